@@ -1,0 +1,104 @@
+# Windows tier: the plug-in DLL, the stand-in host Almail.exe and the Wine tests,
+# cross-compiled with mingw-w64 for 32-bit Windows and run under Wine.
+add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501 WIN32_LEAN_AND_MEAN)
+add_compile_options(-Wall -Wextra -fexec-charset=CP932)
+set(KOVINARD_BIN ${CMAKE_BINARY_DIR}/bin)
+set(system_libs user32 gdi32 comctl32 comdlg32 kernel32)
+set(static_runtime -static -static-libgcc -static-libstdc++)
+
+# The plug-in's code, linked by the DLL and by the white-box Wine tests.
+kovinard_sources(portable_sources portable)
+kovinard_sources(win32_sources win32)
+list(FILTER win32_sources EXCLUDE REGEX "/host/dll_main_win\\.cpp$")
+add_library(kovinard_plugin STATIC ${portable_sources} ${win32_sources})
+target_include_directories(kovinard_plugin PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(kovinard_plugin PRIVATE -fno-exceptions -fno-rtti)
+target_link_libraries(kovinard_plugin PUBLIC ${system_libs})
+
+file(GLOB plugin_resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dialog/*.rc)
+add_library(Kovinard SHARED ${CMAKE_SOURCE_DIR}/host/dll_main_win.cpp
+  ${CMAKE_SOURCE_DIR}/host/Kovinard.def ${plugin_resources})
+set_target_properties(Kovinard PROPERTIES PREFIX "" OUTPUT_NAME Kovinard
+  RUNTIME_OUTPUT_DIRECTORY ${KOVINARD_BIN})
+target_compile_options(Kovinard PRIVATE -fno-exceptions -fno-rtti)
+target_link_libraries(Kovinard PRIVATE kovinard_plugin)
+target_link_options(Kovinard PRIVATE ${static_runtime} -Wl,--no-insert-timestamp)
+
+# GoogleTest from Debian's sources.
+set(gtest_root /usr/src/googletest/googletest)
+add_library(gtest_win STATIC ${gtest_root}/src/gtest-all.cc)
+target_include_directories(gtest_win PUBLIC ${gtest_root}/include PRIVATE ${gtest_root})
+target_compile_options(gtest_win PRIVATE -w)
+
+# The stand-in host. Its executables are all named Almail.exe, each in a folder
+# of its own, since the plug-in binds to the module of that name.
+file(GLOB standin_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/testhost/*.cpp)
+list(FILTER standin_sources EXCLUDE REGEX "_main\\.cpp$")
+add_library(standin_host STATIC ${standin_sources})
+target_include_directories(standin_host PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(standin_host PUBLIC ${system_libs} shlwapi)
+set(standin_def ${CMAKE_SOURCE_DIR}/testhost/Almail.def)
+set(standin_def_nojis ${CMAKE_BINARY_DIR}/Almail_nojis.def)
+file(STRINGS ${standin_def} def_lines)
+list(FILTER def_lines EXCLUDE REGEX "APAJisToSjis")
+list(JOIN def_lines "\n" def_text)
+file(WRITE ${standin_def_nojis} "${def_text}\n")
+
+# kovinard_host_exe(target folder def sources...): an Almail.exe in its folder,
+# with the plug-in DLL copied beside it and the default picture under assets\
+# (not beside the exe: a bare file name is also looked for in the exe's folder).
+function(kovinard_host_exe target folder def)
+  add_executable(${target} ${ARGN})
+  # The .def gives the exe the client's decorated export names.
+  target_link_options(${target} PRIVATE ${def})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${def})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME Almail
+    RUNTIME_OUTPUT_DIRECTORY ${folder})
+  target_link_libraries(${target} PRIVATE standin_host)
+  target_link_options(${target} PRIVATE ${static_runtime})
+  add_dependencies(${target} Kovinard)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Kovinard> ${folder}/Kovinard.dll
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/Kovinard.bmp
+      ${folder}/assets/Kovinard.bmp)
+endfunction()
+
+kovinard_host_exe(almail_demo ${KOVINARD_BIN} ${standin_def} ${CMAKE_SOURCE_DIR}/testhost/demo_main.cpp)
+# The client's own folder holds the picture beside the plug-in.
+add_custom_command(TARGET almail_demo POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/Kovinard.bmp
+    ${KOVINARD_BIN}/Kovinard.bmp)
+kovinard_host_exe(almail_nojis ${CMAKE_BINARY_DIR}/nojis ${standin_def_nojis}
+  ${CMAKE_SOURCE_DIR}/testhost/refusal_main.cpp)
+
+include(GoogleTest)
+file(GLOB wine_support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine_support/*.cpp)
+# Black-box tests: the real DLL loaded into the stand-in host.
+file(GLOB wine_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
+kovinard_host_exe(wine_tests ${CMAKE_BINARY_DIR}/wine-tests ${standin_def} ${wine_tests} ${wine_support})
+target_link_libraries(wine_tests PRIVATE gtest_win)
+target_compile_definitions(wine_tests PRIVATE KOVINARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+add_dependencies(wine_tests almail_nojis)
+gtest_discover_tests(wine_tests TEST_PREFIX "wine." DISCOVERY_MODE PRE_TEST
+  DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/wine-tests
+  PROPERTIES TIMEOUT 120)
+
+# White-box tests: the plug-in's code linked into the stand-in host, for the
+# Win32 glue that no entry point shows directly.
+file(GLOB wine_whitebox_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine_whitebox/*.cpp)
+if(wine_whitebox_tests)
+  kovinard_host_exe(wine_whitebox_tests ${CMAKE_BINARY_DIR}/wine-whitebox ${standin_def}
+    ${wine_whitebox_tests} ${wine_support})
+  target_link_libraries(wine_whitebox_tests PRIVATE gtest_win kovinard_plugin)
+  target_compile_definitions(wine_whitebox_tests PRIVATE KOVINARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(wine_whitebox_tests TEST_PREFIX "wine_whitebox." DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/wine-whitebox
+    PROPERTIES TIMEOUT 120)
+endif()
+
+# Benchmarks that need real controls run inside the stand-in host too.
+file(GLOB wine_benchmarks CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/wine/*.cpp)
+foreach(source ${wine_benchmarks})
+  get_filename_component(name ${source} NAME_WE)
+  kovinard_host_exe(${name} ${CMAKE_BINARY_DIR}/bench/${name} ${standin_def} ${source})
+endforeach()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds dist/Kovinard.dll with its picture, and runs the
+# plug-in inside the stand-in client under Wine.
+set -euo pipefail
+cd "$(dirname "$0")"
+./setup.sh
+tools/build.sh win
+mkdir -p dist
+cp build/win/bin/Kovinard.dll assets/Kovinard.bmp dist/
+echo "demo: dist/Kovinard.dll and dist/Kovinard.bmp are ready"
+tools/with-wine.sh cmake/wine-run.sh build/win/bin/Almail.exe

@@ -1,0 +1,39 @@
+#include "host/bounded_text.h"
+
+#include <cstring>
+
+namespace kovinard {
+
+size_t BoundedLength(const char* text, size_t limit) {
+  const void* end = std::memchr(text, 0, limit);
+  return end ? static_cast<const char*>(end) - text : limit;
+}
+
+int CopyText(char* destination, size_t capacity, std::string_view source) {
+  if (capacity == 0) return 0;
+  size_t length = source.size() < capacity ? source.size() : capacity - 1;
+  std::memcpy(destination, source.data(), length);
+  destination[length] = '\0';
+  return length == source.size() ? 1 : 0;
+}
+
+int AppendText(char* destination, size_t capacity, std::string_view source) {
+  if (capacity == 0) return 0;
+  size_t used = BoundedLength(destination, capacity - 1);
+  return CopyText(destination + used, capacity - used, source);
+}
+
+int JoinPath(char* destination, size_t capacity, std::string_view directory,
+             std::string_view fileName) {
+  if (capacity == 0) return 0;
+  if (directory.size() + fileName.size() >= capacity) {
+    destination[0] = '\0';
+    return 0;
+  }
+  std::memcpy(destination, directory.data(), directory.size());
+  std::memcpy(destination + directory.size(), fileName.data(), fileName.size());
+  destination[directory.size() + fileName.size()] = '\0';
+  return 1;
+}
+
+}  // namespace kovinard

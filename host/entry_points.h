@@ -1,0 +1,12 @@
+// The APC entry points that the host calls, exported by name and ordinal
+// (host/Kovinard.def).
+#pragma once
+
+#include <windows.h>
+
+extern "C" {
+LPCSTR WINAPI APCGetPlugName();
+int WINAPI APCVersionInfo(HWND owner);
+int WINAPI APCStartUp(DWORD unused);
+void WINAPI APCCleanUp();
+}

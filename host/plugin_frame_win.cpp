@@ -1,0 +1,58 @@
+#include "host/plugin_frame_win.h"
+
+#include <commctrl.h>
+
+#include "host/bounded_text.h"
+#include "host/entry_points.h"
+#include "host/host_api.h"
+#include "host/plugin_texts.h"
+#include "settings/settings_store.h"
+#include "settings/settings_store_win.h"
+
+HBITMAP popupBitmap;
+
+namespace {
+
+HBITMAP LoadPictureFile(const char* path) {
+  return static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+}
+
+HBITMAP FindPopupPicture() {
+  if (HBITMAP picture = LoadPictureFile(kovinard::kPicturePathPlugins)) return picture;
+  if (HBITMAP picture = LoadPictureFile(kovinard::kPicturePathCurrent)) return picture;
+  char path[kovinard::kPathSize];
+  LPCSTR mailbox = HostApi.APAGetMailbox();
+  // A mailbox path too long for the buffer is not tried rather than cut.
+  if (!kovinard::JoinPath(path, sizeof path, mailbox ? mailbox : "", kovinard::kPicturePathPlugins))
+    return nullptr;
+  return LoadPictureFile(path);
+}
+
+void InitListViewControls() {
+  InitCommonControls();
+  INITCOMMONCONTROLSEX classes = {};
+  classes.dwSize = sizeof classes;
+  classes.dwICC = ICC_LISTVIEW_CLASSES;
+  InitCommonControlsEx(&classes);
+}
+
+}  // namespace
+
+extern "C" LPCSTR WINAPI APCGetPlugName() { return kovinard::kPluginName; }
+
+extern "C" int WINAPI APCVersionInfo(HWND owner) {
+  return MessageBoxA(owner, kovinard::kAboutText, kovinard::kAboutCaption, MB_OK);
+}
+
+extern "C" int WINAPI APCStartUp(DWORD) {
+  popupBitmap = FindPopupPicture();
+  if (popupBitmap == nullptr) return 0;
+  LoadSettings();
+  InitListViewControls();
+  return 1;
+}
+
+extern "C" void WINAPI APCCleanUp() {
+  if (popupBitmap != nullptr) DeleteObject(popupBitmap);
+  popupBitmap = nullptr;
+}

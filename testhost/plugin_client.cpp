@@ -1,0 +1,39 @@
+#include "testhost/standin_host.h"
+#include "testhost/standin_internal.h"
+
+namespace standin {
+
+namespace {
+HMODULE plugin;
+}
+
+bool LoadPlugin(const char* path) {
+  plugin = LoadLibraryA(path);
+  return plugin != nullptr;
+}
+
+HMODULE PluginModule() { return plugin; }
+
+FARPROC PluginEntry(const char* name) {
+  return plugin ? GetProcAddress(plugin, name) : nullptr;
+}
+
+int StartPlugin() {
+  auto startUp = PluginFunction<int(WINAPI*)(DWORD)>("APCStartUp");
+  return startUp ? startUp(0) : -1;
+}
+
+void UnloadPlugin() {
+  if (!plugin) return;
+  CloseAllWindows();
+  if (auto cleanUp = PluginFunction<void(WINAPI*)()>("APCCleanUp")) cleanUp();
+  internal::ForgetMenuCallbacks();
+  FreeLibrary(plugin);
+  plugin = nullptr;
+  // A class registered without a module instance outlives the DLL; drop it so
+  // that the next load registers its own procedure.
+  UnregisterClassA("child01", nullptr);
+  UnregisterClassA("child01", GetModuleHandleA(nullptr));
+}
+
+}  // namespace standin

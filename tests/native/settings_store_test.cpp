@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/bounded_text.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+TEST(PartnerIdentity, InitialTextsBeforeStartUp) {
+  // The built-in texts: placeholder address, then the role word in parentheses.
+  EXPECT_STREQ(PartnerIdentity[0].address, kovinard::kDarlingDefaultAddress);
+  EXPECT_EQ(std::string(PartnerIdentity[0].recipientText),
+            std::string(kovinard::kDarlingDefaultAddress) + " (darling)");
+  EXPECT_EQ(std::string(PartnerIdentity[1].recipientText),
+            std::string(kovinard::kHoneyDefaultAddress) + " (honey)");
+  EXPECT_STREQ(PartnerIdentity[1].menuCaption, "ハニー(&O)");
+  EXPECT_STREQ(PartnerIdentity[0].menuCaption, "ダーリン(&D)");
+}
+
+TEST(PartnerIdentity, ChosenPartnerFollowsIsQelvo) {
+  struct Case {
+    int32_t isQelvo;
+    int partner;
+  };
+  for (Case c : {Case{0, 0}, Case{1, 1}, Case{5, 1}, Case{-1, 1}}) {
+    PluginSettings.IsQelvo = c.isQelvo;
+    EXPECT_EQ(ChosenPartnerIndex(), c.partner) << c.isQelvo;
+  }
+  PluginSettings.IsQelvo = 0;
+}
+
+TEST(PartnerIdentity, RecipientTextFromAddressAndName) {
+  struct Case {
+    const char* address;
+    const char* name;
+    const char* recipient;
+  };
+  const Case cases[] = {
+      {"a@example.com", "Your Honey", "a@example.com (Your Honey)"},
+      {"a@example.com", "", "a@example.com"},
+      {"", "Name", " (Name)"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    BuildPartnerIdentity(1, c.address, c.name);
+    EXPECT_STREQ(PartnerIdentity[1].address, c.address);
+    EXPECT_STREQ(PartnerIdentity[1].recipientText, c.recipient) << c.address << "|" << c.name;
+  }
+}
+
+TEST(PartnerIdentity, OverlongTextsAreCutAndNeverOverrun) {
+  std::string address(300, 'a');
+  BuildPartnerIdentity(0, address, "n");
+  EXPECT_EQ(std::string(PartnerIdentity[0].address), address.substr(0, 255));
+  // "address (name)" would not fit: the recipient is the bare (cut) address.
+  EXPECT_EQ(std::string(PartnerIdentity[0].recipientText), address.substr(0, 255));
+
+  std::string fits(250, 'b');
+  BuildPartnerIdentity(0, fits, "xy");  // 250 + " (xy)" = 255 bytes: fits exactly
+  EXPECT_EQ(std::string(PartnerIdentity[0].recipientText), fits + " (xy)");
+  BuildPartnerIdentity(0, fits, "xyz");  // 256 bytes: falls back to the address
+  EXPECT_EQ(std::string(PartnerIdentity[0].recipientText), fits);
+  EXPECT_STREQ(PartnerIdentity[0].menuCaption, "ダーリン(&D)");
+}
+
+TEST(BoundedText, JoinPathWritesOnlyWholePaths) {
+  char path[13];  // room for 12 bytes of text
+  EXPECT_EQ(kovinard::JoinPath(path, sizeof path, "C:\\box\\", "a.ini"), 1);
+  EXPECT_STREQ(path, "C:\\box\\a.ini");
+  EXPECT_EQ(kovinard::JoinPath(path, sizeof path, "C:\\box\\", "ab.ini"), 0);
+  EXPECT_STREQ(path, "");
+}
+
+TEST(BoundedText, CopyAndAppendCut) {
+  char text[6];
+  EXPECT_EQ(kovinard::CopyText(text, sizeof text, "abc"), 1);
+  EXPECT_EQ(kovinard::AppendText(text, sizeof text, "def"), 0);
+  EXPECT_STREQ(text, "abcde");
+  EXPECT_EQ(kovinard::BoundedLength("abcdef", 3), 3u);
+}
+
+}  // namespace

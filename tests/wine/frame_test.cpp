@@ -1,0 +1,140 @@
+// The plug-in frame through the real DLL in the stand-in host: the export and
+// import tables, the refused load, the about box, start-up and clean-up.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "tests/wine_support/wine_test_support.h"
+
+namespace {
+
+using wine_test::PluginTest;
+
+// Every entry point the host may call, with its ordinal.
+const std::map<std::string, unsigned> kExportTable = {
+    {"APCGetPlugName", 1},  {"APCVersionInfo", 2},     {"APCStartUp", 3},
+    {"APCCleanUp", 4},      {"APCSetup", 5},           {"APCRecFilter", 6},
+    {"APCFolderCreate", 100}, {"APCFolderInitMenu", 102}, {"APCFolderPreOpenView", 105},
+    {"APCViewCreate", 200}, {"APCViewClose", 201},     {"APCViewLoadMail", 203},
+    {"APCSendCreate", 300}, {"APCSendClose", 301},     {"APCSendInitMenu", 302},
+};
+
+class FrameTest : public PluginTest {};
+
+TEST_F(FrameTest, ExportsOnlyTheEntryPointsWithTheirOrdinals) {
+  LoadPlugin();
+  std::set<std::string> seen;
+  for (const wine_test::ExportEntry& entry : wine_test::ExportsOf(standin::PluginModule())) {
+    auto expected = kExportTable.find(entry.name);
+    ASSERT_NE(expected, kExportTable.end()) << "unexpected export '" << entry.name << "'";
+    EXPECT_EQ(entry.ordinal, expected->second) << entry.name;
+    seen.insert(entry.name);
+  }
+  for (const char* frame : {"APCGetPlugName", "APCVersionInfo", "APCStartUp", "APCCleanUp"})
+    EXPECT_TRUE(seen.count(frame)) << frame;
+}
+
+TEST_F(FrameTest, ImportsOnlyWindowsSystemLibraries) {
+  LoadPlugin();
+  const std::set<std::string> allowed = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL",
+                                         "COMCTL32.DLL", "COMDLG32.DLL", "MSVCRT.DLL"};
+  std::vector<std::string> imports = wine_test::ImportedDllsOf(standin::PluginModule());
+  EXPECT_FALSE(imports.empty());
+  for (std::string name : imports) {
+    std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+    EXPECT_TRUE(allowed.count(name)) << "imports " << name;
+  }
+}
+
+TEST_F(FrameTest, HostWithoutOneFunctionGetsTheErrorBoxAndNoPlugin) {
+  std::string report = Root() + "\\refusal.txt";
+  std::string command = "\"" + wine_test::ExeDirectory() + "\\..\\nojis\\Almail.exe\" \"" + report + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string workDir = wine_test::ExeDirectory() + "\\..\\nojis";
+  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                             workDir.c_str(), &startup, &process));
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+  DWORD exitCode = 99;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(wine_test::ReadFileBytes(report),
+            "refused\nnot mapped\nプラグインエラー\n"
+            "プラグイン「Kovinard plugin ver1.06b」でエラーが発生しました。\r\n"
+            "AL-Mail32とプラグインのバージョンを確認してください\n");
+}
+
+TEST_F(FrameTest, PlugNameIsOneConstantString) {
+  LoadPlugin();
+  auto name = standin::PluginFunction<LPCSTR(WINAPI*)()>("APCGetPlugName");
+  ASSERT_NE(name, nullptr);
+  LPCSTR first = name();
+  EXPECT_STREQ(first, "Kovinard plugin ver1.06b");
+  EXPECT_EQ(name(), first);
+}
+
+TEST_F(FrameTest, AboutBoxShowsTheVersionText) {
+  LoadPlugin();
+  HWND owner = standin::CreateFolderWindow();
+  auto about = standin::PluginFunction<int(WINAPI*)(HWND)>("APCVersionInfo");
+  ASSERT_NE(about, nullptr);
+  wine_test::BoxAnswerer answerer("Wexorim - プラグイン情報", IDOK);
+  EXPECT_EQ(about(owner), IDOK);
+  ASSERT_TRUE(answerer.Wait());
+  EXPECT_EQ(answerer.text(),
+            "Kovinard plugins　Ver. 1.06b\n"
+            "　　for AL-Mail32 Version 1.10以降\n\n"
+            "機能：\n"
+            "・メニューからハニーorダーリンにメール出来る\n"
+            "・メール表示画面をたくさん出せるようにした\n"
+            "・View画面・送信画面とも引用文の色が3レベルまで変わる\n"
+            "・Ctrl+右or左矢印で、引用マーク(\">\")がついたり消したり\n"
+            "・ハニーorダーリンからのメールでビットマップが立ちあがる\n"
+            "・受信時のメール振り分け\n");
+}
+
+TEST_F(FrameTest, StartUpLooksForThePictureAtThreePlacesInOrder) {
+  // The current directory stands for the client's folder; the mailbox lies apart.
+  struct Place {
+    std::string picture;  // empty: no picture anywhere
+    int result;
+    size_t mailboxQueries;  // the third place asks for the mailbox; reading the settings once more
+  };
+  const Place places[] = {
+      {"plugins\\Kovinard.bmp", 1, 1},
+      {"Kovinard.bmp", 1, 1},
+      {"box\\plugins\\Kovinard.bmp", 1, 2},
+      {"", 0, 1},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.picture);
+    standin::UnloadPlugin();
+    DeleteFileA("plugins\\Kovinard.bmp");
+    DeleteFileA("Kovinard.bmp");
+    DeleteFileA("box\\plugins\\Kovinard.bmp");
+    if (!place.picture.empty()) wine_test::CopyPictureTo(place.picture);
+    LoadPlugin();
+    standin::ClearCalls();
+    EXPECT_EQ(standin::StartPlugin(), place.result);
+    EXPECT_EQ(standin::CallsTo("APAGetMailbox").size(), place.mailboxQueries);
+  }
+}
+
+DWORD WINAPI DoNothing(LPVOID) { return 7; }
+
+TEST_F(FrameTest, CleanUpAfterFailedStartUpAndThreadNotificationsAreHarmless) {
+  LoadPlugin();
+  EXPECT_EQ(standin::StartPlugin(), 0);
+  HANDLE thread = CreateThread(nullptr, 0, DoNothing, nullptr, 0, nullptr);
+  WaitForSingleObject(thread, 5000);
+  CloseHandle(thread);
+  auto name = standin::PluginFunction<LPCSTR(WINAPI*)()>("APCGetPlugName");
+  EXPECT_STREQ(name(), "Kovinard plugin ver1.06b");
+  standin::UnloadPlugin();  // APCCleanUp with nothing to destroy
+  SUCCEED();
+}
+
+}  // namespace

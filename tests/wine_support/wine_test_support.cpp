@@ -1,0 +1,221 @@
+#include "tests/wine_support/wine_test_support.h"
+
+#include <shlwapi.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace wine_test {
+
+std::string ExeDirectory() {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string directory = path;
+  return directory.substr(0, directory.find_last_of('\\'));
+}
+
+std::string PluginPath() { return ExeDirectory() + "\\Kovinard.dll"; }
+std::string PicturePath() { return ExeDirectory() + "\\assets\\Kovinard.bmp"; }
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool FileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void WriteIni(const std::string& file, const char* section, const char* key, const std::string& value) {
+  WritePrivateProfileStringA(section, key, value.c_str(), file.c_str());
+}
+
+void CopyPictureTo(const std::string& path) {
+  size_t cut = path.find_last_of('\\');
+  if (cut != std::string::npos) CreateDirectoryA(path.substr(0, cut).c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA(PicturePath().c_str(), path.c_str(), FALSE)) << path;
+}
+
+namespace {
+
+void RemoveTree(const std::string& directory) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string path = directory + "\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
+      else DeleteFileA(path.c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(directory.c_str());
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+  char base[MAX_PATH] = "";
+  GetTempPathA(sizeof base, base);
+  static unsigned counter = 0;
+  for (;;) {
+    char name[MAX_PATH];
+    wsprintfA(name, "%skovinard-%lu-%u", base, GetCurrentProcessId(), counter++);
+    if (CreateDirectoryA(name, nullptr)) {
+      path_ = name;
+      return;
+    }
+  }
+}
+
+ScratchDirectory::~ScratchDirectory() { RemoveTree(path_); }
+
+void PluginTest::SetUp() {
+  char current[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof current, current);
+  previousDirectory_ = current;
+  scratch_ = new ScratchDirectory();
+  standin::Config() = standin::HostConfig();
+  // The current directory stands for the client's program folder; the
+  // mailbox lies apart from it.
+  std::string mailbox = scratch_->path() + "\\box";
+  CreateDirectoryA(mailbox.c_str(), nullptr);
+  standin::SetUpMailbox(mailbox);
+  SetCurrentDirectoryA(scratch_->path().c_str());
+  standin::ClearCalls();
+}
+
+void PluginTest::TearDown() {
+  standin::UnloadPlugin();
+  SetCurrentDirectoryA(previousDirectory_.c_str());
+  delete scratch_;
+  scratch_ = nullptr;
+}
+
+void PluginTest::LoadPlugin() {
+  ASSERT_TRUE(standin::LoadPlugin(PluginPath().c_str())) << "the plug-in refused to load";
+}
+
+void PluginTest::LoadAndStartPlugin() {
+  CopyPictureTo(standin::Config().mailboxDir + "plugins\\Kovinard.bmp");
+  LoadPlugin();
+  ASSERT_EQ(standin::StartPlugin(), 1);
+}
+
+namespace {
+
+template <typename T>
+const T* At(HMODULE module, DWORD offset) {
+  return reinterpret_cast<const T*>(reinterpret_cast<const BYTE*>(module) + offset);
+}
+
+const IMAGE_DATA_DIRECTORY& Directory(HMODULE module, int index) {
+  auto dos = At<IMAGE_DOS_HEADER>(module, 0);
+  auto nt = At<IMAGE_NT_HEADERS32>(module, dos->e_lfanew);
+  return nt->OptionalHeader.DataDirectory[index];
+}
+
+}  // namespace
+
+std::vector<ExportEntry> ExportsOf(HMODULE module) {
+  std::vector<ExportEntry> entries;
+  const IMAGE_DATA_DIRECTORY& directory = Directory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
+  if (!directory.VirtualAddress) return entries;
+  auto exports = At<IMAGE_EXPORT_DIRECTORY>(module, directory.VirtualAddress);
+  auto names = At<DWORD>(module, exports->AddressOfNames);
+  auto ordinals = At<WORD>(module, exports->AddressOfNameOrdinals);
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+    entries.push_back({At<char>(module, names[i]), ordinals[i] + exports->Base});
+  // Functions reachable by ordinal only would show as unnamed entries.
+  auto functions = At<DWORD>(module, exports->AddressOfFunctions);
+  for (DWORD i = 0; i < exports->NumberOfFunctions; ++i) {
+    if (!functions[i]) continue;
+    bool named = false;
+    for (DWORD j = 0; j < exports->NumberOfNames; ++j) named = named || ordinals[j] == i;
+    if (!named) entries.push_back({"", i + exports->Base});
+  }
+  return entries;
+}
+
+std::vector<std::string> ImportedDllsOf(HMODULE module) {
+  std::vector<std::string> names;
+  const IMAGE_DATA_DIRECTORY& directory = Directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
+  if (!directory.VirtualAddress) return names;
+  for (auto entry = At<IMAGE_IMPORT_DESCRIPTOR>(module, directory.VirtualAddress); entry->Name; ++entry)
+    names.push_back(At<char>(module, entry->Name));
+  return names;
+}
+
+BoxAnswerer::BoxAnswerer(std::string caption, int command)
+    : caption_(std::move(caption)), command_(command) {
+  thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+}
+
+BoxAnswerer::~BoxAnswerer() {
+  Wait(100);
+  CloseHandle(thread_);
+}
+
+bool BoxAnswerer::Wait(DWORD milliseconds) {
+  WaitForSingleObject(thread_, milliseconds);
+  return answered_;
+}
+
+namespace {
+
+struct Search {
+  const std::string* caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchBox(HWND window, LPARAM lParam) {
+  Search& search = *reinterpret_cast<Search*>(lParam);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+  char caption[512] = "";
+  GetWindowTextA(window, caption, sizeof caption);
+  if (*search.caption != caption) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM lParam) {
+  char className[32] = "";
+  GetClassNameA(child, className, sizeof className);
+  if (lstrcmpiA(className, "Static") == 0 && GetWindowTextLengthA(child) > 0) {
+    std::string& text = *reinterpret_cast<std::string*>(lParam);
+    char buffer[2048] = "";
+    GetWindowTextA(child, buffer, sizeof buffer);
+    if (text.empty()) text = buffer;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+DWORD WINAPI BoxAnswerer::Run(LPVOID self) {
+  auto& answerer = *static_cast<BoxAnswerer*>(self);
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    Search search = {&answerer.caption_, nullptr};
+    EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
+    if (search.found) {
+      EnumChildWindows(search.found, CollectStaticText, reinterpret_cast<LPARAM>(&answerer.text_));
+      PostMessageA(search.found, WM_COMMAND, answerer.command_, 0);
+      answerer.answered_ = true;
+      return 0;
+    }
+    Sleep(25);
+  }
+  return 1;
+}
+
+}  // namespace wine_test

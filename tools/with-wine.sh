@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a command with a fresh 32-bit Wine prefix in a Japanese locale (ANSI
+# code page 932) and a virtual X display, and tears both down afterwards.
+# Usage: tools/with-wine.sh COMMAND [ARGS...]
+set -euo pipefail
+if [ -z "${KOVINARD_WINE_READY:-}" ]; then
+  export KOVINARD_WINE_READY=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d /tmp/kovinard-wine.XXXXXX)
+export WINEDEBUG=-all WINEARCH=win32 LC_ALL=ja_JP.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+wineboot -i >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+# Keep one server for the whole run, so that every program starts quickly.
+wineserver -p >/dev/null 2>&1 || true
+"$@"
