@@ -1,10 +1,8 @@
-// The stand-in's windows: folder, view and send windows with the client's menu
-// numbers and rich-edit controls, the command and timer dispatch, and the
-// message loop.
+// What the stand-in's windows share: the registry of host windows, their
+// classes and menus, the command and timer dispatch, and the message loop.
 #include <richedit.h>
 
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #include "testhost/standin_host.h"
@@ -12,21 +10,19 @@
 
 namespace standin {
 
-using internal::WindowKind;
-
-namespace {
-
-struct HostWindow {
-  WindowKind kind = WindowKind::None;
-  HWND editor = nullptr;
-  std::map<int, HMENU> menus;  // menu number -> drop-down menu
-  std::string currentMail;     // folder windows: the mail under the cursor
-  HWND ownView = nullptr;      // folder windows: the view that is not separate
-  std::string recipient;       // send windows
-};
+namespace internal {
 
 std::map<HWND, HostWindow> windows;
 std::vector<HWND> creationOrder;
+const char kFolderClass[] = "StandinFolderWindow";
+const char kViewClass[] = "StandinViewWindow";
+const char kSendClass[] = "StandinSendWindow";
+
+}  // namespace internal
+
+using namespace internal;
+
+namespace {
 
 struct Registered {
   internal::MenuCallback callback;
@@ -41,45 +37,7 @@ struct PendingTimer {
 };
 std::map<UINT_PTR, PendingTimer> timers;
 
-const char kFolderClass[] = "StandinFolderWindow";
-const char kViewClass[] = "StandinViewWindow";
-const char kSendClass[] = "StandinSendWindow";
 constexpr int kEditorId = 100;
-
-template <typename F>
-F Entry(const char* name) {
-  return PluginFunction<F>(name);
-}
-
-HostWindow* Find(HWND window) {
-  auto found = windows.find(window);
-  return found == windows.end() ? nullptr : &found->second;
-}
-
-void Forget(HWND window) {
-  windows.erase(window);
-  for (auto it = creationOrder.begin(); it != creationOrder.end(); ++it)
-    if (*it == window) {
-      creationOrder.erase(it);
-      break;
-    }
-}
-
-std::vector<HWND> WindowsOfKind(WindowKind kind) {
-  std::vector<HWND> found;
-  for (HWND window : creationOrder)
-    if (windows[window].kind == kind) found.push_back(window);
-  return found;
-}
-
-void FitEditor(HWND window) {
-  HostWindow* info = Find(window);
-  if (!info || !info->editor) return;
-  RECT client;
-  GetClientRect(window, &client);
-  int top = info->kind == WindowKind::Send ? 24 : 0;
-  MoveWindow(info->editor, 0, top, client.right, client.bottom - top, TRUE);
-}
 
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -120,6 +78,49 @@ void RegisterHostClasses() {
   }
 }
 
+void CALLBACK FireHostTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  auto found = timers.find(id);
+  if (found == timers.end()) return;
+  PendingTimer timer = found->second;
+  timers.erase(found);
+  timer.callback(static_cast<DWORD>(id), timer.data);
+}
+
+}  // namespace
+
+namespace internal {
+
+HostWindow* Find(HWND window) {
+  auto found = windows.find(window);
+  return found == windows.end() ? nullptr : &found->second;
+}
+
+void Forget(HWND window) {
+  windows.erase(window);
+  for (auto it = creationOrder.begin(); it != creationOrder.end(); ++it)
+    if (*it == window) {
+      creationOrder.erase(it);
+      break;
+    }
+}
+
+std::vector<HWND> WindowsOfKind(WindowKind kind) {
+  std::vector<HWND> found;
+  for (HWND window : creationOrder)
+    if (windows[window].kind == kind) found.push_back(window);
+  return found;
+}
+
+void FitEditor(HWND window) {
+  HostWindow* info = Find(window);
+  if (!info || !info->editor) return;
+  RECT client;
+  GetClientRect(window, &client);
+  int top = info->kind == WindowKind::Send ? 24 : 0;
+  MoveWindow(info->editor, 0, top, client.right, client.bottom - top, TRUE);
+}
+
 HWND CreateTopLevel(const char* windowClass, const char* title, WindowKind kind, int x, int y,
                     int width, int height) {
   RegisterHostClasses();
@@ -142,25 +143,6 @@ HWND CreateRichEdit(HWND parent, DWORD style, int width) {
   return editor;
 }
 
-// The client's editor colour for unquoted text, from its own Mailbox.ini.
-COLORREF HostTextColour() {
-  std::string path = Config().mailboxDir + "Mailbox.ini";
-  return GetPrivateProfileIntA("Editor", "TextColor", 0, path.c_str());
-}
-
-void SetDefaultFormat(HWND editor) {
-  CHARFORMATA format = {};
-  format.cbSize = sizeof format;
-  format.dwMask = CFM_COLOR | CFM_FACE | CFM_SIZE | CFM_CHARSET;
-  format.crTextColor = HostTextColour();
-  format.yHeight = 200;  // 10 points
-  format.bCharSet = SHIFTJIS_CHARSET;
-  lstrcpynA(format.szFaceName, "ＭＳ ゴシック", LF_FACESIZE);
-  SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
-}
-
-// Builds the menu bar from (number, caption) pairs, letting the plug-in add
-// its items to each drop-down menu through `initMenu`.
 void BuildMenuBar(HWND window, std::initializer_list<std::pair<int, const char*>> menus,
                   const char* initMenuEntry) {
   auto initMenu = Entry<void(WINAPI*)(HWND, HMENU, DWORD)>(initMenuEntry);
@@ -181,43 +163,6 @@ std::string ReadWholeFile(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-struct StreamSource {
-  std::vector<std::string> chunks;
-  size_t chunk = 0;
-  size_t offset = 0;
-};
-
-// The client's stream callback: one chunk (or what is left of it) per call.
-DWORD CALLBACK DeliverRtfChunk(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* written) {
-  StreamSource& source = *reinterpret_cast<StreamSource*>(cookie);
-  *written = 0;
-  if (source.chunk >= source.chunks.size() || size <= 0) return 0;
-  const std::string& chunk = source.chunks[source.chunk];
-  size_t count = chunk.size() - source.offset;
-  if (count > static_cast<size_t>(size)) count = size;
-  memcpy(buffer, chunk.data() + source.offset, count);
-  *written = static_cast<LONG>(count);
-  source.offset += count;
-  if (source.offset >= chunk.size()) {
-    ++source.chunk;
-    source.offset = 0;
-  }
-  return 0;
-}
-
-void CALLBACK FireHostTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  auto found = timers.find(id);
-  if (found == timers.end()) return;
-  PendingTimer timer = found->second;
-  timers.erase(found);
-  timer.callback(static_cast<DWORD>(id), timer.data);
-}
-
-}  // namespace
-
-namespace internal {
 
 UINT RegisterMenuCallback(MenuCallback callback, DWORD data) {
   UINT command = nextCommand++;
@@ -250,120 +195,7 @@ HWND EditorOf(HWND window) {
   return info ? info->editor : nullptr;
 }
 
-std::string CurrentEntryOf(HWND folder) {
-  HostWindow* info = Find(folder);
-  return info && !info->currentMail.empty() ? EntryNameForPath(info->currentMail) : std::string();
-}
-
-HWND OpenMailInView(HWND folder, const std::string& mailPath, bool separate) {
-  HostWindow* info = Find(folder);
-  HWND view = nullptr;
-  if (!separate && info && info->ownView && Find(info->ownView)) view = info->ownView;
-  if (!view) view = CreateViewWindow(separate);
-  if (!view) return nullptr;
-  if (!separate && (info = Find(folder))) info->ownView = view;
-  LoadMailIntoView(view, mailPath);
-  return view;
-}
-
 }  // namespace internal
-
-HWND CreateFolderWindow() {
-  HWND folder = CreateTopLevel(kFolderClass, "AL-Mail32 - main", WindowKind::Folder, 10, 10, 640,
-                               420);
-  if (!folder) return nullptr;
-  if (auto folderCreate = Entry<void(WINAPI*)(HWND)>("APCFolderCreate")) folderCreate(folder);
-  BuildMenuBar(folder, {{101, "ファイル(&F)"}, {102, "表示(&V)"}, {103, "ツール(&T)"}},
-               "APCFolderInitMenu");
-  ShowWindow(folder, SW_SHOW);
-  UpdateWindow(folder);
-  return folder;
-}
-
-void SetCurrentMail(HWND folder, const std::string& mailPath) {
-  if (HostWindow* info = Find(folder)) info->currentMail = mailPath;
-}
-
-HWND OpenMailFromFolder(HWND folder, const std::string& mailPath) {
-  SetCurrentMail(folder, mailPath);
-  if (auto preOpen = Entry<DWORD(WINAPI*)(HWND, LPSTR)>("APCFolderPreOpenView")) {
-    std::string writable = mailPath;
-    if (!preOpen(folder, &writable[0])) return nullptr;
-  }
-  return internal::OpenMailInView(folder, mailPath, false);
-}
-
-HWND CreateViewWindow(bool separate) {
-  HWND view = CreateTopLevel(kViewClass, separate ? "メール表示 (別ウィンドウ)" : "メール表示",
-                             WindowKind::View, 60, 60, Config().viewEditorWidth + 40, 480);
-  if (!view) return nullptr;
-  windows[view].editor = CreateRichEdit(view, ES_READONLY | ES_AUTOVSCROLL, Config().viewEditorWidth);
-  FitEditor(view);
-  if (auto viewCreate = Entry<void(WINAPI*)(DWORD)>("APCViewCreate")) viewCreate(0);
-  ShowWindow(view, SW_SHOW);
-  return view;
-}
-
-void LoadMailIntoView(HWND view, const std::string& mailPath) {
-  HostWindow* info = Find(view);
-  if (!info) return;
-  if (auto loadMail = Entry<void(WINAPI*)(HWND, DWORD, DWORD)>("APCViewLoadMail")) loadMail(view, 0, 0);
-  StreamSource source;
-  source.chunks = MailRtfChunks(MailBody(ReadWholeFile(mailPath)));
-  EDITSTREAM stream = {};
-  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
-  stream.pfnCallback = DeliverRtfChunk;
-  SendMessageA(info->editor, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
-}
-
-HWND ViewEditor(HWND view) { return internal::EditorOf(view); }
-
-std::vector<HWND> ViewWindows() { return WindowsOfKind(WindowKind::View); }
-
-void CloseViewWindow(HWND view) {
-  if (!Find(view)) return;
-  if (auto viewClose = Entry<void(WINAPI*)(HWND)>("APCViewClose")) viewClose(view);
-  for (auto& [window, info] : windows)
-    if (info.ownView == view) info.ownView = nullptr;
-  DestroyWindow(view);
-  Forget(view);
-}
-
-HWND CreateSendWindow(const std::string& recipient, const std::string& body) {
-  HWND send = CreateTopLevel(kSendClass, "メール作成", WindowKind::Send, 120, 80,
-                             Config().sendEditorWidth + 40, 420);
-  if (!send) return nullptr;
-  windows[send].recipient = recipient;
-  CreateWindowExA(0, "STATIC", ("宛先: " + recipient).c_str(), WS_CHILD | WS_VISIBLE, 4, 4, 560, 18,
-                  send, nullptr, GetModuleHandleA(nullptr), nullptr);
-  windows[send].editor = CreateRichEdit(send, ES_AUTOVSCROLL | ES_WANTRETURN, Config().sendEditorWidth);
-  FitEditor(send);
-  if (auto sendCreate = Entry<void(WINAPI*)(HWND)>("APCSendCreate")) sendCreate(send);
-  BuildMenuBar(send, {{301, "ファイル(&F)"}, {302, "編集(&E)"}, {303, "ツール(&T)"}},
-               "APCSendInitMenu");
-  ShowWindow(send, SW_SHOW);
-  HWND editor = windows[send].editor;
-  SetDefaultFormat(editor);
-  SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(body.c_str()));
-  SetFocus(editor);
-  return send;
-}
-
-HWND SendEditor(HWND send) { return internal::EditorOf(send); }
-
-std::string SendRecipient(HWND send) {
-  HostWindow* info = Find(send);
-  return info ? info->recipient : std::string();
-}
-
-std::vector<HWND> SendWindows() { return WindowsOfKind(WindowKind::Send); }
-
-void CloseSendWindow(HWND send) {
-  if (!Find(send)) return;
-  if (auto sendClose = Entry<void(WINAPI*)(HWND)>("APCSendClose")) sendClose(send);
-  DestroyWindow(send);
-  Forget(send);
-}
 
 UINT FindMenuCommand(HWND window, const std::string& caption) {
   HostWindow* info = Find(window);

@@ -36,3 +36,46 @@ DWORD ImportMailFile(const char* mailFile, const char* folderPath);
 const char* FolderDisplayName(const char* folderPath);
 void MarkMail(const char* entry, DWORD mark);
 }  // namespace standin::internal
+
+#include <map>
+#include <vector>
+
+#include "testhost/standin_host.h"
+
+namespace standin::internal {
+
+struct HostWindow {
+  WindowKind kind = WindowKind::None;
+  HWND editor = nullptr;
+  std::map<int, HMENU> menus;  // menu number -> drop-down menu
+  std::string currentMail;     // folder windows: the mail under the cursor
+  HWND ownView = nullptr;      // folder windows: the view that is not separate
+  std::string recipient;       // send windows
+};
+
+extern std::map<HWND, HostWindow> windows;  // every window the host made
+extern std::vector<HWND> creationOrder;
+
+template <typename F>
+F Entry(const char* name) {
+  return PluginFunction<F>(name);
+}
+
+HostWindow* Find(HWND window);
+void Forget(HWND window);
+std::vector<HWND> WindowsOfKind(WindowKind kind);
+void FitEditor(HWND window);
+HWND CreateTopLevel(const char* windowClass, const char* title, WindowKind kind, int x, int y,
+                    int width, int height);
+HWND CreateRichEdit(HWND parent, DWORD style, int width);
+// Builds the menu bar from (number, caption) pairs, letting the plug-in add
+// its items to each drop-down menu through the entry point `initMenuEntry`.
+void BuildMenuBar(HWND window, std::initializer_list<std::pair<int, const char*>> menus,
+                  const char* initMenuEntry);
+std::string ReadWholeFile(const std::string& path);
+
+extern const char kFolderClass[];
+extern const char kViewClass[];
+extern const char kSendClass[];
+
+}  // namespace standin::internal

@@ -1,0 +1,57 @@
+// Distribution rules: the rule string format of Account.ini and the table
+// that the receipt filter applies.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kovinard {
+inline constexpr char kRuleSection[] = "WEXORIM";
+inline constexpr char kHostRuleSection[] = "Distribute";
+inline constexpr char kRuleCountKey[] = "RuleNumber";
+inline constexpr char kRuleKeyFormat[] = "Rule%d";
+inline constexpr char kRuleListEnd[] = "NULL";
+inline constexpr char kAccountIniName[] = "Account.ini";
+inline constexpr int kMaxRules = 500;
+inline constexpr size_t kRuleFieldSize = 256;
+}  // namespace kovinard
+
+struct DistributionRule {
+  char headerName[kovinard::kRuleFieldSize];
+  char searchText[kovinard::kRuleFieldSize];
+  char folderPath[kovinard::kRuleFieldSize];
+};
+
+struct RuleTableRecord {
+  DistributionRule entries[kovinard::kMaxRules];
+  int32_t count;
+};
+
+extern RuleTableRecord RuleTable;
+
+// Three output buffers of `capacity` bytes each; a field longer than
+// capacity - 1 bytes is cut.
+struct RuleFieldBuffers {
+  char* headerName;
+  char* searchText;
+  char* folderPath;
+  size_t capacity;
+};
+
+// Splits a stored value: header name and search text each end at a single
+// ":" ("::" stands for one colon) followed by one separator byte; the folder
+// path is the rest, unchanged. With `dropAnchors` one leading "^" and one
+// trailing "$" of the search text are removed. The scan never reads past the
+// value: fields it does not reach stay empty. Returns 1 when both ending
+// colons were found, 0 for a value the format cannot split whole.
+int ParseRuleValue(std::string_view value, const RuleFieldBuffers& fields, bool dropAnchors = false);
+
+// Joins three fields into a value, doubling the colons of the first two.
+// Returns 1 when it fitted `capacity` bytes whole; 0 when it would not, and
+// then leaves an empty value rather than a rule cut short.
+int FormatRuleValue(std::string_view headerName, std::string_view searchText,
+                    std::string_view folderPath, char* value, size_t capacity);
+
+// True when a value read with the "NULL" default ends the list.
+bool IsRuleListEnd(std::string_view value);
