@@ -1,0 +1,3 @@
+#include "folder/folder_menu_win.h"
+
+UINT partnerCommandId;
