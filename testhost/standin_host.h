@@ -113,6 +113,10 @@ std::vector<std::string> MailRtfChunks(std::string_view body);
 // The body of a mail file: the text after the header's empty line.
 std::string MailBody(std::string_view mailText);
 
+// Saves the screen area of a window (as it shows over the others) as a
+// 24-bit BMP file; false when there was nothing to save.
+bool SaveWindowPicture(HWND window, const std::string& bmpPath);
+
 // Destroys every window the host made and forgets them; the test fixture's end.
 void CloseAllWindows();
 

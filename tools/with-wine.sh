@@ -17,6 +17,14 @@ cleanup() {
 trap cleanup EXIT
 wineboot -i >/dev/null 2>&1 || true
 wineserver -w >/dev/null 2>&1 || true
+# No window manager runs on the virtual display: Wine draws the frames itself.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+# The client's Japanese fonts, shown with the Japanese fonts Debian ships.
+for pair in "ＭＳ Ｐゴシック=IPAPGothic" "ＭＳ ゴシック=IPAGothic" "MS PGothic=IPAPGothic" \
+            "MS Gothic=IPAGothic" "MS UI Gothic=IPAPGothic" "MS Shell Dlg=IPAPGothic"; do
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f \
+    >/dev/null 2>&1 || true
+done
 # Keep one server for the whole run, so that every program starts quickly.
 wineserver -p >/dev/null 2>&1 || true
 "$@"
