@@ -5,7 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
 tools/build.sh win
-mkdir -p dist
-cp build/win/bin/Kovinard.dll assets/Kovinard.bmp dist/
-echo "demo: dist/Kovinard.dll and dist/Kovinard.bmp are ready"
+tools/package.sh
 tools/with-wine.sh cmake/wine-run.sh build/win/bin/Almail.exe
