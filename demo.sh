@@ -6,4 +6,13 @@ cd "$(dirname "$0")"
 ./setup.sh
 tools/build.sh win
 tools/package.sh
-tools/with-wine.sh cmake/wine-run.sh build/win/bin/Almail.exe
+rm -rf build/win/bin/screenshots dist/screenshots
+status=0
+tools/with-wine.sh cmake/wine-run.sh build/win/bin/Almail.exe || status=$?
+mkdir -p dist/screenshots
+for picture in build/win/bin/screenshots/*.bmp; do
+  [ -e "$picture" ] || continue
+  convert "$picture" "dist/screenshots/$(basename "${picture%.bmp}").png"
+done
+echo "demo: screenshots in dist/screenshots/"
+exit $status

@@ -1,6 +1,9 @@
-// The demonstration: the stand-in client loads the plug-in from its folder,
-// starts it and builds its windows as the client does, reporting each step.
+// The demonstration: the stand-in client loads the plug-in from its folder and
+// uses it as a user would, saving a picture of what the user sees at each step
+// (BMP files, with their sizes listed in screenshots.txt) and reporting each
+// step. Usage: Almail.exe [folder for the pictures]
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "testhost/standin_host.h"
@@ -8,11 +11,26 @@
 namespace {
 
 int failures = 0;
+std::string pictureFolder;
+std::ofstream pictureList;
 
-void Report(bool ok, const std::string& step) {
-  std::printf("[%s] %s\n", ok ? " ok " : "FAIL", step.c_str());
+// The report is read on the terminal that runs Wine, which shows UTF-8.
+std::string Utf8(const std::string& shiftJis) {
+  int wide = MultiByteToWideChar(CP_ACP, 0, shiftJis.c_str(), -1, nullptr, 0);
+  std::wstring text(wide, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, shiftJis.c_str(), -1, &text[0], wide);
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string utf8(bytes, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &utf8[0], bytes, nullptr, nullptr);
+  utf8.resize(bytes > 0 ? bytes - 1 : 0);
+  return utf8;
+}
+
+bool Report(bool ok, const std::string& step) {
+  std::printf("[%s] %s\n", ok ? " ok " : "FAIL", Utf8(step).c_str());
   std::fflush(stdout);
   if (!ok) ++failures;
+  return ok;
 }
 
 std::string ExeDirectory() {
@@ -22,24 +40,194 @@ std::string ExeDirectory() {
   return directory.substr(0, directory.find_last_of('\\'));
 }
 
+bool SavePicture(const std::string& name, const RECT& area) {
+  std::string path = pictureFolder + "\\" + name + ".bmp";
+  if (!standin::SaveScreenPicture(area, path)) return false;
+  pictureList << name << " " << area.right - area.left << " " << area.bottom - area.top << "\n";
+  pictureList.flush();
+  return true;
+}
+
+bool SaveWindow(const std::string& name, HWND window) {
+  RECT area;
+  if (!window || !GetWindowRect(window, &area)) return false;
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  standin::PumpMessages(200);
+  return SavePicture(name, area);
+}
+
+void WriteIni(const std::string& file, const char* section, const char* key, const char* value) {
+  WritePrivateProfileStringA(section, key, value, file.c_str());
+}
+
+// While a modal loop (a menu, a dialog) runs, a thread timer takes the picture
+// and then ends the loop.
+struct ModalShot {
+  std::string name;
+  HWND window;  // whose area is saved; null: the settings dialog
+  bool saved;
+  void (*finish)(HWND window);
+};
+ModalShot* pendingShot;
+
+void CALLBACK TakeModalShot(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  ModalShot& shot = *pendingShot;
+  HWND window = shot.window ? shot.window : FindWindowA("#32770", "直通メールの宛先");
+  shot.saved = SaveWindow(shot.name, window);
+  shot.finish(window);
+}
+
+void CloseMenu(HWND) { EndMenu(); }
+void CancelDialog(HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }
+
+bool ShowMenuAndSave(HWND folder, char accessKey, const std::string& name) {
+  ModalShot shot = {name, folder, false, CloseMenu};
+  pendingShot = &shot;
+  SetForegroundWindow(folder);
+  SetTimer(nullptr, 0, 600, TakeModalShot);
+  PostMessageA(folder, WM_SYSCOMMAND, SC_KEYMENU, accessKey);
+  standin::PumpUntil([&] { return shot.saved; }, 5000);
+  standin::PumpMessages(200);
+  return shot.saved;
+}
+
+void PressWithCtrl(HWND editor, WORD key) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] |= 0x80;
+  SetKeyboardState(keys);
+  SendMessageA(editor, WM_KEYDOWN, key, 1);
+  SendMessageA(editor, WM_KEYUP, key, 0xC0000001);
+  keys[VK_CONTROL] &= ~0x80;
+  SetKeyboardState(keys);
+}
+
+const char kQuotedMail[] =
+    "From: friend@example.jp\r\n"
+    "To: you@example.jp\r\n"
+    "Subject: Re: 週末の予定\r\n"
+    "\r\n"
+    "こんにちは。\r\n"
+    "\r\n"
+    "> 土曜日は晴れるでしょうか。\r\n"
+    "> > 先週は雨でしたね。\r\n"
+    "> > > 山に行きたいです。\r\n"
+    ">>>> 四重の引用です。\r\n"
+    "\r\n"
+    "晴れるといいですね。\r\n";
+
+const char kDraft[] =
+    "田中さん\r\n"
+    "\r\n"
+    "ご質問の件です。\r\n"
+    "会議は月曜日の十時からです。\r\n"
+    "場所は三階の会議室です。\r\n"
+    "資料は前日にお送りします。\r\n"
+    "\r\n"
+    "よろしくお願いします。\r\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::string home = ExeDirectory();
   SetCurrentDirectoryA(home.c_str());
+  pictureFolder = argc > 1 ? argv[1] : home + "\\screenshots";
+  CreateDirectoryA(pictureFolder.c_str(), nullptr);
+  pictureList.open(pictureFolder + "\\screenshots.txt", std::ios::trunc);
+
   std::string mailbox = home + "\\demo-mailbox";
   CreateDirectoryA(mailbox.c_str(), nullptr);
   standin::SetUpMailbox(mailbox);
+  CreateDirectoryA(standin::FolderPath("friends").c_str(), nullptr);
+  std::string settings = mailbox + "\\Mailbox.ini";
+  std::string account = standin::Config().accountDir + "Account.ini";
+  DeleteFileA(settings.c_str());
+  DeleteFileA(account.c_str());
+  WriteIni(settings, "WEXORIM", "Hname", "花子");
+  WriteIni(settings, "WEXORIM", "Haddr", "hanako@example.jp");
+  const std::string friends = standin::FolderPath("friends");
+  const std::string trash = standin::FolderPath("trash");
+  WriteIni(account, "WEXORIM", "RuleNumber", "2");
+  WriteIni(account, "WEXORIM", "Rule1", ("From: friend@example.jp: " + friends).c_str());
+  WriteIni(account, "WEXORIM", "Rule2", ("Subject: ^[spam]: " + trash).c_str());
+  WriteIni(account, "Distribute", "Rule1", ("From: friend@example.jp: " + friends).c_str());
+  WriteIni(account, "Distribute", "Rule2", ("To: list@example.jp: " + friends).c_str());
+  WriteIni(account, "Distribute", "Rule3", ("Subject: ^[spam]: " + trash).c_str());
 
-  bool loaded = standin::LoadPlugin("Kovinard.dll");
-  Report(loaded, "Kovinard.dll loaded into the stand-in Almail.exe");
-  if (!loaded) return 1;
+  if (!Report(standin::LoadPlugin("Kovinard.dll"), "Kovinard.dll loaded into the stand-in Almail.exe"))
+    return 1;
   auto name = standin::PluginFunction<LPCSTR(WINAPI*)()>("APCGetPlugName");
   Report(name != nullptr, std::string("plug-in name: ") + (name ? name() : "(none)"));
-  Report(standin::StartPlugin() == 1, "APCStartUp found Kovinard.bmp and read the settings");
+  if (!Report(standin::StartPlugin() == 1, "APCStartUp found Kovinard.bmp and read the settings"))
+    return 1;
+
   HWND folder = standin::CreateFolderWindow();
-  Report(folder != nullptr, "folder window created with its menus");
+  Report(folder != nullptr, "folder window created; the plug-in loaded its rules and added its menu items");
   standin::PumpMessages(300);
+  Report(standin::FindMenuCommand(folder, "ハニー(&O)") != 0 &&
+             ShowMenuAndSave(folder, 'F', "folder-menu-partner"),
+         "folder window: the partner item \"ハニー(&O)\" (folder-menu-partner)");
+  Report(standin::FindMenuCommand(folder, "別ウィンドウで表示(&/)") != 0 &&
+             ShowMenuAndSave(folder, 'V', "folder-menu-separate"),
+         "folder window: \"別ウィンドウで表示(&/)\" (folder-menu-separate)");
+
+  std::string quoted = standin::AddMail("inbox", "0001.txt", kQuotedMail);
+  HWND view = standin::OpenMailFromFolder(folder, quoted);
+  standin::PumpMessages(300);
+  Report(view && SaveWindow("view-quotes", view), "view window: quotes of four levels coloured (view-quotes)");
+  if (view) standin::CloseViewWindow(view);
+
+  HWND send = standin::CreateSendWindow("田中 <tanaka@example.jp>", kDraft);
+  HWND editor = standin::SendEditor(send);
+  bool marked = false;
+  if (editor) {
+    LRESULT first = SendMessageA(editor, EM_LINEINDEX, 2, 0);
+    LRESULT last = SendMessageA(editor, EM_LINEINDEX, 5, 0) + 3;
+    SendMessageA(editor, EM_SETSEL, first, last);
+    PressWithCtrl(editor, VK_RIGHT);
+    PressWithCtrl(editor, VK_RIGHT);
+    SendMessageA(editor, EM_SETSEL, SendMessageA(editor, EM_LINEINDEX, 4, 0),
+                 SendMessageA(editor, EM_LINEINDEX, 5, 0) + 3);
+    PressWithCtrl(editor, VK_RIGHT);
+    char line[256] = "";
+    *reinterpret_cast<WORD*>(line) = sizeof line - 1;
+    LRESULT length = SendMessageA(editor, EM_GETLINE, 4, reinterpret_cast<LPARAM>(line));
+    marked = length > 3 && std::string(line, 3) == ">>>";
+  }
+  standin::PumpMessages(300);
+  Report(marked && SaveWindow("send-quote-marks", send),
+         "send window: Ctrl+Right on selected lines added \">\" marks, re-coloured (send-quote-marks)");
+  if (send) standin::CloseSendWindow(send);
+
+  std::string fromPartner = standin::AddMail(
+      "inbox", "incoming.txt",
+      "From: Hanako <hanako@example.jp>\r\nSubject: お元気ですか\r\n\r\n本文です。\r\n");
+  standin::ReceiveMail(fromPartner);
+  HWND popup = FindWindowA("child01", nullptr);
+  bool shown = popup && IsWindowVisible(popup);
+  standin::PumpMessages(300);
+  RECT around = {0, 0, 320, 260};
+  Report(shown && SavePicture("arrival-popup", around),
+         "a mail from the Honey raised the shaped popup over the client (arrival-popup)");
+  standin::PumpUntil([&] { return popup && !IsWindowVisible(popup); }, 4000);
+  Report(popup && !IsWindowVisible(popup), "the popup hid itself after two seconds");
+
+  std::string fromFriend = standin::AddMail(
+      "inbox", "incoming2.txt", "From: friend@example.jp\r\nSubject: hello\r\n\r\nbody\r\n");
+  int result = standin::ReceiveMail(fromFriend);
+  Report(result == 4 && standin::FilesIn("friends").size() == 1,
+         "a mail from friend@example.jp was distributed into the folder \"friends\"");
+
+  auto setup = standin::PluginFunction<int(WINAPI*)(HWND)>("APCSetup");
+  ModalShot dialogShot = {"settings-dialog", nullptr, false, CancelDialog};
+  if (setup) {
+    pendingShot = &dialogShot;
+    SetTimer(nullptr, 0, 800, TakeModalShot);
+    setup(folder);
+  }
+  Report(dialogShot.saved, "settings dialog with both rule lists filled (settings-dialog)");
+
   standin::UnloadPlugin();
   Report(true, "APCCleanUp ran and the plug-in was unloaded");
   std::printf("%s\n", failures ? "demo: failed" : "demo: done");

@@ -9,10 +9,14 @@ namespace standin {
 bool SaveWindowPicture(HWND window, const std::string& bmpPath) {
   RECT frame;
   if (!window || !GetWindowRect(window, &frame)) return false;
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  return SaveScreenPicture(frame, bmpPath);
+}
+
+bool SaveScreenPicture(const RECT& frame, const std::string& bmpPath) {
   int width = frame.right - frame.left;
   int height = frame.bottom - frame.top;
   if (width <= 0 || height <= 0) return false;
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
   // The screen is copied, not the window alone: a shaped or topmost window
   // shows as it lies over the others.
   HDC screen = GetDC(nullptr);

@@ -116,6 +116,7 @@ std::string MailBody(std::string_view mailText);
 // Saves the screen area of a window (as it shows over the others) as a
 // 24-bit BMP file; false when there was nothing to save.
 bool SaveWindowPicture(HWND window, const std::string& bmpPath);
+bool SaveScreenPicture(const RECT& area, const std::string& bmpPath);
 
 // Destroys every window the host made and forgets them; the test fixture's end.
 void CloseAllWindows();
