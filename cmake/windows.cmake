@@ -56,11 +56,21 @@ function(kovinard_host_exe target folder def)
     RUNTIME_OUTPUT_DIRECTORY ${folder})
   target_link_libraries(${target} PRIVATE standin_host)
   target_link_options(${target} PRIVATE ${static_runtime})
-  add_dependencies(${target} Kovinard)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Kovinard> ${folder}/Kovinard.dll
+  # The copies are their own outputs, so that a rebuilt DLL reaches every
+  # folder even when the exe itself has nothing to relink.
+  set(copies ${folder}/assets/Kovinard.bmp)
+  add_custom_command(OUTPUT ${folder}/assets/Kovinard.bmp
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/Kovinard.bmp
-      ${folder}/assets/Kovinard.bmp)
+      ${folder}/assets/Kovinard.bmp
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/Kovinard.bmp)
+  if(NOT folder STREQUAL KOVINARD_BIN)
+    list(APPEND copies ${folder}/Kovinard.dll)
+    add_custom_command(OUTPUT ${folder}/Kovinard.dll
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Kovinard> ${folder}/Kovinard.dll
+      DEPENDS Kovinard)
+  endif()
+  add_custom_target(${target}_plugin_copy ALL DEPENDS ${copies})
+  add_dependencies(${target} ${target}_plugin_copy)
 endfunction()
 
 kovinard_host_exe(almail_demo ${KOVINARD_BIN} ${standin_def} ${CMAKE_SOURCE_DIR}/testhost/demo_main.cpp)

@@ -1,3 +1,50 @@
 #include "folder/folder_menu_win.h"
 
+#include "host/bounded_text.h"
+#include "host/entry_points.h"
+#include "host/host_api.h"
+#include "receipt/rule_store.h"
+#include "receipt/rule_store_win.h"
+#include "settings/settings_store.h"
+
 UINT partnerCommandId;
+
+namespace {
+
+constexpr DWORD kPartnerMenu = 101;
+constexpr DWORD kViewMenu = 102;
+constexpr char kSeparateWindowCaption[] = "別ウィンドウで表示(&/)";
+
+}  // namespace
+
+DWORD WINAPI PartnerMailCommand(HWND window, DWORD) {
+  return HostApi.APAFolderMailTo(window, PartnerIdentity[ChosenPartnerIndex()].recipientText);
+}
+
+DWORD WINAPI OpenSeparateCommand(HWND window, DWORD) {
+  LPCSTR entry = HostApi.APAFolderGetCurrentEntry(window);
+  return HostApi.APAFolderOpenMail(window, entry, kSeparateViewWindow);
+}
+
+extern "C" void WINAPI APCFolderCreate(HWND folder) {
+  char path[kovinard::kPathSize];
+  LPCSTR account = HostApi.APAGetAccount(folder);
+  // An account path too long for the buffer names no readable file; the
+  // rules of some other account must not stay in force for this one.
+  if (!kovinard::JoinPath(path, sizeof path, account ? account : "", kovinard::kAccountIniName)) {
+    RuleTable.count = 0;
+    return;
+  }
+  LoadRules(path);
+}
+
+extern "C" void WINAPI APCFolderInitMenu(HWND, HMENU menu, DWORD menuNumber) {
+  if (menuNumber == kPartnerMenu) {
+    partnerCommandId = HostApi.APARegistCallback(PartnerMailCommand, 0);
+    AppendMenuA(menu, MF_STRING, partnerCommandId, PartnerIdentity[ChosenPartnerIndex()].menuCaption);
+  } else if (menuNumber == kViewMenu) {
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    UINT command = HostApi.APARegistCallback(OpenSeparateCommand, 0);
+    AppendMenuA(menu, MF_STRING, command, kSeparateWindowCaption);
+  }
+}

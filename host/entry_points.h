@@ -9,4 +9,8 @@ LPCSTR WINAPI APCGetPlugName();
 int WINAPI APCVersionInfo(HWND owner);
 int WINAPI APCStartUp(DWORD unused);
 void WINAPI APCCleanUp();
+
+void WINAPI APCFolderCreate(HWND folder);
+void WINAPI APCFolderInitMenu(HWND window, HMENU menu, DWORD menuNumber);
+int WINAPI APCFolderPreOpenView(HWND folder, LPSTR mailPath);
 }

@@ -120,7 +120,7 @@ DWORD WINAPI APAFolderChangePassword(HWND folderWindow, LPCSTR password) {
 
 DWORD WINAPI APAFolderMailTo(HWND folderWindow, LPCSTR recipient) {
   RecordCall("APAFolderMailTo", {Handle(folderWindow), Text(recipient)});
-  return standin::CreateSendWindow(Text(recipient), "") ? 1 : 0;
+  return standin::CreateSendWindow(recipient ? recipient : "", "") ? 1 : 0;
 }
 
 DWORD WINAPI APAFolderReply(HWND folderWindow, DWORD flags) {
@@ -137,6 +137,9 @@ DWORD WINAPI APAFolderOpenMail(HWND folderWindow, LPCSTR entry, DWORD separate) 
   RecordCall("APAFolderOpenMail", {Handle(folderWindow), Text(entry), Number(separate)});
   if (!entry) return 0;
   std::string path = standin::PathForEntryName(entry);
+  // The client opens only mails that it has; an unknown entry opens nothing.
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
   if (standin::Config().nestedPreOpenView) {
     auto preOpen = standin::PluginFunction<DWORD(WINAPI*)(HWND, LPSTR)>("APCFolderPreOpenView");
     if (preOpen) {
