@@ -9,6 +9,7 @@ LPCSTR WINAPI APCGetPlugName();
 int WINAPI APCVersionInfo(HWND owner);
 int WINAPI APCStartUp(DWORD unused);
 void WINAPI APCCleanUp();
+INT_PTR WINAPI APCSetup(HWND owner);
 
 void WINAPI APCFolderCreate(HWND folder);
 void WINAPI APCFolderInitMenu(HWND window, HMENU menu, DWORD menuNumber);

@@ -1,0 +1,247 @@
+#include "dialog/rule_list_win.h"
+
+#include <commctrl.h>
+
+#include "dialog/rule_moves.h"
+#include "host/host_api.h"
+#include "receipt/rule_store.h"
+#include "settings/settings_store.h"
+
+using namespace kovinard;
+
+int lastFocusedRuleList;
+
+namespace {
+
+WNDPROC hostListPrevious;
+WNDPROC pluginListPrevious;
+
+constexpr int kColumnCount = 4;
+// A cell copied or moved by the buttons passes through this many bytes.
+constexpr size_t kCopiedCellSize = 256;
+
+struct ColumnSpec {
+  const char* heading;
+  int width;
+};
+constexpr ColumnSpec kColumns[kColumnCount] = {
+    {"対象ヘッダ", 70},
+    {"検索文字列", 125},
+    {"移動先フォルダ", 95},
+    {"フルパス", 0},  // out of sight until the user drags it open
+};
+constexpr int kHeaderCell = 0;
+constexpr int kSearchCell = 1;  // cell 2, the folder's display name, is never saved
+constexpr int kFolderPathCell = 3;
+
+int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+int NextSelectedRow(HWND list, int after) {
+  return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(after),
+                                       MAKELPARAM(LVNI_SELECTED, 0)));
+}
+
+void ReadCell(HWND list, int row, int cell, char* text, size_t capacity) {
+  LVITEMA item = {};
+  item.iSubItem = cell;
+  item.pszText = text;
+  item.cchTextMax = static_cast<int>(capacity);
+  text[0] = '\0';
+  SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+// Creates a row cell by cell: its first cell with the insertion, the others
+// set on the same row. The new row is neither selected nor focused.
+void WriteRow(HWND list, int row, const char* const (&cells)[kColumnCount]) {
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT;
+  item.iItem = row;
+  item.pszText = const_cast<char*>(cells[0]);
+  int inserted = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  if (inserted < 0) return;
+  item.iItem = inserted;
+  for (int cell = 1; cell < kColumnCount; ++cell) {
+    item.iSubItem = cell;
+    item.pszText = const_cast<char*>(cells[cell]);
+    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+// Copies row `source` of `from` as row `insertAt` of `to`, each cell through
+// the copy buffer.
+void CopyRow(HWND from, int source, HWND to, int insertAt) {
+  char cells[kColumnCount][kCopiedCellSize];
+  for (int cell = 0; cell < kColumnCount; ++cell)
+    ReadCell(from, source, cell, cells[cell], sizeof cells[cell]);
+  const char* const texts[kColumnCount] = {cells[0], cells[1], cells[2], cells[3]};
+  WriteRow(to, insertAt, texts);
+}
+
+void AddRuleRow(HWND list, int row, const char* value) {
+  char headerName[kDialogTextSize];
+  char searchText[kDialogTextSize];
+  char folderPath[kDialogTextSize];
+  // The search text keeps its anchors here: the list shows and saves the
+  // value as stored.
+  ParseRuleValue(value, {headerName, searchText, folderPath, kDialogTextSize});
+  LPCSTR folderName = HostApi.APAGetFolderName(folderPath);
+  const char* const cells[kColumnCount] = {headerName, searchText, folderName ? folderName : "",
+                                           folderPath};
+  WriteRow(list, row, cells);
+}
+
+// Reads "Rule1", "Rule2"... of a section into the list until the first value
+// that begins with "NULL" or, when `limit` is not negative, `limit` keys.
+void FillFromSection(HWND list, const char* section, int limit, const char* accountIniPath) {
+  for (int i = 1; limit < 0 || i <= limit; ++i) {
+    char key[16];
+    wsprintfA(key, kRuleKeyFormat, i);
+    char value[kDialogTextSize];
+    GetPrivateProfileStringA(section, key, kRuleListEnd, value, sizeof value, accountIniPath);
+    if (IsRuleListEnd(value)) return;
+    AddRuleRow(list, i - 1, value);
+  }
+}
+
+void InsertColumns(HWND hostList, HWND pluginList) {
+  LVCOLUMNA column = {};
+  column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+  column.fmt = LVCFMT_LEFT;
+  for (int c = 0; c < kColumnCount; ++c) {
+    column.cx = kColumns[c].width;
+    column.pszText = const_cast<char*>(kColumns[c].heading);
+    column.iSubItem = c;
+    SendMessageA(hostList, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
+    SendMessageA(pluginList, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
+  }
+}
+
+int SavedRowCount(HWND pluginList) {
+  int count = RowCount(pluginList);
+  return count > kMaxRules ? kMaxRules : count;
+}
+
+// Joins the saved cells of a row into `value`; 0 (and an empty value) when
+// the joined value would not fit.
+int JoinRow(HWND pluginList, int row, char (&value)[kDialogTextSize]) {
+  char headerName[kDialogTextSize];
+  char searchText[kDialogTextSize];
+  char folderPath[kDialogTextSize];
+  ReadCell(pluginList, row, kHeaderCell, headerName, sizeof headerName);
+  ReadCell(pluginList, row, kSearchCell, searchText, sizeof searchText);
+  ReadCell(pluginList, row, kFolderPathCell, folderPath, sizeof folderPath);
+  return FormatRuleValue(headerName, searchText, folderPath, value, sizeof value);
+}
+
+int ListNextSelected(void* list, int after) { return NextSelectedRow(static_cast<HWND>(list), after); }
+
+void ListCopyRow(void* list, int source, int insertAt) {
+  CopyRow(static_cast<HWND>(list), source, static_cast<HWND>(list), insertAt);
+}
+
+void ListDeleteRow(void* list, int row) {
+  SendMessageA(static_cast<HWND>(list), LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+}
+
+RowList LiveRows(HWND pluginList) { return {pluginList, ListNextSelected, ListCopyRow, ListDeleteRow}; }
+
+// Selects and focuses the lowest row that moved; with none, the selection
+// stays as it was.
+void FinishMove(HWND pluginList, int lowestMoved) {
+  if (lowestMoved >= 0) {
+    LVITEMA item = {};
+    item.mask = LVIF_STATE;
+    item.iItem = lowestMoved;
+    item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(pluginList, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  SetFocus(pluginList);
+}
+
+LRESULT TrackFocus(WNDPROC previous, int mark, HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETFOCUS) lastFocusedRuleList = mark;
+  return CallWindowProcA(previous, list, message, wParam, lParam);
+}
+
+}  // namespace
+
+void BeginRuleListTracking(HWND hostList, HWND pluginList) {
+  hostListPrevious = reinterpret_cast<WNDPROC>(GetWindowLongA(hostList, GWL_WNDPROC));
+  SetWindowLongA(hostList, GWL_WNDPROC, reinterpret_cast<LONG>(HostRuleListProc));
+  pluginListPrevious = reinterpret_cast<WNDPROC>(GetWindowLongA(pluginList, GWL_WNDPROC));
+  SetWindowLongA(pluginList, GWL_WNDPROC, reinterpret_cast<LONG>(PluginRuleListProc));
+  lastFocusedRuleList = 0;
+}
+
+void EndRuleListTracking(HWND hostList, HWND pluginList) {
+  SetWindowLongA(hostList, GWL_WNDPROC, reinterpret_cast<LONG>(hostListPrevious));
+  SetWindowLongA(pluginList, GWL_WNDPROC, reinterpret_cast<LONG>(pluginListPrevious));
+}
+
+LRESULT CALLBACK HostRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  return TrackFocus(hostListPrevious, 2, list, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PluginRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  return TrackFocus(pluginListPrevious, 1, list, message, wParam, lParam);
+}
+
+void FillRuleLists(HWND hostList, HWND pluginList, const char* accountIniPath) {
+  InsertColumns(hostList, pluginList);
+  int stored = static_cast<int>(GetPrivateProfileIntA(kRuleSection, kRuleCountKey, 0, accountIniPath));
+  // No cap at 500 here: the list shows what the file holds.
+  if (stored > 0) FillFromSection(pluginList, kRuleSection, stored, accountIniPath);
+  FillFromSection(hostList, kHostRuleSection, -1, accountIniPath);
+}
+
+void AddHostRules(HWND hostList, HWND pluginList) {
+  if (lastFocusedRuleList != 2) return;
+  for (int row = NextSelectedRow(hostList, -1); row != -1; row = NextSelectedRow(hostList, row))
+    CopyRow(hostList, row, pluginList, RowCount(pluginList));
+  SetFocus(hostList);
+}
+
+void DeleteRules(HWND pluginList) {
+  if (lastFocusedRuleList != 1) return;
+  // After a deletion the next row has taken the deleted one's index.
+  for (int row = NextSelectedRow(pluginList, -1); row != -1; row = NextSelectedRow(pluginList, row - 1))
+    SendMessageA(pluginList, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+  SetFocus(pluginList);
+}
+
+void MoveRulesUp(HWND pluginList) {
+  if (lastFocusedRuleList != 1) return;
+  FinishMove(pluginList, MoveSelectedRowsUp(LiveRows(pluginList)));
+}
+
+void MoveRulesDown(HWND pluginList) {
+  if (lastFocusedRuleList != 1) return;
+  FinishMove(pluginList, MoveSelectedRowsDown(LiveRows(pluginList), RowCount(pluginList)));
+}
+
+int FindUnsavableRule(HWND pluginList) {
+  int count = SavedRowCount(pluginList);
+  for (int row = 0; row < count; ++row) {
+    char value[kDialogTextSize];
+    if (!JoinRow(pluginList, row, value)) return row;
+  }
+  return -1;
+}
+
+int SaveRuleList(HWND pluginList, const char* accountIniPath) {
+  // A rule cut to fit would sort mail by something the user never chose, so
+  // nothing is written unless every rule fits.
+  if (FindUnsavableRule(pluginList) >= 0) return 0;
+  int count = SavedRowCount(pluginList);
+  char number[16];
+  wsprintfA(number, "%d", count);
+  WritePrivateProfileStringA(kRuleSection, kRuleCountKey, number, accountIniPath);
+  for (int row = 0; row < count; ++row) {
+    char value[kDialogTextSize];
+    JoinRow(pluginList, row, value);
+    char key[16];
+    wsprintfA(key, kRuleKeyFormat, row + 1);
+    WritePrivateProfileStringA(kRuleSection, key, value, accountIniPath);
+  }
+  return 1;
+}

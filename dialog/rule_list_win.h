@@ -1,0 +1,27 @@
+// The settings dialog's two rule lists: the plug-in's own rules (upper list)
+// and the host's distribution rules to copy from (lower list).
+#pragma once
+
+#include <windows.h>
+
+// 0 while neither list has had the focus since the dialog opened, 1 when the
+// plug-in's list was the last to get it, 2 when the host's list was.
+extern int lastFocusedRuleList;
+
+void BeginRuleListTracking(HWND hostList, HWND pluginList);
+void EndRuleListTracking(HWND hostList, HWND pluginList);
+LRESULT CALLBACK HostRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK PluginRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+
+void FillRuleLists(HWND hostList, HWND pluginList, const char* accountIniPath);
+void AddHostRules(HWND hostList, HWND pluginList);
+void DeleteRules(HWND pluginList);
+void MoveRulesUp(HWND pluginList);
+void MoveRulesDown(HWND pluginList);
+
+// Index of the first row among those that are saved whose joined value would
+// not fit the value buffer; -1 when every one fits.
+int FindUnsavableRule(HWND pluginList);
+// Writes the plug-in's list to Account.ini. Writes nothing and returns 0 when
+// a row would not fit (FindUnsavableRule); 1 when saved.
+int SaveRuleList(HWND pluginList, const char* accountIniPath);

@@ -1,0 +1,276 @@
+#include "dialog/settings_dialog_win.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include "dialog/dialog_geometry.h"
+#include "dialog/rule_list_win.h"
+#include "dialog/settings_dialog_ids.h"
+#include "folder/folder_menu_win.h"
+#include "host/bounded_text.h"
+#include "host/entry_points.h"
+#include "host/host_api.h"
+#include "receipt/rule_store.h"
+#include "receipt/rule_store_win.h"
+#include "settings/settings_store.h"
+
+using namespace kovinard;
+
+COLORREF customColours[16];
+
+namespace {
+
+constexpr char kColourErrorFormat[] = "エラー　%d";
+constexpr char kColourErrorCaption[] = "色の選択ダイアログボックス";
+constexpr char kSavingCaption[] = "設定の保存";
+constexpr char kMailboxPathTooLong[] =
+    "メールボックスのフォルダのパスが長すぎるため、設定を読み書きできません。";
+constexpr char kAccountPathTooLong[] =
+    "アカウントのフォルダのパスが長すぎるため、振り分けの設定を読み書きできません。";
+constexpr char kRuleTooLongFormat[] =
+    "上から%d番目の振り分けの設定は長すぎるため保存できません。\r\n"
+    "この設定を削除してから、もう一度OKを押してください。";
+
+// What every call of the dialog procedure works with.
+struct DialogContext {
+  HWND owner;
+  char accountIniPath[kPathSize];   // empty when the path does not fit
+  char settingsIniPath[kPathSize];  // empty when the path does not fit
+  HWND hostList;
+  HWND pluginList;
+};
+
+DialogContext ContextOf(HWND dialog) {
+  DialogContext context;
+  context.owner = GetParent(dialog);
+  LPCSTR account = HostApi.APAGetAccount(context.owner);
+  JoinPath(context.accountIniPath, sizeof context.accountIniPath, account ? account : "", kAccountIniName);
+  LPCSTR mailbox = HostApi.APAGetMailbox();
+  JoinPath(context.settingsIniPath, sizeof context.settingsIniPath, mailbox ? mailbox : "",
+           kMailboxIniName);
+  context.hostList = GetDlgItem(dialog, IDC_HOST_RULES);
+  context.pluginList = GetDlgItem(dialog, IDC_PLUGIN_RULES);
+  return context;
+}
+
+// A path cut to fit its buffer would name another file; the dialog says so
+// and does not open instead.
+bool PathsUsable(HWND dialog, const DialogContext& context) {
+  const char* problem = context.settingsIniPath[0] == '\0'  ? kMailboxPathTooLong
+                        : context.accountIniPath[0] == '\0' ? kAccountPathTooLong
+                                                            : nullptr;
+  if (problem == nullptr) return true;
+  MessageBoxA(dialog, problem, kSavingCaption, MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
+void WriteSetting(const DialogContext& context, const char* key, const char* value) {
+  WritePrivateProfileStringA(kSettingsSection, key, value, context.settingsIniPath);
+}
+
+void WriteNumberSetting(const DialogContext& context, const char* key, int32_t value) {
+  char text[16];
+  wsprintfA(text, "%d", value);
+  WriteSetting(context, key, text);
+}
+
+bool IsChecked(HWND dialog, int control) {
+  return SendDlgItemMessageA(dialog, control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void CheckIf(HWND dialog, int control, int32_t on) {
+  if (on) SendDlgItemMessageA(dialog, control, BM_SETCHECK, BST_CHECKED, 0);
+}
+
+struct OptionBox {
+  int control;
+  const char* key;
+  int32_t PluginSettingsRecord::*field;
+};
+constexpr OptionBox kOptionBoxes[] = {
+    {IDC_OVER3, "over3", &PluginSettingsRecord::over3},
+    {IDC_COPYM, "copym", &PluginSettingsRecord::copym},
+    {IDC_UPLOW, "uplow", &PluginSettingsRecord::uplow},
+    {IDC_ANOTHER, "another", &PluginSettingsRecord::another},
+};
+
+struct PartnerFields {
+  int partner;
+  int nameControl;
+  const char* nameKey;
+  const char* nameDefault;
+  int addressControl;
+  const char* addressKey;
+  const char* addressDefault;
+};
+constexpr PartnerFields kHoneyFields = {kPartnerHoney, IDC_HONEY_NAME, "Hname", kHoneyDefaultName,
+                                        IDC_HONEY_ADDRESS, "Haddr", kHoneyDefaultAddress};
+constexpr PartnerFields kDarlingFields = {kPartnerDarling, IDC_DARLING_NAME, "Dname", kDarlingDefaultName,
+                                          IDC_DARLING_ADDRESS, "Daddr", kDarlingDefaultAddress};
+
+void ShowStoredText(HWND dialog, const DialogContext& context, int control, const char* key,
+                    const char* fallback) {
+  char text[kDialogTextSize];
+  GetPrivateProfileStringA(kSettingsSection, key, fallback, text, sizeof text, context.settingsIniPath);
+  SetDlgItemTextA(dialog, control, text);
+}
+
+void CentreOnOwnerWindow(HWND dialog, HWND owner) {
+  RECT box;
+  RECT ownerBox;
+  GetWindowRect(dialog, &box);
+  GetWindowRect(owner, &ownerBox);
+  int32_t width = box.right - box.left;
+  int32_t height = box.bottom - box.top;
+  ScreenPoint at = CentreOnOwner(
+      {ownerBox.left, ownerBox.top, ownerBox.right - ownerBox.left, ownerBox.bottom - ownerBox.top},
+      width, height);
+  MoveWindow(dialog, at.x, at.y, width, height, TRUE);
+  ShowWindow(dialog, SW_RESTORE);
+}
+
+void InitSettingsDialog(HWND dialog, const DialogContext& context) {
+  BeginRuleListTracking(context.hostList, context.pluginList);
+  LPARAM extended = SendMessageA(context.hostList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) | LVS_EX_FULLROWSELECT;
+  SendMessageA(context.hostList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, extended);
+  SendMessageA(context.pluginList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, extended);
+  FillRuleLists(context.hostList, context.pluginList, context.accountIniPath);
+  if (context.owner != nullptr) CentreOnOwnerWindow(dialog, context.owner);
+  SendDlgItemMessageA(dialog, PluginSettings.IsQelvo ? IDC_TO_HONEY : IDC_TO_DARLING, BM_SETCHECK,
+                      BST_CHECKED, 0);
+  for (const OptionBox& box : kOptionBoxes) CheckIf(dialog, box.control, PluginSettings.*box.field);
+  // From the file again, so that the fields show the stored texts whole.
+  ShowStoredText(dialog, context, IDC_HONEY_NAME, "Hname", kHoneyDefaultName);
+  ShowStoredText(dialog, context, IDC_DARLING_NAME, "Dname", kDarlingDefaultName);
+  ShowStoredText(dialog, context, IDC_HONEY_ADDRESS, "Haddr", kHoneyDefaultAddress);
+  ShowStoredText(dialog, context, IDC_DARLING_ADDRESS, "Daddr", kDarlingDefaultAddress);
+}
+
+void RecaptionPartnerItem(HWND owner, int partner) {
+  HMENU menu = GetMenu(owner);
+  // Identifier 0 would be the separators' one: no partner item was built yet.
+  if (partnerCommandId != 0)
+    ModifyMenuA(menu, partnerCommandId, MF_BYCOMMAND | MF_STRING, partnerCommandId,
+                PartnerIdentity[partner].menuCaption);
+  DrawMenuBar(owner);
+}
+
+void SavePartner(HWND dialog, const DialogContext& context, const PartnerFields& fields) {
+  char name[kDialogTextSize];
+  char address[kDialogTextSize];
+  GetDlgItemTextA(dialog, fields.nameControl, name, sizeof name);
+  WriteSetting(context, fields.nameKey, name);
+  GetDlgItemTextA(dialog, fields.addressControl, address, sizeof address);
+  WriteSetting(context, fields.addressKey, address);
+  BuildPartnerIdentity(fields.partner, address, name);
+}
+
+// Tells the user which rule cannot be saved whole and shows it; the dialog
+// stays open with nothing written.
+bool RulesSavable(HWND dialog, const DialogContext& context) {
+  int row = FindUnsavableRule(context.pluginList);
+  if (row < 0) return true;
+  char text[kDialogTextSize];
+  wsprintfA(text, kRuleTooLongFormat, row + 1);
+  MessageBoxA(dialog, text, kSavingCaption, MB_OK | MB_ICONEXCLAMATION);
+  ListView_SetItemState(context.pluginList, -1, 0, LVIS_SELECTED);
+  ListView_SetItemState(context.pluginList, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_EnsureVisible(context.pluginList, row, FALSE);
+  SetFocus(context.pluginList);
+  return false;
+}
+
+void ConfirmSettings(HWND dialog, const DialogContext& context) {
+  if (!RulesSavable(dialog, context)) return;
+  int partner = IsChecked(dialog, IDC_TO_HONEY) ? kPartnerHoney : kPartnerDarling;
+  if (partner != PluginSettings.IsQelvo) {
+    PluginSettings.IsQelvo = partner;
+    WriteSetting(context, "IsQelvo", partner == kPartnerHoney ? "1" : "0");
+    RecaptionPartnerItem(context.owner, partner);
+  }
+  for (const OptionBox& box : kOptionBoxes) {
+    int32_t value = IsChecked(dialog, box.control) ? 1 : 0;
+    PluginSettings.*box.field = value;
+    WriteNumberSetting(context, box.key, value);
+  }
+  SavePartner(dialog, context, kHoneyFields);
+  SavePartner(dialog, context, kDarlingFields);
+  SaveRuleList(context.pluginList, context.accountIniPath);
+  LoadRules(context.accountIniPath);
+  EndRuleListTracking(context.hostList, context.pluginList);
+  EndDialog(dialog, IDOK);
+}
+
+void PickLevelColour(HWND dialog, const DialogContext& context, int32_t& colour, const char* key) {
+  if (ChooseQuoteColour(dialog, colour)) WriteNumberSetting(context, key, colour);
+}
+
+}  // namespace
+
+int ChooseQuoteColour(HWND owner, int32_t& colour) {
+  CHOOSECOLORA choice = {};
+  static_assert(sizeof choice == 36, "the record the colour chooser expects");
+  choice.lStructSize = sizeof choice;
+  choice.hwndOwner = owner;
+  choice.rgbResult = static_cast<COLORREF>(colour);
+  choice.lpCustColors = customColours;
+  choice.Flags = CC_RGBINIT;
+  if (ChooseColorA(&choice)) {
+    colour = static_cast<int32_t>(choice.rgbResult);
+    return 1;
+  }
+  if (DWORD error = CommDlgExtendedError()) {
+    char text[256];
+    wsprintfA(text, kColourErrorFormat, error);
+    MessageBoxA(owner, text, kColourErrorCaption, MB_OK);
+  }
+  return 0;
+}
+
+INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  DialogContext context = ContextOf(dialog);
+  if (message == WM_INITDIALOG) {
+    if (!PathsUsable(dialog, context)) {
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    }
+    InitSettingsDialog(dialog, context);
+    return TRUE;
+  }
+  if (message != WM_COMMAND) return FALSE;
+  switch (LOWORD(wParam)) {
+    case IDOK:
+      ConfirmSettings(dialog, context);
+      return TRUE;
+    case IDCANCEL:
+      EndRuleListTracking(context.hostList, context.pluginList);
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    case IDC_COLOUR_LEVEL1:
+      PickLevelColour(dialog, context, PluginSettings.line1, "line1");
+      return FALSE;
+    case IDC_COLOUR_LEVEL2:
+      PickLevelColour(dialog, context, PluginSettings.line2, "line2");
+      return FALSE;
+    case IDC_COLOUR_LEVEL3:
+      PickLevelColour(dialog, context, PluginSettings.line3, "line3");
+      return FALSE;
+    case IDC_ADD_RULES:
+      AddHostRules(context.hostList, context.pluginList);
+      return FALSE;
+    case IDC_DELETE_RULES:
+      DeleteRules(context.pluginList);
+      return FALSE;
+    case IDC_RULES_UP:
+      MoveRulesUp(context.pluginList);
+      return FALSE;
+    case IDC_RULES_DOWN:
+      MoveRulesDown(context.pluginList);
+      return FALSE;
+  }
+  return FALSE;
+}
+
+extern "C" INT_PTR WINAPI APCSetup(HWND owner) {
+  return DialogBoxParamA(pluginInstance, MAKEINTRESOURCEA(SETTINGS_DIALOG), owner, SettingsDialogProc, 0);
+}
