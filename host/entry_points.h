@@ -14,4 +14,8 @@ INT_PTR WINAPI APCSetup(HWND owner);
 void WINAPI APCFolderCreate(HWND folder);
 void WINAPI APCFolderInitMenu(HWND window, HMENU menu, DWORD menuNumber);
 int WINAPI APCFolderPreOpenView(HWND folder, LPSTR mailPath);
+
+void WINAPI APCViewCreate(DWORD unused);
+void WINAPI APCViewClose(HWND view);
+void WINAPI APCViewLoadMail(HWND view, DWORD unused1, DWORD unused2);
 }

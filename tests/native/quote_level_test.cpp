@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "quote/quote_level.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+TEST(QuoteLevel, CountsMarksWithBlanksAroundThem) {
+  struct Case {
+    std::string text;
+    int level;
+  };
+  const Case cases[] = {
+      {"> > a", 2},
+      {" >|>a", 3},
+      {">a>", 1},
+      {"  >  > a", 2},
+      {"|| text", 2},
+      {">>>>", 4},
+      {"   ", 0},
+      {"\t> ", 0},
+      {"\x81\x84 a", 0},   // full-width greater-than sign
+      {"\x81\x40> a", 0},  // full-width space before a mark
+      {"> \x81\x84> a", 1},
+      {"a > b", 0},
+      {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuoteLevel(c.text), c.level) << "'" << c.text << "'";
+}
+
+TEST(QuoteLevel, StopsAtTheEndOfTheGivenText) {
+  // The view keeps a line's bytes in a larger buffer: only the view is read.
+  const char bytes[] = ">>>>";
+  EXPECT_EQ(QuoteLevel(std::string_view(bytes, 2)), 2);
+}
+
+class QuoteFolding : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = PluginSettings;
+    PluginSettings.TextColor = 0x000001;
+    PluginSettings.line1 = 0x000011;
+    PluginSettings.line2 = 0x000022;
+    PluginSettings.line3 = 0x000033;
+  }
+  void TearDown() override { PluginSettings = saved_; }
+
+ private:
+  PluginSettingsRecord saved_;
+};
+
+TEST_F(QuoteFolding, FoldsAndColoursEachLevelByOver3) {
+  struct Case {
+    int level;
+    int foldedOver3;
+    int foldedCycling;
+    int32_t colourOver3;
+    int32_t colourCycling;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0x01, 0x01}, {1, 1, 1, 0x11, 0x11}, {2, 2, 2, 0x22, 0x22},
+      {3, 3, 3, 0x33, 0x33}, {4, 3, 1, 0x33, 0x11}, {5, 3, 2, 0x33, 0x22},
+      {6, 3, 3, 0x33, 0x33}, {7, 3, 1, 0x33, 0x11}, {9, 3, 3, 0x33, 0x33},
+  };
+  for (const Case& c : cases) {
+    PluginSettings.over3 = 1;
+    if (c.level > 0) EXPECT_EQ(FoldQuoteLevel(c.level), c.foldedOver3) << c.level;
+    EXPECT_EQ(QuoteColourForLevel(c.level), c.colourOver3) << c.level;
+    PluginSettings.over3 = 0;
+    if (c.level > 0) EXPECT_EQ(FoldQuoteLevel(c.level), c.foldedCycling) << c.level;
+    EXPECT_EQ(QuoteColourForLevel(c.level), c.colourCycling) << c.level;
+  }
+}
+
+TEST_F(QuoteFolding, AnyNonZeroOver3CapsAtThree) {
+  PluginSettings.over3 = 7;
+  EXPECT_EQ(FoldQuoteLevel(4), 3);
+  EXPECT_EQ(QuoteColourForLevel(5), 0x33);
+}
+
+TEST_F(QuoteFolding, ColoursAreReadAtEachCall) {
+  PluginSettings.over3 = 0;
+  EXPECT_EQ(QuoteColourForLevel(4), 0x11);
+  PluginSettings.line1 = 0x123456;
+  EXPECT_EQ(QuoteColourForLevel(4), 0x123456);
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+// The view window through the real DLL in the stand-in host: quote colours
+// written into the streamed RTF, J and K paging, the missing-editor box and
+// the editor's own procedure given back at close.
+#include <richedit.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/wine_support/wine_test_support.h"
+
+namespace {
+
+using wine_test::PluginTest;
+
+constexpr COLORREF kLine1 = RGB(0xC0, 0x10, 0x20);
+constexpr COLORREF kLine2 = RGB(0x30, 0xB0, 0x40);
+constexpr COLORREF kLine3 = RGB(0x50, 0x60, 0xD0);
+
+struct BodyLine {
+  std::string text;
+  int foldedOver3On;   // 0: unquoted
+  int foldedOver3Off;
+};
+
+const std::vector<BodyLine> kQuoteLevelLines = {
+    {"unquoted text", 0, 0},
+    {"> level one {braces} and \\backslash", 1, 1},
+    {">> level two", 2, 2},
+    {"> > > level three", 3, 3},
+    {">>>> level four", 3, 1},
+    {" >|>>> level five", 3, 2},
+    {">>>>>> level six", 3, 3},
+    {">>>>>>> level seven", 3, 1},
+    {"本文の日本語", 0, 0},
+    {"＞ 全角の記号は引用ではない", 0, 0},
+    {"> 日本語の引用", 1, 1},
+    {"\t> after a tab", 0, 0},
+    {"closing words", 0, 0},
+};
+
+std::string MailWithBody(const std::vector<std::string>& lines) {
+  std::string mail = "From: someone@example.com\r\nSubject: quotes\r\n\r\n";
+  for (const std::string& line : lines) mail += line + "\r\n";
+  return mail;
+}
+
+std::vector<std::string> TextsOf(const std::vector<BodyLine>& lines) {
+  std::vector<std::string> texts;
+  for (const BodyLine& line : lines) texts.push_back(line.text);
+  return texts;
+}
+
+struct LineFormat {
+  std::string text;
+  bool uniform = false;  // one colour over the whole line
+  bool automatic = false;
+  COLORREF colour = 0;
+};
+
+// The format of a display line's characters, its paragraph end left out.
+LineFormat FormatOfLine(HWND editor, int line) {
+  LineFormat result;
+  char text[2048] = {};
+  *reinterpret_cast<WORD*>(text) = sizeof text - 1;
+  LRESULT copied = SendMessageA(editor, EM_GETLINE, line, reinterpret_cast<LPARAM>(text));
+  result.text.assign(text, copied);
+  while (!result.text.empty() && (result.text.back() == '\r' || result.text.back() == '\n'))
+    result.text.pop_back();
+  LRESULT start = SendMessageA(editor, EM_LINEINDEX, line, 0);
+  LRESULT length = SendMessageA(editor, EM_LINELENGTH, start, 0);
+  SendMessageA(editor, EM_SETSEL, start, start + length);
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  SendMessageA(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  result.uniform = (format.dwMask & CFM_COLOR) != 0;
+  result.automatic = (format.dwEffects & CFE_AUTOCOLOR) != 0;
+  result.colour = format.crTextColor;
+  return result;
+}
+
+// The control's whole text, each paragraph end as one LF.
+std::string EditorText(HWND editor) {
+  // The length may count characters, not bytes: room for two bytes each.
+  int room = 2 * GetWindowTextLengthA(editor) + 1;
+  std::string text(room, '\0');
+  text.resize(GetWindowTextA(editor, &text[0], room));
+  std::string lines;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      lines += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      lines += text[i];
+    }
+  }
+  return lines;
+}
+
+// The lines as the control holds them: no paragraph end after the last.
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+WNDPROC ProcedureOf(HWND window) {
+  return reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC));
+}
+
+class ViewWindowTest : public PluginTest {
+ protected:
+  void StartWithColours(int over3) {
+    wine_test::WriteIni(MailboxIni(), "WEXORIM", "over3", std::to_string(over3));
+    wine_test::WriteIni(MailboxIni(), "WEXORIM", "line1", std::to_string(kLine1));
+    wine_test::WriteIni(MailboxIni(), "WEXORIM", "line2", std::to_string(kLine2));
+    wine_test::WriteIni(MailboxIni(), "WEXORIM", "line3", std::to_string(kLine3));
+    LoadAndStartPlugin();
+  }
+
+  std::string AddMail(const std::vector<std::string>& lines) {
+    return standin::AddMail("inbox", "mail" + std::to_string(++mails_) + ".txt", MailWithBody(lines));
+  }
+
+  HWND OpenView(const std::vector<std::string>& lines) {
+    HWND view = standin::CreateViewWindow(true);
+    standin::LoadMailIntoView(view, AddMail(lines));
+    return view;
+  }
+
+  static COLORREF ColourOfLevel(int folded) {
+    const COLORREF colours[] = {0, kLine1, kLine2, kLine3};
+    return colours[folded];
+  }
+
+  // Every quoted line in its folded level's colour, every other line in the
+  // host's automatic text colour.
+  void ExpectColoured(HWND editor, const std::vector<BodyLine>& lines, bool over3) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      LineFormat format = FormatOfLine(editor, static_cast<int>(i));
+      int folded = over3 ? lines[i].foldedOver3On : lines[i].foldedOver3Off;
+      ASSERT_EQ(format.text, lines[i].text) << "line " << i;
+      EXPECT_TRUE(format.uniform) << lines[i].text;
+      if (folded == 0) {
+        EXPECT_TRUE(format.automatic) << lines[i].text;
+      } else {
+        EXPECT_FALSE(format.automatic) << lines[i].text;
+        EXPECT_EQ(format.colour, ColourOfLevel(folded)) << lines[i].text << " over3 " << over3;
+      }
+    }
+  }
+
+  void ExpectUncoloured(HWND editor, const std::vector<BodyLine>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      LineFormat format = FormatOfLine(editor, static_cast<int>(i));
+      ASSERT_EQ(format.text, lines[i].text) << "line " << i;
+      EXPECT_TRUE(format.uniform && format.automatic) << lines[i].text;
+    }
+  }
+
+ private:
+  int mails_ = 0;
+};
+
+class QuoteColoursInView : public ViewWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuoteColoursInView, EachQuotedLineTakesItsFoldedLevelsColour) {
+  StartWithColours(GetParam());
+  HWND view = OpenView(TextsOf(kQuoteLevelLines));
+  HWND editor = standin::ViewEditor(view);
+  EXPECT_EQ(EditorText(editor), Joined(TextsOf(kQuoteLevelLines)));
+  ExpectColoured(editor, kQuoteLevelLines, GetParam() != 0);
+
+  // The next mail in the same view passes through the same subclass.
+  std::vector<BodyLine> second(kQuoteLevelLines.rbegin(), kQuoteLevelLines.rend());
+  standin::LoadMailIntoView(view, AddMail(TextsOf(second)));
+  ExpectColoured(editor, second, GetParam() != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Over3, QuoteColoursInView, ::testing::Values(1, 0));
+
+TEST_F(ViewWindowTest, EveryViewWindowIsColouredAndLosesNoText) {
+  StartWithColours(1);
+  // A line far longer than one chunk of the stream, and a mail longer than
+  // the control's default text limit.
+  std::vector<std::string> lines = {"> " + std::string(9000, 'q'), "after the long line"};
+  for (int i = 0; i < 3000; ++i) lines.push_back(i % 2 ? "> quoted line " + std::to_string(i) : "plain line");
+  HWND first = OpenView(lines);
+  HWND second = OpenView(TextsOf(kQuoteLevelLines));
+  const std::string shown = EditorText(standin::ViewEditor(first));
+  EXPECT_TRUE(shown == Joined(lines)) << shown.size() << " bytes shown of " << Joined(lines).size();
+  ExpectColoured(standin::ViewEditor(second), kQuoteLevelLines, true);
+  // The long line wraps over many display lines.
+  HWND editor = standin::ViewEditor(first);
+  int lastLine = static_cast<int>(SendMessageA(editor, EM_GETLINECOUNT, 0, 0)) - 1;
+  LineFormat last = FormatOfLine(editor, lastLine);
+  EXPECT_EQ(last.text, lines.back());
+  EXPECT_EQ(last.colour, kLine1);
+}
+
+class ViewKeysTest : public ViewWindowTest {
+ protected:
+  void SetUp() override {
+    ViewWindowTest::SetUp();
+    StartWithColours(1);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 300; ++i) lines.push_back("line " + std::to_string(i));
+    view_ = OpenView(lines);
+    editor_ = standin::ViewEditor(view_);
+  }
+
+  int FirstVisibleLine() const {
+    return static_cast<int>(SendMessageA(editor_, EM_GETFIRSTVISIBLELINE, 0, 0));
+  }
+  void Key(WPARAM key) { SendMessageA(editor_, WM_KEYDOWN, key, 1); }
+  void ToTop() {
+    SendMessageA(editor_, EM_SETSEL, 0, 0);
+    SendMessageA(editor_, EM_SCROLLCARET, 0, 0);
+    ASSERT_EQ(FirstVisibleLine(), 0);
+  }
+
+  HWND view_ = nullptr;
+  HWND editor_ = nullptr;
+};
+
+TEST_F(ViewKeysTest, JAndKPageLikePageDownAndPageUp) {
+  ToTop();
+  Key(VK_NEXT);
+  Key(VK_NEXT);
+  const int twoPages = FirstVisibleLine();
+  ASSERT_GT(twoPages, 0);
+  Key(VK_PRIOR);
+  const int onePage = FirstVisibleLine();
+  ASSERT_LT(onePage, twoPages);
+
+  ToTop();
+  Key('J');
+  Key('J');
+  EXPECT_EQ(FirstVisibleLine(), twoPages);
+  Key('K');
+  EXPECT_EQ(FirstVisibleLine(), onePage);
+  Key('K');
+  EXPECT_EQ(FirstVisibleLine(), 0);
+}
+
+TEST_F(ViewKeysTest, TypedPagingLettersNeverReachTheControl) {
+  // Made writable so that a character that gets through would show.
+  SendMessageA(editor_, EM_SETREADONLY, FALSE, 0);
+  SendMessageA(editor_, EM_SETSEL, 0, 0);
+  const std::string before = EditorText(editor_);
+  for (WPARAM letter : {'j', 'J', 'k', 'K'}) SendMessageA(editor_, WM_CHAR, letter, 1);
+  EXPECT_EQ(EditorText(editor_), before);
+  SendMessageA(editor_, WM_CHAR, 'x', 1);
+  EXPECT_EQ(EditorText(editor_), "x" + before);
+}
+
+TEST_F(ViewWindowTest, CloseGivesTheEditorItsOwnProcedureBack) {
+  StartWithColours(1);
+  HWND view = standin::CreateViewWindow(true);
+  HWND editor = standin::ViewEditor(view);
+  const WNDPROC own = ProcedureOf(editor);
+  standin::LoadMailIntoView(view, AddMail(TextsOf(kQuoteLevelLines)));
+  EXPECT_NE(ProcedureOf(editor), own);
+
+  auto viewClose = standin::PluginFunction<void(WINAPI*)(HWND)>("APCViewClose");
+  ASSERT_NE(viewClose, nullptr);
+  viewClose(view);
+  EXPECT_EQ(ProcedureOf(editor), own);
+  // The control reads the host's stream as it is again.
+  standin::LoadMailIntoView(view, AddMail(TextsOf(kQuoteLevelLines)));
+  ExpectUncoloured(editor, kQuoteLevelLines);
+}
+
+TEST_F(ViewWindowTest, MailLoadedAgainWhileAnotherViewIsPendingKeepsWorking) {
+  StartWithColours(1);
+  HWND first = OpenView(TextsOf(kQuoteLevelLines));
+  HWND editor = standin::ViewEditor(first);
+  const WNDPROC hooked = ProcedureOf(editor);
+  // A second view is created; before its first mail, the first view loads
+  // another mail. Its editor stays hooked once and keeps working.
+  HWND second = standin::CreateViewWindow(true);
+  std::vector<BodyLine> other(kQuoteLevelLines.rbegin(), kQuoteLevelLines.rend());
+  standin::LoadMailIntoView(first, AddMail(TextsOf(other)));
+  EXPECT_EQ(ProcedureOf(editor), hooked);
+  ExpectColoured(editor, other, true);
+  standin::CloseViewWindow(second);
+}
+
+TEST_F(ViewWindowTest, MissingEditorIsReportedOnceAndLeavesTheViewAlone) {
+  StartWithColours(1);
+  standin::Config().viewEditorMissing = true;
+  HWND view = standin::CreateViewWindow(true);
+  {
+    wine_test::BoxAnswerer answer("Kovinard.dll", IDOK);
+    standin::LoadMailIntoView(view, AddMail(TextsOf(kQuoteLevelLines)));
+    ASSERT_TRUE(answer.Wait());
+    EXPECT_EQ(answer.text(), "エディットコントロールの取得に失敗");
+  }
+  // The view is not tried again, even once the host gives its editor.
+  standin::Config().viewEditorMissing = false;
+  HWND editor = standin::ViewEditor(view);
+  const WNDPROC own = ProcedureOf(editor);
+  standin::LoadMailIntoView(view, AddMail(TextsOf(kQuoteLevelLines)));
+  EXPECT_EQ(ProcedureOf(editor), own);
+  ExpectUncoloured(editor, kQuoteLevelLines);
+}
+
+}  // namespace
