@@ -10,6 +10,7 @@ int WINAPI APCVersionInfo(HWND owner);
 int WINAPI APCStartUp(DWORD unused);
 void WINAPI APCCleanUp();
 INT_PTR WINAPI APCSetup(HWND owner);
+int WINAPI APCRecFilter(LPCSTR mailPath);
 
 void WINAPI APCFolderCreate(HWND folder);
 void WINAPI APCFolderInitMenu(HWND window, HMENU menu, DWORD menuNumber);

@@ -6,6 +6,7 @@
 #include "host/entry_points.h"
 #include "host/host_api.h"
 #include "host/plugin_texts.h"
+#include "receipt/popup_window_win.h"
 #include "settings/settings_store.h"
 #include "settings/settings_store_win.h"
 
@@ -48,11 +49,13 @@ extern "C" int WINAPI APCStartUp(DWORD) {
   popupBitmap = FindPopupPicture();
   if (popupBitmap == nullptr) return 0;
   LoadSettings();
+  CreatePopupWindow();
   InitListViewControls();
   return 1;
 }
 
 extern "C" void WINAPI APCCleanUp() {
+  if (popupWindow != nullptr) DestroyWindow(popupWindow);
   if (popupBitmap != nullptr) DeleteObject(popupBitmap);
   popupBitmap = nullptr;
 }

@@ -1,0 +1,217 @@
+#include "receipt/receipt_filter.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/bounded_text.h"
+
+namespace kovinard {
+
+namespace {
+
+constexpr int kEndOfFile = -1;
+constexpr unsigned char kCtrlZ = 0x1A;
+
+int RawByte(TextModeReader& reader, bool consume) {
+  if (reader.at == reader.end) {
+    reader.at = 0;
+    reader.end = reader.read(reader.source, reader.chunk, sizeof reader.chunk);
+    if (reader.end == 0) return kEndOfFile;
+  }
+  int byte = reader.chunk[reader.at];
+  if (consume) ++reader.at;
+  return byte;
+}
+
+int TextByte(TextModeReader& reader) {
+  if (reader.finished) return kEndOfFile;
+  int byte = RawByte(reader, true);
+  if (byte == kEndOfFile || byte == kCtrlZ) {
+    reader.finished = true;
+    return kEndOfFile;
+  }
+  if (byte == '\r' && RawByte(reader, false) == '\n') return RawByte(reader, true);
+  return byte;
+}
+
+unsigned char FoldCase(unsigned char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + 0x20) : byte;
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+void LowerInto(std::string_view text, char* lowered) {
+  for (size_t i = 0; i < text.size(); ++i)
+    lowered[i] = static_cast<char>(FoldCase(static_cast<unsigned char>(text[i])));
+}
+
+bool BeginsWithFolded(std::string_view line, std::string_view name) {
+  if (line.size() < name.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (FoldCase(static_cast<unsigned char>(line[i])) != FoldCase(static_cast<unsigned char>(name[i])))
+      return false;
+  return true;
+}
+
+std::string_view FieldText(const char (&field)[kRuleFieldSize]) {
+  return {field, BoundedLength(field, sizeof field)};
+}
+
+// The rules not yet tried, chained by the first byte of their header name
+// (folded unless the comparison is exact), so that a header line only meets
+// the rules whose names could begin it. Rules with an empty name begin every
+// line and wait in a chain of their own.
+enum class RuleState : unsigned char { Open, Failed, Matched };
+constexpr int16_t kChainEnd = -1;
+constexpr int kEmptyNameChain = 256;
+
+struct OpenRules {
+  int16_t chainHead[257];
+  int16_t chainNext[kMaxRules];
+  RuleState state[kMaxRules];
+  int32_t count;
+  int32_t lowestUndecided;
+};
+
+int ChainKey(unsigned char byte, bool caseSensitive) { return caseSensitive ? byte : FoldCase(byte); }
+
+void ChainRules(OpenRules& open, const RuleSet& rules) {
+  open.count = rules.count < 0 ? 0 : (rules.count > kMaxRules ? kMaxRules : rules.count);
+  open.lowestUndecided = 0;
+  for (int16_t& head : open.chainHead) head = kChainEnd;
+  // Chained from the last rule to the first, so each chain runs in table order.
+  for (int32_t i = open.count - 1; i >= 0; --i) {
+    unsigned char first = static_cast<unsigned char>(rules.rules[i].headerName[0]);
+    int key = first == 0 ? kEmptyNameChain : ChainKey(first, rules.caseSensitive);
+    open.chainNext[i] = open.chainHead[key];
+    open.chainHead[key] = static_cast<int16_t>(i);
+    open.state[i] = RuleState::Open;
+  }
+}
+
+// The line as the string functions see it: up to its first zero byte.
+struct HeaderLine {
+  std::string_view text;
+  char lowered[kMailLineSize];
+  bool isLowered;
+};
+
+bool ValueHolds(HeaderLine& line, size_t nameLength, const DistributionRule& rule, bool caseSensitive) {
+  std::string_view search = FieldText(rule.searchText);
+  if (caseSensitive) return Contains(line.text.substr(nameLength), search);
+  if (!line.isLowered) {
+    LowerInto(line.text, line.lowered);
+    line.isLowered = true;
+  }
+  char loweredSearch[kRuleFieldSize];
+  LowerInto(search, loweredSearch);
+  std::string_view value(line.lowered + nameLength, line.text.size() - nameLength);
+  return Contains(value, {loweredSearch, search.size()});
+}
+
+// Tries every open rule of one chain whose header name begins the line; each
+// rule so tried is decided on this line alone and leaves its chain.
+void TryChain(OpenRules& open, int key, HeaderLine& line, const RuleSet& rules) {
+  int16_t* link = &open.chainHead[key];
+  while (*link != kChainEnd) {
+    int16_t index = *link;
+    const DistributionRule& rule = rules.rules[index];
+    std::string_view name = FieldText(rule.headerName);
+    bool begins = rules.caseSensitive ? line.text.substr(0, name.size()) == name
+                                      : BeginsWithFolded(line.text, name);
+    if (!begins) {
+      link = &open.chainNext[index];
+      continue;
+    }
+    open.state[index] = ValueHolds(line, name.size(), rule, rules.caseSensitive) ? RuleState::Matched
+                                                                                 : RuleState::Failed;
+    *link = open.chainNext[index];
+  }
+}
+
+// True once the first rule in table order that matches is known, or that none does.
+bool RulesDecided(OpenRules& open) {
+  while (open.lowestUndecided < open.count && open.state[open.lowestUndecided] == RuleState::Failed)
+    ++open.lowestUndecided;
+  return open.lowestUndecided == open.count || open.state[open.lowestUndecided] == RuleState::Matched;
+}
+
+int32_t FirstMatchedRule(const OpenRules& open) {
+  for (int32_t i = 0; i < open.count; ++i)
+    if (open.state[i] == RuleState::Matched) return i;
+  return -1;
+}
+
+bool FromPartner(std::string_view fromLine, const PartnerAddresses& partners) {
+  std::string_view value = fromLine.substr(sizeof kFromHeader - 1);
+  value = value.substr(0, value.find('\n'));
+  return Contains(value, partners.honey) || Contains(value, partners.darling);
+}
+
+size_t ReadFromFile(void* file, unsigned char* into, size_t capacity) {
+  return std::fread(into, 1, capacity, static_cast<std::FILE*>(file));
+}
+
+}  // namespace
+
+TextModeReader MakeTextModeReader(ByteSource read, void* source) {
+  TextModeReader reader;
+  reader.read = read;
+  reader.source = source;
+  reader.at = reader.end = 0;
+  reader.finished = false;
+  return reader;
+}
+
+size_t ReadMailLine(TextModeReader& reader, char (&line)[kMailLineSize]) {
+  size_t length = 0;
+  while (length < kMailLineSize - 1) {
+    int byte = TextByte(reader);
+    if (byte == kEndOfFile) break;
+    line[length++] = static_cast<char>(byte);
+    if (byte == '\n') break;
+  }
+  line[length] = '\0';
+  return length;
+}
+
+MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& partners,
+                            const RuleSet& rules) {
+  MailVerdict verdict = {false, -1};
+  OpenRules open;
+  ChainRules(open, rules);
+  bool fromSeen = false;
+  HeaderLine line;
+  char piece[kMailLineSize];
+  while (size_t length = ReadMailLine(reader, piece)) {
+    if (length == 1 && piece[0] == '\n') break;  // the empty line that ends the header
+    line.text = std::string_view(piece, std::strlen(piece));
+    line.isLowered = false;
+    if (!fromSeen && line.text.substr(0, sizeof kFromHeader - 1) == kFromHeader) {
+      fromSeen = true;
+      verdict.fromPartner = FromPartner(line.text, partners);
+    }
+    TryChain(open, kEmptyNameChain, line, rules);
+    if (!line.text.empty()) TryChain(open, ChainKey(line.text[0], rules.caseSensitive), line, rules);
+    if (fromSeen && RulesDecided(open)) break;
+  }
+  verdict.rule = FirstMatchedRule(open);
+  return verdict;
+}
+
+int FilterReceivedMail(const char* mailPath, const PartnerAddresses& partners,
+                       const RuleSet& rules, bool keepCopy, const ReceiptActions& actions) {
+  std::FILE* file = std::fopen(mailPath, "rb");
+  if (file == nullptr) return 0;
+  TextModeReader reader = MakeTextModeReader(ReadFromFile, file);
+  MailVerdict verdict = JudgeMailHeader(reader, partners, rules);
+  std::fclose(file);
+  if (verdict.fromPartner) actions.announcePartner();
+  if (verdict.rule < 0) return 0;
+  if (actions.importMail(mailPath, rules.rules[verdict.rule].folderPath) == 0) return 0;
+  return keepCopy ? 0 : kLeaveOutOfMailbox;
+}
+
+}  // namespace kovinard

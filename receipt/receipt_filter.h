@@ -1,0 +1,77 @@
+// The receipt filter: reads a received mail's header, tells whether it comes
+// from a partner and which distribution rule, if any, takes it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "receipt/rule_store.h"
+
+namespace kovinard {
+
+// One read gives at most 1023 bytes of a line (the line feed included when it
+// fits) and a terminating zero byte.
+inline constexpr size_t kMailLineSize = 1024;
+// The filter's answer when the mail now lives in a rule's folder and the host
+// is to leave it out of its mailbox.
+inline constexpr int kLeaveOutOfMailbox = 4;
+inline constexpr char kFromHeader[] = "From:";
+
+// Supplies raw bytes of the mail; returns how many it put into `into`, 0 at the end.
+using ByteSource = size_t (*)(void* source, unsigned char* into, size_t capacity);
+
+// Reads bytes the way the C library's text mode does on Windows: a carriage
+// return directly followed by a line feed reads as the line feed alone, and a
+// Ctrl+Z byte ends the file.
+struct TextModeReader {
+  ByteSource read;
+  void* source;
+  unsigned char chunk[4096];
+  size_t at;
+  size_t end;
+  bool finished;
+};
+TextModeReader MakeTextModeReader(ByteSource read, void* source);
+
+// Reads the next piece of a line into `line`, as fgets with 1024 bytes does:
+// up to and including a line feed, but never more than 1023 bytes. Returns
+// its length (zero bytes inside count), 0 at the end of the file.
+size_t ReadMailLine(TextModeReader& reader, char (&line)[kMailLineSize]);
+
+struct PartnerAddresses {
+  std::string_view honey;
+  std::string_view darling;
+};
+
+struct RuleSet {
+  const DistributionRule* rules;
+  int32_t count;
+  bool caseSensitive;  // uplow: header names and search texts compared exactly
+};
+
+struct MailVerdict {
+  bool fromPartner;  // the first "From:" line holds a partner's address
+  int32_t rule;      // index of the first rule that takes the mail, -1 for none
+};
+
+// Reads the header (the lines before the first line that is a line feed
+// alone, or the whole file) once and judges it: the first "From:" line for
+// the partners, and each rule on the first header line that begins with its
+// header name, the value after the name containing the search text.
+MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& partners,
+                            const RuleSet& rules);
+
+struct ReceiptActions {
+  void (*announcePartner)();  // shows the popup and asks for its hiding timer
+  // Imports the mail file into a folder; non-zero when the host took it.
+  uint32_t (*importMail)(const char* mailPath, const char* folderPath);
+};
+
+// The whole filter for one received mail: 4 when a rule's folder took the
+// mail and no copy is to stay in the mailbox, else 0. The file is closed
+// before the import, so that the host may move it at once.
+int FilterReceivedMail(const char* mailPath, const PartnerAddresses& partners,
+                       const RuleSet& rules, bool keepCopy, const ReceiptActions& actions);
+
+}  // namespace kovinard

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "receipt/receipt_filter.h"
+
+namespace {
+
+using kovinard::MailVerdict;
+
+// A literal's bytes, zero bytes inside included.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+struct MemorySource {
+  std::string bytes;
+  size_t at;
+  size_t step;  // bytes handed out per read, to cross chunk edges anywhere
+};
+
+size_t ReadMemory(void* source, unsigned char* into, size_t capacity) {
+  auto& memory = *static_cast<MemorySource*>(source);
+  size_t count = std::min({capacity, memory.step, memory.bytes.size() - memory.at});
+  std::memcpy(into, memory.bytes.data() + memory.at, count);
+  memory.at += count;
+  return count;
+}
+
+std::vector<std::string> Lines(const std::string& bytes, size_t step = 4096) {
+  MemorySource memory{bytes, 0, step};
+  kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
+  std::vector<std::string> lines;
+  char line[kovinard::kMailLineSize];
+  while (size_t length = kovinard::ReadMailLine(reader, line)) lines.emplace_back(line, length);
+  return lines;
+}
+
+TEST(MailLines, ReadAsTextModeInPiecesOfAtMost1023Bytes) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::string long1023(1023, 'x');
+  const Case cases[] = {
+      {"", {}},
+      {"a\nb", {"a\n", "b"}},
+      {"a\r\nb\r\n\r\n", {"a\n", "b\n", "\n"}},
+      {"a\rb\n", {"a\rb\n"}},            // a lone carriage return stays
+      {"a\r\r\nb", {"a\r\n", "b"}},      // only the one right before the line feed goes
+      {"a\r", {"a\r"}},
+      {"a\nb\x1A" "c\nd\n", {"a\n", "b"}},  // Ctrl+Z ends the file
+      {"\x1A" "a\n", {}},
+      {Bytes("a\0b\n"), {Bytes("a\0b\n")}},
+      {long1023 + "\n", {long1023, "\n"}},
+      {long1023 + "\r\n", {long1023, "\n"}},
+      {std::string(1022, 'y') + "\r\n", {std::string(1022, 'y') + "\n"}},
+      {std::string(2100, 'z'), {std::string(1023, 'z'), std::string(1023, 'z'), std::string(54, 'z')}},
+  };
+  for (const Case& c : cases) {
+    // Handing the bytes out one, two, seven or 4096 at a time changes nothing,
+    // even with a carriage return and its line feed in different reads.
+    for (size_t step : {1, 2, 7, 4096}) {
+      EXPECT_EQ(Lines(c.bytes, step), c.lines) << "step " << step << ": " << c.bytes.substr(0, 40);
+    }
+  }
+}
+
+DistributionRule Rule(const std::string& header, const std::string& search, const std::string& folder = "box") {
+  DistributionRule rule = {};
+  std::memcpy(rule.headerName, header.data(), header.size());
+  std::memcpy(rule.searchText, search.data(), search.size());
+  std::memcpy(rule.folderPath, folder.data(), folder.size());
+  return rule;
+}
+
+MailVerdict Judge(const std::string& mail, const std::vector<DistributionRule>& rules, bool caseSensitive,
+                  kovinard::PartnerAddresses partners = {"honey@example.com", "darling@example.com"}) {
+  MemorySource memory{mail, 0, 4096};
+  kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
+  kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive};
+  return kovinard::JudgeMailHeader(reader, partners, set);
+}
+
+TEST(PartnerCheck, OnlyTheFirstFromLineOfTheHeaderCounts) {
+  struct Case {
+    const char* mail;
+    bool fromPartner;
+  };
+  const Case cases[] = {
+      {"From: Darling <darling@example.com>\n\nbody\n", true},
+      {"Subject: hi\nFrom: honey@example.com\n", true},
+      {"From: someone@example.org\nFrom: honey@example.com\n\n", false},
+      {"from: honey@example.com\n\n", false},
+      {"FROM: honey@example.com\n\n", false},
+      {"Subject: hi\n\nFrom: honey@example.com\n", false},
+      {"From: HONEY@EXAMPLE.COM\n", false},
+      {"From:honey@example.com", true},
+      {"X-From: honey@example.com\n", false},
+      {"Subject: a\rFrom: honey@example.com\n", false},
+      {"Subject: a\x1A\nFrom: honey@example.com\n", false},
+      {"From: \nhoney@example.com\n", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Judge(c.mail, {}, false).fromPartner, c.fromPartner) << c.mail;
+  }
+}
+
+TEST(PartnerCheck, ZeroByteEndsTheFromLineValue) {
+  std::string mail = Bytes("From: honey@exam\0ple.com honey@example.com\n");
+  EXPECT_FALSE(Judge(mail, {}, false).fromPartner);
+  std::string before = Bytes("From: honey@example.com\0\n");
+  EXPECT_TRUE(Judge(before, {}, false).fromPartner);
+}
+
+TEST(PartnerCheck, EmptyAddressIsInEveryFromLine) {
+  EXPECT_TRUE(Judge("From: anyone\n", {}, false, {"", "darling@example.com"}).fromPartner);
+  EXPECT_TRUE(Judge("From:\n", {}, false, {"honey@example.com", ""}).fromPartner);
+  EXPECT_FALSE(Judge("Subject: x\n", {}, false, {"", ""}).fromPartner);
+}
+
+TEST(PartnerCheck, ReadsAPieceOfALongLineAsALineOfItsOwn) {
+  std::string padding = "X-Long: " + std::string(1023 - 8, 'p');
+  EXPECT_TRUE(Judge(padding + "From: honey@example.com\n", {}, false).fromPartner);
+  EXPECT_FALSE(Judge(padding + "xFrom: honey@example.com\n", {}, false).fromPartner);
+}
+
+struct RuleCase {
+  const char* what;
+  std::string mail;
+  std::vector<DistributionRule> rules;
+  bool caseSensitive;
+  int32_t rule;  // the rule that takes the mail, -1 for none
+};
+
+TEST(RuleMatching, EachRuleOnTheFirstLineThatBeginsWithItsName) {
+  const std::string longValue = "Subject: " + std::string(1023 - 9, 's');
+  const RuleCase cases[] = {
+      {"case folded header name and value", "Subject: Big SALE today\n", {Rule("subject", "Sale")}, false, 0},
+      {"exact header name", "Subject: Big SALE today\n", {Rule("subject", "Sale")}, true, -1},
+      {"exact search text", "Subject: Big SALE today\n", {Rule("Subject", "Sale")}, true, -1},
+      {"exact both", "Subject: Big Sale today\n", {Rule("Subject", "Sale")}, true, 0},
+      {"prefix of a longer name", "To-Do: x\nTo: y@example.com\n", {Rule("To", "y@")}, false, -1},
+      {"the value after the name", "To-Do: x\nTo: y\n", {Rule("To", "-Do")}, false, 0},
+      {"only the first such line", "Subject: a\nSubject: hit\n", {Rule("Subject", "hit")}, false, -1},
+      {"lower-case from line", "from: honey@example.com\n", {Rule("From", "honey")}, false, 0},
+      {"value holds the line feed", "Subject: abc\n", {Rule("Subject:", "abc\n")}, false, 0},
+      {"colon belongs to the value", "Subject: abc\n", {Rule("Subject", ": abc")}, false, 0},
+      {"empty name: the first header line", "A: 1\nB: 2\n", {Rule("", "2")}, false, -1},
+      {"empty name and text", "A: 1\n", {Rule("", "")}, false, 0},
+      {"empty name, no header line", "\nA: 1\n", {Rule("", "")}, false, -1},
+      {"empty file", "", {Rule("", "")}, false, -1},
+      {"empty text", "Subject: x\n", {Rule("Subject", "")}, false, 0},
+      {"line shorter than the name", "Sub\n", {Rule("Subject", "")}, false, -1},
+      {"first of two matching rules", "Subject: x\nTo: y\n", {Rule("To", "y"), Rule("Subject", "x")}, false, 0},
+      {"a failing rule before a match", "Subject: x\nTo: y\n", {Rule("Subject", "q"), Rule("To", "y")}, false, 1},
+      {"line after the header", "Subject: x\n\nTo: y\n", {Rule("To", "y")}, false, -1},
+      {"CR LF header end", "Subject: x\r\n\r\nTo: y\r\n", {Rule("To", "y")}, false, -1},
+      {"CR LF value", "Subject: x\r\n", {Rule("Subject", "x\n")}, false, 0},
+      {"no header end", "Subject: x\nTo: y", {Rule("To", "y")}, false, 0},
+      {"Ctrl+Z ends the file", "Subject: x\x1ATo: y\n", {Rule("To", "")}, false, -1},
+      {"zero byte ends the line", Bytes("Subject: a\0b\n"), {Rule("Subject", "b")}, false, -1},
+      {"only A to Z fold", "X@: 1\nX[: 2\n", {Rule("X`", ""), Rule("X{", "")}, false, -1},
+      {"folding bytes of double-byte letters", "Subject: \x83\x61\n", {Rule("Subject", "\x83\x41")}, false, 0},
+      {"exact double-byte letters", "Subject: \x83\x61\n", {Rule("Subject", "\x83\x41")}, true, -1},
+      {"high bytes are not folded", "Subject: \xC1\n", {Rule("Subject", "\xE1")}, false, -1},
+      {"search beyond the first piece", longValue + "needle\n", {Rule("Subject", "needle")}, false, -1},
+      {"a piece begins a header", longValue + "To: y\n", {Rule("To", "y")}, false, 0},
+      {"1023 bytes and a line feed end the header", longValue + "\nTo: y\n", {Rule("To", "y")}, false, -1},
+      {"no rules", "Subject: x\n", {}, false, -1},
+  };
+  for (const RuleCase& c : cases) EXPECT_EQ(Judge(c.mail, c.rules, c.caseSensitive).rule, c.rule) << c.what;
+}
+
+TEST(RuleMatching, RulesKeepTheirTableOrderWhateverTheLines) {
+  // Many rules on the same first letters: the first in table order wins even
+  // when a later rule is decided on an earlier line.
+  std::vector<DistributionRule> rules;
+  for (int i = 0; i < 498; ++i) rules.push_back(Rule("S" + std::to_string(i), "x"));
+  rules.push_back(Rule("To", "y", "late"));
+  rules.push_back(Rule("Subject", "x", "early"));
+  const std::string mail = "Subject: x\nTo: y\n";
+  EXPECT_EQ(Judge(mail, rules, false).rule, 498);
+  rules[10] = Rule("to", "Y");
+  EXPECT_EQ(Judge(mail, rules, false).rule, 10);
+  EXPECT_EQ(Judge(mail, rules, true).rule, 498);
+}
+
+std::string ReadDataFile(const std::string& name) {
+  std::ifstream in(std::string(KOVINARD_TEST_DATA) + "/mail/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(RuleMatching, SampleMails) {
+  const kovinard::PartnerAddresses kNobody = {"nobody@invalid", "nobody@invalid"};
+  struct Case {
+    const char* file;
+    std::vector<DistributionRule> rules;
+    bool caseSensitive;
+    int32_t rule;
+    kovinard::PartnerAddresses partners;
+    bool fromPartner;
+  };
+  const Case cases[] = {
+      {"msg_01.txt", {Rule("Subject:", "TEST MESSAGE"), Rule("From:", "ddd.com")}, false, 0,
+       {"bbb@ddd.com", ""}, true},
+      {"msg_01.txt", {Rule("Subject:", "TEST MESSAGE"), Rule("From:", "ddd.com")}, true, 1,
+       kNobody, false},
+      {"msg_01.txt", {Rule("Received:", "from userid 889"), Rule("\tid", "27CEAD38CC")}, true, 0, kNobody, false},
+      {"msg_02.txt", {Rule("X-Mailman-Version:", "2.0.4"), Rule("To:", "ppp")}, false, 0,
+       {"ppp-request@zzz.org", ""}, true},
+      {"msg_02.txt", {Rule("Sender:", "nobody"), Rule("MIME-Version:", "1.0")}, true, -1, kNobody, false},
+      {"msg_02.txt", {Rule("Sender:", "nobody"), Rule("MIME-Version:", "1.0")}, false, 1, kNobody, false},
+      {"msg_16.txt", {Rule("List-Id:", "scr.socal-raves.org"), Rule("From:", "ucla")}, false, 0,
+       {"", "postmaster@ucla.edu"}, true},
+      {"msg_16.txt", {Rule("Received:", "sims-ms-daemon")}, false, -1, kNobody, false},
+      {"msg_26.txt", {Rule("X-UIDL:", "319998302\n"), Rule("Subject:", "IMAP")}, true, 0,
+       {"father.time@xcar.wooster.local", ""}, true},
+      {"msg_26.txt", {Rule("Content-Type:", "text/plain")}, false, -1, kNobody, false},
+      {"msg_43.txt", {Rule("From ", "SRS0"), Rule("From:", "MAILER")}, true, 0, {"<>", ""}, true},
+      {"msg_43.txt", {Rule("Subject:", "banned FILE")}, false, 0, kNobody, false},
+  };
+  for (const Case& c : cases) {
+    std::string mail = ReadDataFile(c.file);
+    ASSERT_FALSE(mail.empty()) << c.file;
+    MailVerdict verdict = Judge(mail, c.rules, c.caseSensitive, c.partners);
+    EXPECT_EQ(verdict.rule, c.rule) << c.file << " " << c.rules[0].headerName;
+    EXPECT_EQ(verdict.fromPartner, c.fromPartner) << c.file << " " << c.rules[0].headerName;
+  }
+}
+
+// The whole filter over real files: the order of its steps and its result.
+struct Recorded {
+  std::vector<std::string> steps;
+  uint32_t importResult = 1;
+};
+Recorded recorded;
+
+void AnnounceForTest() { recorded.steps.push_back("announce"); }
+
+uint32_t ImportForTest(const char*, const char* folderPath) {
+  recorded.steps.push_back(std::string("import ") + folderPath);
+  return recorded.importResult;
+}
+
+class ReceiptFilter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    recorded = Recorded();
+    path_ = ::testing::TempDir() + "receipt_filter_test.txt";
+  }
+  void TearDown() override { std::remove(path_.c_str()); }
+
+  int Receive(const std::string& mail, const std::vector<DistributionRule>& rules, bool keepCopy,
+              uint32_t importResult = 1) {
+    std::ofstream(path_, std::ios::binary) << mail;
+    recorded.steps.clear();
+    recorded.importResult = importResult;
+    kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), false};
+    return kovinard::FilterReceivedMail(path_.c_str(), {"honey@example.com", "darling@example.com"}, set,
+                                        keepCopy, {AnnounceForTest, ImportForTest});
+  }
+
+  std::string path_;
+};
+
+TEST_F(ReceiptFilter, ResultFourOnlyWhenImportedAndNoCopyKept) {
+  struct Case {
+    const char* what;
+    std::string mail;
+    bool keepCopy;
+    uint32_t importResult;
+    int result;
+    std::vector<std::string> steps;
+  };
+  const std::vector<DistributionRule> rules = {Rule("Subject", "sale", "shop"), Rule("Subject", "", "all")};
+  const Case cases[] = {
+      {"imported, no copy", "Subject: Sale\n", false, 1, 4, {"import shop"}},
+      {"imported, copy kept", "Subject: Sale\n", true, 1, 0, {"import shop"}},
+      {"import refused", "Subject: Sale\n", false, 0, 0, {"import shop"}},
+      {"any non-zero import result", "Subject: Sale\n", false, 7, 4, {"import shop"}},
+      {"second rule", "Subject: news\n", false, 1, 4, {"import all"}},
+      {"no rule", "To: x\n", false, 1, 0, {}},
+      {"partner and rule", "From: honey@example.com\nSubject: sale\n", false, 1, 4, {"announce", "import shop"}},
+      {"both partners, one announcement", "From: honey@example.com, darling@example.com\n", false, 1, 0,
+       {"announce"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Receive(c.mail, rules, c.keepCopy, c.importResult), c.result) << c.what;
+    EXPECT_EQ(recorded.steps, c.steps) << c.what;
+  }
+}
+
+TEST_F(ReceiptFilter, MissingFileGivesZeroAndDoesNothing) {
+  const std::vector<DistributionRule> rules = {Rule("", "")};
+  kovinard::RuleSet set = {rules.data(), 1, false};
+  std::string missing = ::testing::TempDir() + "no-such-dir/mail.txt";
+  EXPECT_EQ(kovinard::FilterReceivedMail(missing.c_str(), {"", ""}, set, false, {AnnounceForTest, ImportForTest}), 0);
+  EXPECT_TRUE(recorded.steps.empty());
+}
+
+}  // namespace
