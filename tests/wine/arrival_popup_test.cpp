@@ -147,20 +147,8 @@ RowSpans WindowRegionRuns(HWND window) {
   return runs;
 }
 
-BOOL CALLBACK MatchPopupClass(HWND window, LPARAM found) {
-  char name[32] = "";
-  GetClassNameA(window, name, sizeof name);
-  if (lstrcmpA(name, "child01") != 0) return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
-  return FALSE;
-}
-
 // This test's own popup: other tests run beside it, each with its own.
-HWND FindPopup() {
-  HWND found = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), MatchPopupClass, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+HWND FindPopup() { return wine_test::OwnWindowOfClass("child01"); }
 
 void ClickAt(int x, int y) {
   SetCursorPos(x, y);

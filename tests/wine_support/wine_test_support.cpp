@@ -125,6 +125,30 @@ const IMAGE_DATA_DIRECTORY& Directory(HMODULE module, int index) {
 
 }  // namespace
 
+namespace {
+
+struct ClassSearch {
+  const char* className;
+  HWND found;
+};
+
+BOOL CALLBACK MatchClass(HWND window, LPARAM lParam) {
+  auto& search = *reinterpret_cast<ClassSearch*>(lParam);
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  if (lstrcmpA(name, search.className) != 0) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND OwnWindowOfClass(const char* className) {
+  ClassSearch search = {className, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), MatchClass, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 std::vector<ExportEntry> ExportsOf(HMODULE module) {
   std::vector<ExportEntry> entries;
   const IMAGE_DATA_DIRECTORY& directory = Directory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);

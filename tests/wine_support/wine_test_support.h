@@ -55,6 +55,10 @@ class PluginTest : public ::testing::Test {
   std::string previousDirectory_;
 };
 
+// A top-level window of this test's thread with the given class, or null:
+// other tests run beside it in processes of their own.
+HWND OwnWindowOfClass(const char* className);
+
 struct ExportEntry {
   std::string name;
   unsigned ordinal;

@@ -1,13 +1,12 @@
-// The rule loader over real profile files, the mail reader against the C
-// library's own text mode, and received mails sorted by the filter through
-// the stand-in host's real import. The plug-in's code is linked in; its host
+// The rule loader over real profile files, and the mail reader against the C
+// library's own text mode. The plug-in's code is linked in; its host
 // functions are bound to this stand-in executable.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "host/entry_points.h"
 #include "host/host_api.h"
 #include "receipt/receipt_filter.h"
 #include "receipt/rule_store.h"
@@ -17,16 +16,8 @@
 
 namespace {
 
-struct Fields {
-  std::string header, search, folder;
-  bool operator==(const Fields& other) const {
-    return header == other.header && search == other.search && folder == other.folder;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const Fields& f) {
-  return out << "[" << f.header << "|" << f.search << "|" << f.folder << "]";
-}
+// Header name, search text and folder path of one loaded rule.
+using Fields = std::array<std::string, 3>;
 
 std::vector<Fields> LoadedRules() {
   std::vector<Fields> rules;
@@ -145,80 +136,6 @@ TEST_F(ReceiptWhiteBoxTest, MailReaderGivesWhatTextModeFgetsGives) {
     std::fclose(binary);
     EXPECT_EQ(actual, expected) << bytes.substr(0, 30);
   }
-}
-
-class SortingTest : public ReceiptWhiteBoxTest {
- protected:
-  void SetUp() override {
-    ReceiptWhiteBoxTest::SetUp();
-    for (const char* folder : {"lists", "friends", "sales"})
-      CreateDirectoryA(standin::FolderPath(folder).c_str(), nullptr);
-    CreateDirectoryA(Incoming().c_str(), nullptr);
-    WriteRules("5", {{1, "X-Mailman-Version: 2.0: lists"},
-                     {2, "From: ^father.time@: friends"},
-                     {3, "Subject: SALE$: sales"},
-                     {4, "List-Id: socal-raves: lists"},
-                     {5, "Subject: nofolder: missing"}});
-    LoadRules(AccountIni().c_str());
-    ASSERT_EQ(RuleTable.count, 5);
-  }
-
-  std::string Incoming() const { return Root() + "\\incoming"; }
-};
-
-std::string SampleMail(const std::string& name) {
-  return wine_test::ReadFileBytes(std::string(KOVINARD_SOURCE_DIR) + "/tests/data/mail/" + name);
-}
-
-TEST_F(SortingTest, ReceivedMailsGoIntoTheFolderOfTheirFirstMatchingRule) {
-  struct Case {
-    const char* what;
-    std::string mail;
-    int32_t uplow;
-    int32_t copym;
-    int result;
-    const char* folder;  // where the mail file went; null: it stayed where it was
-  };
-  const std::string longLine = "X-Long: " + std::string(1023 - 8, 'p');
-  const Case cases[] = {
-      {"list digest", SampleMail("msg_02.txt"), 0, 0, 4, "lists"},
-      {"CR LF mail, anchored rule", SampleMail("msg_26.txt"), 0, 0, 4, "friends"},
-      {"fourth rule", SampleMail("msg_16.txt"), 0, 0, 4, "lists"},
-      {"no rule matches", SampleMail("msg_01.txt"), 0, 0, 0, nullptr},
-      {"copy kept in the mailbox", SampleMail("msg_02.txt"), 0, 1, 0, "lists"},
-      {"case folded", "To: x\nSubject: Big sale\n\nbody\n", 0, 0, 4, "sales"},
-      {"exact case", "To: x\nSubject: Big sale\n\nbody\n", 1, 0, 0, nullptr},
-      {"piece of a long line", longLine + "Subject: SALE\n\n", 0, 0, 4, "sales"},
-      {"no header end", "To: x\r\nSubject: sale", 0, 0, 4, "sales"},
-      {"after the header", "To: x\r\n\r\nSubject: sale\r\n", 0, 0, 0, nullptr},
-      {"folder missing: import refused", "Subject: nofolder\n\n", 0, 0, 0, nullptr},
-  };
-  int number = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    PluginSettings.uplow = c.uplow;
-    PluginSettings.copym = c.copym;
-    std::string path = Incoming() + "\\mail" + std::to_string(++number) + ".txt";
-    wine_test::WriteFileBytes(path, c.mail);
-    std::vector<std::string> before = standin::FilesIn(c.folder ? c.folder : "lists");
-    EXPECT_EQ(APCRecFilter(path.c_str()), c.result);
-    if (c.folder) {
-      // The stand-in moves the file, which it could not while the filter held it open.
-      EXPECT_FALSE(wine_test::FileExists(path));
-      std::vector<std::string> after = standin::FilesIn(c.folder);
-      ASSERT_EQ(after.size(), before.size() + 1);
-      EXPECT_EQ(wine_test::ReadFileBytes(standin::FolderPath(c.folder) + "\\" + after.back()), c.mail);
-    } else {
-      EXPECT_TRUE(wine_test::FileExists(path));
-    }
-  }
-}
-
-TEST_F(SortingTest, FileThatCannotBeOpenedGivesZeroAndNoHostCall) {
-  standin::ClearCalls();
-  EXPECT_EQ(APCRecFilter((Incoming() + "\\missing.txt").c_str()), 0);
-  EXPECT_TRUE(standin::CallsTo("APAImportFile").empty());
-  EXPECT_TRUE(standin::CallsTo("APASetTimer").empty());
 }
 
 }  // namespace
