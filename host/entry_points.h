@@ -19,4 +19,8 @@ int WINAPI APCFolderPreOpenView(HWND folder, LPSTR mailPath);
 void WINAPI APCViewCreate(DWORD unused);
 void WINAPI APCViewClose(HWND view);
 void WINAPI APCViewLoadMail(HWND view, DWORD unused1, DWORD unused2);
+
+void WINAPI APCSendCreate(HWND send);
+void WINAPI APCSendClose(HWND send);
+void WINAPI APCSendInitMenu(HWND window, HMENU menu, DWORD menuNumber);
 }

@@ -237,6 +237,8 @@ void ChooseMenuItem(HWND window, UINT command) {
   SendMessageA(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }
 
+size_t PendingHostTimers() { return timers.size(); }
+
 void PumpMessages(DWORD milliseconds) {
   PumpUntil([] { return false; }, milliseconds);
 }

@@ -30,19 +30,28 @@ void SetDefaultFormat(HWND editor) {
 }  // namespace
 
 HWND CreateSendWindow(const std::string& recipient, const std::string& body) {
+  // The window is sized so that its editor is exactly sendEditorWidth wide.
+  RECT frame = {0, 0, Config().sendEditorWidth, 420};
+  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
   HWND send = CreateTopLevel(kSendClass, "メール作成", WindowKind::Send, 120, 80,
-                             Config().sendEditorWidth + 40, 420);
+                             frame.right - frame.left, frame.bottom - frame.top);
   if (!send) return nullptr;
   windows[send].recipient = recipient;
   CreateWindowExA(0, "STATIC", ("宛先: " + recipient).c_str(), WS_CHILD | WS_VISIBLE, 4, 4, 560, 18,
                   send, nullptr, GetModuleHandleA(nullptr), nullptr);
-  windows[send].editor = CreateRichEdit(send, ES_AUTOVSCROLL | ES_WANTRETURN, Config().sendEditorWidth);
+  HWND editor = CreateRichEdit(send, ES_AUTOVSCROLL | ES_WANTRETURN, Config().sendEditorWidth);
+  windows[send].editor = editor;
   FitEditor(send);
+  if (Config().sendEditorCreated) Config().sendEditorCreated(editor);
+  // The client's order: the plug-in hears of the window, its menus are built,
+  // and only then is it shown, filled and given its default format. The show
+  // comes first because the plug-in hooks the editor at the window's first
+  // show; the text and the format set after it reach that hook as they do in
+  // the client.
   if (auto sendCreate = Entry<void(WINAPI*)(HWND)>("APCSendCreate")) sendCreate(send);
   BuildMenuBar(send, {{301, "ファイル(&F)"}, {302, "編集(&E)"}, {303, "ツール(&T)"}},
                "APCSendInitMenu");
   ShowWindow(send, SW_SHOW);
-  HWND editor = windows[send].editor;
   SetDefaultFormat(editor);
   SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(body.c_str()));
   SetFocus(editor);

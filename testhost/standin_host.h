@@ -33,6 +33,10 @@ struct HostConfig {
   bool nestedPreOpenView = true;     // APAFolderOpenMail asks APCFolderPreOpenView first
   int viewEditorWidth = 600;         // client width of a view window's editor
   int sendEditorWidth = 600;         // client width of a send window's editor (narrow: wraps)
+  // Called with a send window's editor as soon as it exists, before the
+  // plug-in hears of the window: a test's subclass put in here lies below
+  // the plug-in's and sees what reaches the control itself.
+  std::function<void(HWND editor)> sendEditorCreated;
 };
 HostConfig& Config();
 
@@ -105,6 +109,8 @@ void ChooseMenuItem(HWND window, UINT command);
 
 // ---- The message loop ---------------------------------------------------------
 void PumpMessages(DWORD milliseconds);
+// Timers asked for with APASetTimer that have not fired yet.
+size_t PendingHostTimers();
 // Runs the loop until `done` answers true or the time is up; the last answer.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMilliseconds);
 

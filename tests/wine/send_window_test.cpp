@@ -1,0 +1,490 @@
+// The send window's hook through the real DLL in the stand-in host: the
+// colours of the host's text run by run, the quote-mark keys, the menu
+// command, the kept selection and modified state, and the hide count.
+#include <richedit.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/wine_support/wine_test_support.h"
+
+namespace {
+
+using wine_test::PluginTest;
+
+constexpr COLORREF kText = 0x203040;
+constexpr COLORREF kLine1 = 0xC08000;
+constexpr COLORREF kLine2 = 0x008000;
+constexpr COLORREF kLine3 = 0x408080;
+constexpr COLORREF kScrambled = 0x0000FF;
+constexpr LONG kMixed = -2;
+
+// A subclass of the editor put in before the plug-in's: it sees only what the
+// plug-in lets through to the control.
+struct BelowPlugin {
+  WNDPROC control = nullptr;
+  std::vector<MSG> seen;
+} below;
+
+LRESULT CALLBACK BelowPluginProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG record = {};
+  record.message = message;
+  record.wParam = wParam;
+  record.lParam = lParam;
+  below.seen.push_back(record);
+  return CallWindowProcA(below.control, editor, message, wParam, lParam);
+}
+
+void InstallBelowPlugin(HWND editor) {
+  below.seen.clear();
+  below.control = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(editor, GWL_WNDPROC, reinterpret_cast<LONG>(BelowPluginProc)));
+}
+
+size_t SeenCount(UINT message, WPARAM wParam) {
+  size_t count = 0;
+  for (const MSG& record : below.seen)
+    if (record.message == message && record.wParam == wParam) ++count;
+  return count;
+}
+
+// Each re-colouring hides the selection once.
+size_t Recolourings() { return SeenCount(EM_HIDESELECTION, 1); }
+
+std::string EditorText(HWND editor) {
+  GETTEXTLENGTHEX length = {GTL_NUMBYTES | GTL_PRECISE, CP_ACP};
+  LRESULT size = SendMessageA(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
+  std::string text(size + 1, '\0');
+  GETTEXTEX get = {};
+  get.cb = static_cast<DWORD>(text.size());
+  get.flags = GT_DEFAULT;  // paragraph ends as single CRs, as the indexes count them
+  get.codepage = CP_ACP;
+  LRESULT copied = SendMessageA(editor, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                                reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(copied);
+  return text;
+}
+
+std::pair<DWORD, DWORD> Selection(HWND editor) {
+  DWORD start = 0, end = 0;
+  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+void Select(HWND editor, LONG start, LONG end) { SendMessageA(editor, EM_SETSEL, start, end); }
+
+// The colour of characters start to end, kMixed when they differ; -1 when the
+// auto-colour bit is on (the control then ignores the colour).
+LONG ColourOf(HWND editor, LONG start, LONG end) {
+  Select(editor, start, end);
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  SendMessageA(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  if (!(format.dwMask & CFM_COLOR)) return kMixed;
+  if (format.dwEffects & CFE_AUTOCOLOR) return -1;
+  return static_cast<LONG>(format.crTextColor);
+}
+
+// The text as characters, in which the control's indexes count.
+std::wstring EditorCharacters(HWND editor) {
+  std::wstring text(SendMessageW(editor, WM_GETTEXTLENGTH, 0, 0) + 1, L'\0');
+  GETTEXTEX get = {};
+  get.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  get.flags = GT_DEFAULT;
+  get.codepage = 1200;
+  LRESULT copied = SendMessageW(editor, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                                reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(copied);
+  return text;
+}
+
+// The colour of each paragraph's text (its line break left out).
+std::vector<LONG> ParagraphColours(HWND editor) {
+  std::wstring text = EditorCharacters(editor);
+  std::vector<LONG> colours;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(L'\r', start);
+    if (end == std::wstring::npos) end = text.size();
+    if (end > start) colours.push_back(ColourOf(editor, static_cast<LONG>(start), static_cast<LONG>(end)));
+    start = end + 1;
+  }
+  return colours;
+}
+
+void Scramble(HWND editor) {
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR;
+  format.crTextColor = kScrambled;
+  SendMessageA(editor, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+}
+
+// A key pressed with Ctrl (and Shift) held, as the message loop delivers it.
+void PressWithControl(HWND editor, WPARAM key, bool shift = false) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  BYTE saved[256];
+  memcpy(saved, keys, sizeof saved);
+  keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
+  if (shift) keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
+  SetKeyboardState(keys);
+  SendMessageA(editor, WM_KEYDOWN, key, 1);
+  SendMessageA(editor, WM_KEYUP, key, 0xC0000001);
+  SetKeyboardState(saved);
+}
+
+class SendWindowTest : public PluginTest {
+ protected:
+  void SetUp() override {
+    PluginTest::SetUp();
+    wine_test::WriteIni(MailboxIni(), "Editor", "TextColor", std::to_string(kText));
+    standin::Config().sendEditorCreated = InstallBelowPlugin;
+    LoadAndStartPlugin();
+  }
+  void TearDown() override {
+    standin::CloseAllWindows();
+    PluginTest::TearDown();
+  }
+  // A send window with the host's text in it, its timers run.
+  HWND Open(const std::string& body) {
+    send_ = standin::CreateSendWindow("someone@example.com", body);
+    EXPECT_NE(send_, nullptr);
+    editor_ = standin::SendEditor(send_);
+    RunHostTimers();
+    return editor_;
+  }
+  void RunHostTimers() {
+    EXPECT_TRUE(standin::PumpUntil([] { return standin::PendingHostTimers() == 0; }, 5000));
+  }
+  HWND send_ = nullptr;
+  HWND editor_ = nullptr;
+};
+
+TEST_F(SendWindowTest, HostTextIsColouredRunByRun) {
+  struct Case {
+    const char* what;
+    int over3;
+    std::string body;
+    std::vector<LONG> colours;  // per paragraph
+  };
+  const Case cases[] = {
+      {"levels 0 to 4 with over3", 1,
+       "plain\r\n> one\r\n> one more\r\n>> two\r\n> > > three\r\n>>>> four\r\nend\r\n",
+       {kText, kLine1, kLine1, kLine2, kLine3, kLine3, kText}},
+      {"levels fold without over3", 0, ">>>> four\r\n>>>>> five\r\n>>>>>> six\r\n>>>>>>> seven\r\n",
+       {kLine1, kLine2, kLine3, kLine1}},
+      {"first line quoted, second not", 1, "> quoted\r\nnot quoted\r\nnor this", {kLine1, kText, kText}},
+      {"blanks and bars count, tabs and full-width marks do not", 1,
+       "  >  > two\r\n|x\r\n\t> none\r\n＞ none\r\n", {kLine2, kLine1, kText, kText}},
+      {"a quoted last line without a line break", 1, "text\r\n> last", {kText, kLine1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wine_test::WriteIni(MailboxIni(), "WEXORIM", "over3", std::to_string(c.over3));
+    standin::UnloadPlugin();
+    LoadAndStartPlugin();
+    HWND editor = Open(c.body);
+    EXPECT_EQ(ParagraphColours(editor), c.colours);
+    standin::CloseAllWindows();
+  }
+}
+
+TEST_F(SendWindowTest, WrappedParagraphIsOneRunWhateverItsWrappedLinesBeginWith) {
+  standin::Config().sendEditorWidth = 160;
+  std::string paragraph = "> a";
+  for (int i = 0; i < 30; ++i) paragraph += " >>x";
+  HWND editor = Open("top\r\n" + paragraph + "\r\nbottom\r\n");
+  // The paragraph's display lines: from line 1 up to the line that holds "bottom".
+  int bottomLine = static_cast<int>(SendMessageA(editor, EM_EXLINEFROMCHAR, 0, 4 + paragraph.size() + 1));
+  ASSERT_GE(bottomLine - 1, 3) << "the paragraph should wrap over at least three lines";
+  std::string text = EditorText(editor);
+  bool wrappedLineBeginsWithMark = false;
+  for (int line = 2; line < bottomLine; ++line)
+    if (text[SendMessageA(editor, EM_LINEINDEX, line, 0)] == '>') wrappedLineBeginsWithMark = true;
+  ASSERT_TRUE(wrappedLineBeginsWithMark);
+  EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kText, kLine1, kText}));
+}
+
+TEST_F(SendWindowTest, ControlArrowsAreConsumedButControlUpIsNot) {
+  struct Case {
+    WPARAM key;
+    bool reachesControl;
+  };
+  HWND editor = Open("> a\r\nb\r\n");
+  for (Case c : {Case{VK_RIGHT, false}, Case{VK_LEFT, false}, Case{VK_DOWN, false},
+                 Case{VK_UP, true}}) {
+    SCOPED_TRACE(c.key);
+    below.seen.clear();
+    PressWithControl(editor, c.key);
+    EXPECT_EQ(SeenCount(WM_KEYDOWN, c.key), c.reachesControl ? 1u : 0u);
+  }
+  // Without Ctrl an arrow is the control's.
+  below.seen.clear();
+  SendMessageA(editor, WM_KEYDOWN, VK_RIGHT, 1);
+  EXPECT_EQ(SeenCount(WM_KEYDOWN, VK_RIGHT), 1u);
+}
+
+TEST_F(SendWindowTest, QuoteMarkKeysEditLinesAndSelection) {
+  struct Case {
+    const char* what;
+    std::string body;
+    LONG start, end;
+    WPARAM key;
+    bool shift;
+    std::string text;  // paragraph ends as CR
+    DWORD newStart, newEnd;
+  };
+  const Case cases[] = {
+      {"caret inside a line, Ctrl+Right", "one\r\ntwo\r\nthree\r\n", 6, 6, VK_RIGHT, false,
+       "one\r>two\rthree\r", 6, 7},
+      {"three lines from a line's start, Ctrl+Right", "one\r\ntwo\r\nthree\r\nfour\r\n", 4, 15, VK_RIGHT,
+       false, "one\r>two\r>three\r>four\r", 4, 18},
+      {"Ctrl+Shift+Right adds like Ctrl+Right", "one\r\ntwo\r\n", 0, 5, VK_RIGHT, true,
+       ">one\r>two\r", 0, 7},
+      {"three quoted lines from a line's start, Ctrl+Left", "a\r\n>b\r\n>c\r\n>d\r\ne\r\n", 2, 10, VK_LEFT,
+       false, "a\rb\rc\rd\re\r", 2, 10},
+      {"caret four characters into a quoted line, Ctrl+Left", "a\r\n>bcdef\r\n", 6, 6, VK_LEFT, false,
+       "a\rbcdef\r", 5, 6},
+      {"caret at the start of a quoted line, Ctrl+Left", "a\r\n>bc\r\n", 2, 2, VK_LEFT, false,
+       "a\rbc\r", 2, 2},
+      {"a blank before the mark keeps it", "a\r\n >b\r\n", 2, 2, VK_LEFT, false, "a\r >b\r", 2, 2},
+      {"a full-width mark is no mark", "＞b\r\n", 0, 0, VK_LEFT, false, "＞b\r", 0, 0},
+      {"a selection ending at a line's first character includes that line", "one\r\ntwo\r\nthree\r\n",
+       0, 4, VK_RIGHT, false, ">one\r>two\rthree\r", 0, 6},
+  };
+  HWND editor = Open("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.body.c_str()));
+    Select(editor, c.start, c.end);
+    PressWithControl(editor, c.key, c.shift);
+    EXPECT_EQ(EditorText(editor), c.text);
+    EXPECT_EQ(Selection(editor), std::make_pair(c.newStart, c.newEnd));
+  }
+}
+
+TEST_F(SendWindowTest, MarksGoInFrontOfParagraphsNotWrappedLines) {
+  standin::Config().sendEditorWidth = 160;
+  std::string paragraph = "long";
+  for (int i = 0; i < 30; ++i) paragraph += " word";
+  const std::string body = "short\r\n" + paragraph + "\r\nafter\r\n";
+  const LONG paragraphStart = 6;
+  const LONG afterStart = paragraphStart + static_cast<LONG>(paragraph.size()) + 1;
+  struct Case {
+    const char* what;
+    LONG start, end;
+    std::string text;
+  };
+  const std::string marked = ">" + paragraph;
+  HWND editor = Open(body);
+  int firstLine = static_cast<int>(SendMessageA(editor, EM_EXLINEFROMCHAR, 0, paragraphStart));
+  ASSERT_GE(SendMessageA(editor, EM_EXLINEFROMCHAR, 0, afterStart) - firstLine, 3);
+  // A character on the paragraph's second and on its last display line.
+  LONG onSecondLine = static_cast<LONG>(SendMessageA(editor, EM_LINEINDEX, firstLine + 1, 0)) + 1;
+  LONG onLastLine = afterStart - 3;
+  const Case cases[] = {
+      {"from the unwrapped line over the wrapped paragraph", 2, afterStart - 2,
+       ">short\r" + marked + "\rafter\r"},
+      {"starting on the paragraph's second display line", onSecondLine, onSecondLine,
+       "short\r" + marked + "\rafter\r"},
+      {"starting on the paragraph's last display line, into the next", onLastLine, afterStart + 1,
+       "short\r" + marked + "\r>after\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(body.c_str()));
+    Select(editor, c.start, c.end);
+    PressWithControl(editor, VK_RIGHT);
+    EXPECT_EQ(EditorText(editor), c.text);
+  }
+}
+
+// The number of display lines that `paragraph` takes in the editor.
+int DisplayLinesOf(HWND editor, const std::string& paragraph) {
+  SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>((paragraph + "\r\n").c_str()));
+  return static_cast<int>(SendMessageA(editor, EM_EXLINEFROMCHAR, 0, paragraph.size() + 1));
+}
+
+TEST_F(SendWindowTest, MarkEditsFollowAParagraphThatRewraps) {
+  standin::Config().sendEditorWidth = 160;
+  HWND editor = Open("");
+  // A paragraph whose first display line is full, so that one more mark in
+  // front of it pushes a word down and adds a display line.
+  std::string paragraph;
+  for (int length = 1; length < 40 && paragraph.empty(); ++length) {
+    std::string candidate = std::string(length, 'a') + " word word word word word word word";
+    if (DisplayLinesOf(editor, ">" + candidate) > DisplayLinesOf(editor, candidate))
+      paragraph = candidate;
+  }
+  ASSERT_FALSE(paragraph.empty());
+  struct Case {
+    const char* what;
+    std::string body;
+    WPARAM key;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"adding: the paragraph gains a line, the one after it is still edited",
+       paragraph + "\r\nafter\r\nnext\r\n", VK_RIGHT, ">" + paragraph + "\r>after\rnext\r"},
+      {"removing: the paragraph loses a line, the one after the selection is not edited",
+       ">" + paragraph + "\r\n>after\r\n>next\r\n", VK_LEFT, paragraph + "\rafter\r>next\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.body.c_str()));
+    LONG afterLine = static_cast<LONG>(c.body.find("after"));
+    Select(editor, 0, afterLine + 2);
+    PressWithControl(editor, c.key);
+    EXPECT_EQ(EditorText(editor), c.text);
+  }
+}
+
+TEST_F(SendWindowTest, MarkKeysRecolour) {
+  HWND editor = Open("one\r\ntwo\r\n");
+  Select(editor, 0, 0);
+  PressWithControl(editor, VK_RIGHT);
+  PressWithControl(editor, VK_RIGHT);
+  EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kLine2, kText}));
+  Select(editor, 0, 0);
+  PressWithControl(editor, VK_LEFT);
+  EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kLine1, kText}));
+  Scramble(editor);
+  PressWithControl(editor, VK_DOWN);
+  EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kLine1, kText}));
+}
+
+TEST_F(SendWindowTest, MenuItemRecoloursAndKeepsSelectionAndModifiedState) {
+  HWND editor = Open("a\r\n> b\r\nc\r\n");
+  EXPECT_EQ(standin::MenuItemTexts(send_, 302),
+            (std::vector<std::string>{"(ホストの項目)", "-", "引用文の色を付け直す"}));
+  EXPECT_EQ(standin::MenuItemTexts(send_, 301), (std::vector<std::string>{"(ホストの項目)"}));
+  UINT command = standin::FindMenuCommand(send_, "引用文の色を付け直す");
+  ASSERT_NE(command, 0u);
+  for (WPARAM modified : {0, 1}) {
+    SCOPED_TRACE(modified);
+    Scramble(editor);
+    Select(editor, 3, 5);
+    SendMessageA(editor, EM_SETMODIFY, modified, 0);
+    standin::ChooseMenuItem(send_, command);
+    EXPECT_EQ(Selection(editor), std::make_pair(DWORD{3}, DWORD{5}));
+    EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0) != 0, modified != 0);
+    EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kText, kLine1, kText}));
+  }
+}
+
+TEST_F(SendWindowTest, ControlDownKeepsSelectionAndModifiedState) {
+  HWND editor = Open("a\r\n> b\r\n");
+  for (WPARAM modified : {0, 1}) {
+    Select(editor, 4, 2);
+    SendMessageA(editor, EM_SETMODIFY, modified, 0);
+    PressWithControl(editor, VK_DOWN);
+    EXPECT_EQ(Selection(editor), std::make_pair(DWORD{2}, DWORD{4}));
+    EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0) != 0, modified != 0);
+  }
+}
+
+TEST_F(SendWindowTest, OneCharacterFormatChangePerRun) {
+  struct Case {
+    const char* what;
+    std::string body;
+    size_t walkChanges;
+  };
+  const Case cases[] = {
+      {"three runs", "a\r\nb\r\n> c\r\n> d\r\n> e\r\nf\r\n", 3},
+      {"first line quoted: the whole text first, then two runs", "> a\r\n> b\r\nc\r\n", 3},
+      {"five runs of many lines", "a\r\na\r\n>b\r\n>b\r\n>>c\r\n>>c\r\n>b\r\nd\r\nd\r\n", 5},
+      {"one empty line", "", 0},
+  };
+  HWND editor = Open("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    below.seen.clear();
+    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.body.c_str()));
+    // The host's text first gets the first character's format, then the walk.
+    EXPECT_EQ(SeenCount(EM_SETCHARFORMAT, SCF_SELECTION), c.walkChanges + 1);
+    below.seen.clear();
+    PressWithControl(editor, VK_DOWN);
+    EXPECT_EQ(SeenCount(EM_SETCHARFORMAT, SCF_SELECTION), c.walkChanges);
+  }
+}
+
+TEST_F(SendWindowTest, DefaultFormatRereadsTextColourAndRecoloursSoonAfter) {
+  HWND editor = Open("plain\r\n> quoted\r\n");
+  const COLORREF newText = 0x405060;
+  wine_test::WriteIni(MailboxIni(), "Editor", "TextColor", std::to_string(newText));
+  standin::ClearCalls();
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR;
+  format.crTextColor = newText;
+  SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  std::vector<standin::HostCall> timers = standin::CallsTo("APASetTimer");
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0].arguments[0], "5");
+  EXPECT_EQ(timers[0].arguments[2], std::to_string(reinterpret_cast<DWORD>(editor)));
+  Scramble(editor);
+  RunHostTimers();
+  EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{static_cast<LONG>(newText), kLine1}));
+}
+
+TEST_F(SendWindowTest, PasteSpecialRecolours) {
+  HWND editor = Open("plain\r\n");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const char pasted[] = "> pasted\r\n";
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
+  memcpy(GlobalLock(memory), pasted, sizeof pasted);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_TEXT, memory);
+  CloseClipboard();
+  Select(editor, 0, 0);
+  SendMessageA(editor, EM_PASTESPECIAL, CF_TEXT, 0);
+  ASSERT_EQ(EditorText(editor), "> pasted\rplain\r");
+  EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kLine1, kText}));
+}
+
+// Whether the editor just made was re-coloured at its window's first show,
+// which comes before the host sets its default format.
+bool RecolouredAtFirstShow() {
+  for (const MSG& record : below.seen) {
+    if (record.message == EM_SETCHARFORMAT && record.wParam == SCF_DEFAULT) return false;
+    if (record.message == EM_HIDESELECTION && record.wParam == 1) return true;
+  }
+  return false;
+}
+
+TEST_F(SendWindowTest, HidesAndShowsAreCountedAcrossWindows) {
+  Open("> a\r\n");
+  EXPECT_TRUE(RecolouredAtFirstShow());
+  below.seen.clear();
+  ShowWindow(send_, SW_HIDE);
+  ShowWindow(send_, SW_SHOW);
+  EXPECT_EQ(Recolourings(), 0u) << "a show after a hide does not re-colour";
+  SendMessageA(send_, WM_SHOWWINDOW, TRUE, 0);
+  EXPECT_EQ(Recolourings(), 1u) << "a show with no hide before it re-colours";
+  ShowWindow(send_, SW_HIDE);
+  // The hide left unmatched is matched by the next send window's first show.
+  Open("> b\r\n");
+  EXPECT_FALSE(RecolouredAtFirstShow());
+  Open("> c\r\n");
+  EXPECT_TRUE(RecolouredAtFirstShow());
+}
+
+TEST_F(SendWindowTest, CloseGivesTheProceduresBack) {
+  HWND editor = Open("a\r\n");
+  LONG windowProc = GetClassLongA(send_, GCL_WNDPROC);
+  standin::PluginFunction<void(WINAPI*)(HWND)>("APCSendClose")(send_);
+  EXPECT_EQ(GetWindowLongA(send_, GWL_WNDPROC), windowProc);
+  EXPECT_EQ(GetWindowLongA(editor, GWL_WNDPROC), reinterpret_cast<LONG>(BelowPluginProc));
+}
+
+TEST_F(SendWindowTest, NoEditorFromTheHostLeavesTheEditorAlone) {
+  standin::Config().sendEditorMissing = true;
+  HWND editor = Open("> a\r\n");
+  EXPECT_EQ(GetWindowLongA(editor, GWL_WNDPROC), reinterpret_cast<LONG>(BelowPluginProc));
+  PressWithControl(editor, VK_RIGHT);
+  EXPECT_EQ(SeenCount(WM_KEYDOWN, VK_RIGHT), 1u);
+}
+
+}  // namespace
