@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -256,7 +257,8 @@ class ReceiptFilter : public ::testing::Test {
  protected:
   void SetUp() override {
     recorded = Recorded();
-    path_ = ::testing::TempDir() + "receipt_filter_test.txt";
+    // One file per process: ctest runs the tests of this suite side by side.
+    path_ = ::testing::TempDir() + "receipt_filter_test_" + std::to_string(getpid()) + ".txt";
   }
   void TearDown() override { std::remove(path_.c_str()); }
 
