@@ -111,8 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool caseSensitive = flags & 1;
   size_t step = 1 + input.Byte() * 17;
   std::vector<DistributionRule> rules(input.Byte() % 12);
+  // Names from a few that differ only in case or length share lines and groups.
+  static const char* const kNames[] = {"", "F", "From", "from", "FROM", "From:", "Fro", "To", "to:", "X-"};
   for (DistributionRule& rule : rules) {
-    CopyField(rule.headerName, input.Text(12));
+    uint8_t pick = input.Byte();
+    CopyField(rule.headerName, pick < 200 ? kNames[pick % 10] : input.Text(12));
     CopyField(rule.searchText, input.Text(12));
     CopyField(rule.folderPath, "box");
   }

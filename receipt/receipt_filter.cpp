@@ -59,17 +59,27 @@ std::string_view FieldText(const char (&field)[kRuleFieldSize]) {
   return {field, BoundedLength(field, sizeof field)};
 }
 
-// The rules not yet tried, chained by the first byte of their header name
-// (folded unless the comparison is exact), so that a header line only meets
-// the rules whose names could begin it. Rules with an empty name begin every
-// line and wait in a chain of their own.
+// The rules not yet tried, gathered into groups of equal header names (equal
+// under the comparison in use), since a name begins the same first line for
+// every rule that has it. The groups are chained by the first byte of their
+// name (folded unless the comparison is exact), so that a header line only
+// meets the names that could begin it; the empty name begins every line and
+// waits in a chain of its own.
 enum class RuleState : unsigned char { Open, Failed, Matched };
 constexpr int16_t kChainEnd = -1;
 constexpr int kEmptyNameChain = 256;
+constexpr size_t kNameSlots = 1024;  // a power of two above twice the rules
+
+struct NameGroup {
+  std::string_view name;
+  int16_t firstRule;  // the group's rules follow in table order through nextInGroup
+  int16_t nextGroup;  // in the chain of the name's first byte
+};
 
 struct OpenRules {
   int16_t chainHead[257];
-  int16_t chainNext[kMaxRules];
+  NameGroup groups[kMaxRules];
+  int16_t nextInGroup[kMaxRules];
   RuleState state[kMaxRules];
   int32_t count;
   int32_t lowestUndecided;
@@ -77,17 +87,45 @@ struct OpenRules {
 
 int ChainKey(unsigned char byte, bool caseSensitive) { return caseSensitive ? byte : FoldCase(byte); }
 
-void ChainRules(OpenRules& open, const RuleSet& rules) {
+bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
+  return a.size() == b.size() && (caseSensitive ? a == b : BeginsWithFolded(a, b));
+}
+
+// A few bytes of the name are enough to spread typical header names; equal
+// hashes are told apart by comparing the names.
+size_t NameHash(std::string_view name, bool caseSensitive) {
+  if (name.empty()) return 0;
+  auto at = [&](size_t i) {
+    unsigned char byte = static_cast<unsigned char>(name[i]);
+    return static_cast<size_t>(caseSensitive ? byte : FoldCase(byte));
+  };
+  return name.size() * 31 + at(0) * 7 + at(name.size() / 2) * 131 + at(name.size() - 1) * 1031;
+}
+
+void GroupRules(OpenRules& open, const RuleSet& rules) {
   open.count = rules.count < 0 ? 0 : (rules.count > kMaxRules ? kMaxRules : rules.count);
   open.lowestUndecided = 0;
   for (int16_t& head : open.chainHead) head = kChainEnd;
-  // Chained from the last rule to the first, so each chain runs in table order.
-  for (int32_t i = open.count - 1; i >= 0; --i) {
-    unsigned char first = static_cast<unsigned char>(rules.rules[i].headerName[0]);
-    int key = first == 0 ? kEmptyNameChain : ChainKey(first, rules.caseSensitive);
-    open.chainNext[i] = open.chainHead[key];
-    open.chainHead[key] = static_cast<int16_t>(i);
+  int16_t slots[kNameSlots];
+  for (int16_t& slot : slots) slot = kChainEnd;
+  int16_t groupCount = 0;
+  // From the last rule to the first, each put in front of its group, so that
+  // a group's rules run in table order.
+  for (int16_t i = static_cast<int16_t>(open.count - 1); i >= 0; --i) {
     open.state[i] = RuleState::Open;
+    std::string_view name = FieldText(rules.rules[i].headerName);
+    size_t slot = NameHash(name, rules.caseSensitive) & (kNameSlots - 1);
+    while (slots[slot] != kChainEnd && !SameName(open.groups[slots[slot]].name, name, rules.caseSensitive))
+      slot = (slot + 1) & (kNameSlots - 1);
+    if (slots[slot] == kChainEnd) {
+      int key = name.empty() ? kEmptyNameChain : ChainKey(name[0], rules.caseSensitive);
+      open.groups[groupCount] = {name, kChainEnd, open.chainHead[key]};
+      open.chainHead[key] = groupCount;
+      slots[slot] = groupCount++;
+    }
+    NameGroup& group = open.groups[slots[slot]];
+    open.nextInGroup[i] = group.firstRule;
+    group.firstRule = i;
   }
 }
 
@@ -111,23 +149,23 @@ bool ValueHolds(HeaderLine& line, size_t nameLength, const DistributionRule& rul
   return Contains(value, {loweredSearch, search.size()});
 }
 
-// Tries every open rule of one chain whose header name begins the line; each
-// rule so tried is decided on this line alone and leaves its chain.
+// Tries every name of one chain that begins the line: all rules with that
+// name are decided on this line alone, and the name leaves its chain.
 void TryChain(OpenRules& open, int key, HeaderLine& line, const RuleSet& rules) {
   int16_t* link = &open.chainHead[key];
   while (*link != kChainEnd) {
-    int16_t index = *link;
-    const DistributionRule& rule = rules.rules[index];
-    std::string_view name = FieldText(rule.headerName);
-    bool begins = rules.caseSensitive ? line.text.substr(0, name.size()) == name
-                                      : BeginsWithFolded(line.text, name);
+    NameGroup& group = open.groups[*link];
+    bool begins = rules.caseSensitive ? line.text.substr(0, group.name.size()) == group.name
+                                      : BeginsWithFolded(line.text, group.name);
     if (!begins) {
-      link = &open.chainNext[index];
+      link = &group.nextGroup;
       continue;
     }
-    open.state[index] = ValueHolds(line, name.size(), rule, rules.caseSensitive) ? RuleState::Matched
-                                                                                 : RuleState::Failed;
-    *link = open.chainNext[index];
+    for (int16_t i = group.firstRule; i != kChainEnd; i = open.nextInGroup[i])
+      open.state[i] = ValueHolds(line, group.name.size(), rules.rules[i], rules.caseSensitive)
+                          ? RuleState::Matched
+                          : RuleState::Failed;
+    *link = group.nextGroup;
   }
 }
 
@@ -181,7 +219,7 @@ MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& part
                             const RuleSet& rules) {
   MailVerdict verdict = {false, -1};
   OpenRules open;
-  ChainRules(open, rules);
+  GroupRules(open, rules);
   bool fromSeen = false;
   HeaderLine line;
   char piece[kMailLineSize];

@@ -176,6 +176,11 @@ TEST(RuleMatching, EachRuleOnTheFirstLineThatBeginsWithItsName) {
       {"a piece begins a header", longValue + "To: y\n", {Rule("To", "y")}, false, 0},
       {"1023 bytes and a line feed end the header", longValue + "\nTo: y\n", {Rule("To", "y")}, false, -1},
       {"no rules", "Subject: x\n", {}, false, -1},
+      {"names equal but for case, folded", "Subject: x\nSUBJECT: y\n",
+       {Rule("subject", "y"), Rule("SUBJECT", "x"), Rule("Subject", "x")}, false, 1},
+      {"names equal but for case, exact", "Subject: x\nSUBJECT: y\n",
+       {Rule("subject", "x"), Rule("SUBJECT", "x"), Rule("Subject", "x")}, true, 2},
+      {"one name, many texts", "To: b\n", {Rule("To", "a"), Rule("To", "c"), Rule("To", "b"), Rule("To", "")}, false, 2},
   };
   for (const RuleCase& c : cases) EXPECT_EQ(Judge(c.mail, c.rules, c.caseSensitive).rule, c.rule) << c.what;
 }
