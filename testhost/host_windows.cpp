@@ -180,6 +180,11 @@ bool DispatchMenuCallback(HWND window, UINT command) {
 
 void ForgetMenuCallbacks() { menuCallbacks.clear(); }
 
+void ForgetHostTimers() {
+  for (const auto& [id, timer] : timers) KillTimer(nullptr, id);
+  timers.clear();
+}
+
 void StartHostTimer(DWORD milliseconds, TimerCallback callback, DWORD data) {
   UINT_PTR id = SetTimer(nullptr, 0, milliseconds, FireHostTimer);
   if (id) timers[id] = {callback, data};

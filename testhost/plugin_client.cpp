@@ -28,6 +28,7 @@ void UnloadPlugin() {
   CloseAllWindows();
   if (auto cleanUp = PluginFunction<void(WINAPI*)()>("APCCleanUp")) cleanUp();
   internal::ForgetMenuCallbacks();
+  internal::ForgetHostTimers();
   FreeLibrary(plugin);
   plugin = nullptr;
   // A class registered without a module instance outlives the DLL; drop it so

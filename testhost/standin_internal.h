@@ -16,6 +16,9 @@ UINT RegisterMenuCallback(MenuCallback callback, DWORD data);
 bool DispatchMenuCallback(HWND window, UINT command);
 // Drops every registration; the plug-in that made them is being unloaded.
 void ForgetMenuCallbacks();
+// Cancels the timers not yet fired: their callbacks live in the plug-in that
+// is being unloaded.
+void ForgetHostTimers();
 
 void StartHostTimer(DWORD milliseconds, TimerCallback callback, DWORD data);
 

@@ -222,6 +222,24 @@ TEST_F(ArrivalPopupTest, PartnersMailShowsThePopupUntilTheTimerHidesIt) {
   EXPECT_EQ(standin::FilesIn("inbox").size(), 1u);
 }
 
+TEST_F(ArrivalPopupTest, ShownPopupPaintsThePicture) {
+  Picture picture = TestPicture();
+  StartWithPicture(BitmapFile(picture, 24));
+  HWND popup = FindPopup();
+  ReceiveFrom("honey@example.com");
+  ASSERT_TRUE(IsWindowVisible(popup));
+  RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  standin::PumpMessages(200);
+  HDC screen = GetDC(popup);
+  for (int y = 0; y < picture.height; y += 3)
+    for (int x = 0; x < picture.width; x += 2) {
+      Colour colour = picture.pixel(x, y);
+      if (colour == kMagenta) continue;
+      EXPECT_EQ(GetPixel(screen, x, y), RGB(colour.red, colour.green, colour.blue)) << x << "," << y;
+    }
+  ReleaseDC(popup, screen);
+}
+
 TEST_F(ArrivalPopupTest, OnlyAPartnersMailShowsIt) {
   StartWithPicture(BitmapFile(TestPicture(), 24));
   HWND popup = FindPopup();
