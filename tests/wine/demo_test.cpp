@@ -1,0 +1,71 @@
+// The demonstration runs end to end and leaves a real picture of each step.
+#include <set>
+#include <sstream>
+
+#include "tests/wine_support/wine_test_support.h"
+
+namespace {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::set<unsigned> colours;
+};
+
+Picture ReadBitmap(const std::string& path) {
+  Picture picture;
+  std::string bytes = wine_test::ReadFileBytes(path);
+  if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0) return picture;
+  auto info = reinterpret_cast<const BITMAPINFOHEADER*>(bytes.data() + sizeof(BITMAPFILEHEADER));
+  auto file = reinterpret_cast<const BITMAPFILEHEADER*>(bytes.data());
+  if (info->biBitCount != 24) return picture;
+  picture.width = info->biWidth;
+  picture.height = info->biHeight;
+  size_t row = (static_cast<size_t>(picture.width) * 3 + 3) & ~size_t(3);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      size_t at = file->bfOffBits + y * row + x * 3;
+      if (at + 3 > bytes.size()) return picture;
+      auto p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+      picture.colours.insert(p[0] | p[1] << 8 | p[2] << 16);
+    }
+  return picture;
+}
+
+TEST(DemoTest, RunsEveryStepAndSavesEachPicture) {
+  wine_test::ScratchDirectory pictures;
+  std::string demoFolder = wine_test::ExeDirectory() + "\\..\\bin";
+  std::string command = "\"" + demoFolder + "\\Almail.exe\" \"" + pictures.path() + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                             demoFolder.c_str(), &startup, &process));
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, 90000), WAIT_OBJECT_0);
+  DWORD exitCode = 99;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(exitCode, 0u) << "a step of the demo failed";
+
+  std::istringstream list(wine_test::ReadFileBytes(pictures.path() + "\\screenshots.txt"));
+  std::set<std::string> names;
+  std::string name;
+  int width, height;
+  while (list >> name >> width >> height) {
+    SCOPED_TRACE(name);
+    names.insert(name);
+    Picture picture = ReadBitmap(pictures.path() + "\\" + name + ".bmp");
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+    EXPECT_GT(width, 50);
+    EXPECT_GT(height, 50);
+    // A window with text and a frame shows many colours, not one blank fill.
+    EXPECT_GE(picture.colours.size(), 4u);
+  }
+  for (const char* expected : {"folder-menu-partner", "folder-menu-separate", "view-quotes",
+                               "send-quote-marks", "arrival-popup", "settings-dialog"})
+    EXPECT_TRUE(names.count(expected)) << expected;
+}
+
+}  // namespace
