@@ -14,9 +14,18 @@ kovinard_sources(portable_sources portable)
 add_library(kovinard_portable STATIC ${portable_sources})
 target_include_directories(kovinard_portable PUBLIC ${CMAKE_SOURCE_DIR})
 
+# The rule checker, a command-line tool over the plug-in's own rule code.
+file(GLOB rulecheck_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/rulecheck/*.cpp)
+list(FILTER rulecheck_sources EXCLUDE REGEX "_main\\.cpp$")
+add_library(rulecheck_lib STATIC ${rulecheck_sources})
+target_link_libraries(rulecheck_lib PUBLIC kovinard_portable)
+add_executable(kovinard-rulecheck ${CMAKE_SOURCE_DIR}/rulecheck/rulecheck_main.cpp)
+target_link_libraries(kovinard-rulecheck PRIVATE rulecheck_lib)
+
 file(GLOB native_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(kovinard_native_tests ${native_tests})
-target_link_libraries(kovinard_native_tests PRIVATE kovinard_portable GTest::gtest GTest::gtest_main)
+target_link_libraries(kovinard_native_tests PRIVATE rulecheck_lib kovinard_portable GTest::gtest
+  GTest::gtest_main)
 target_compile_definitions(kovinard_native_tests PRIVATE
   KOVINARD_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
 include(GoogleTest)

@@ -24,6 +24,14 @@ target_compile_options(Kovinard PRIVATE -fno-exceptions -fno-rtti)
 target_link_libraries(Kovinard PRIVATE kovinard_plugin)
 target_link_options(Kovinard PRIVATE ${static_runtime} -Wl,--no-insert-timestamp)
 
+# The rule checker as a Windows console program.
+file(GLOB rulecheck_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/rulecheck/*.cpp)
+add_executable(rulecheck ${rulecheck_sources})
+set_target_properties(rulecheck PROPERTIES OUTPUT_NAME kovinard-rulecheck
+  RUNTIME_OUTPUT_DIRECTORY ${KOVINARD_BIN})
+target_link_libraries(rulecheck PRIVATE kovinard_plugin)
+target_link_options(rulecheck PRIVATE ${static_runtime})
+
 # GoogleTest from Debian's sources.
 set(gtest_root /usr/src/googletest/googletest)
 add_library(gtest_win STATIC ${gtest_root}/src/gtest-all.cc)
@@ -88,7 +96,7 @@ file(GLOB wine_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
 kovinard_host_exe(wine_tests ${CMAKE_BINARY_DIR}/wine-tests ${standin_def} ${wine_tests} ${wine_support})
 target_link_libraries(wine_tests PRIVATE gtest_win)
 target_compile_definitions(wine_tests PRIVATE KOVINARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_dependencies(wine_tests almail_nojis)
+add_dependencies(wine_tests almail_nojis rulecheck)
 gtest_discover_tests(wine_tests TEST_PREFIX "wine." DISCOVERY_MODE PRE_TEST
   DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/wine-tests
   PROPERTIES TIMEOUT 120)

@@ -2,24 +2,23 @@
 
 #include <windows.h>
 
-#include "receipt/rule_store.h"
+#include "receipt/rule_loader.h"
 
-using namespace kovinard;
+namespace {
+
+int32_t ReadProfileInt(void* file, const char* section, const char* key, int32_t fallback) {
+  return static_cast<int32_t>(
+      GetPrivateProfileIntA(section, key, fallback, static_cast<const char*>(file)));
+}
+
+void ReadProfileText(void* file, const char* section, const char* key, const char* fallback,
+                     char* value, size_t capacity) {
+  GetPrivateProfileStringA(section, key, fallback, value, static_cast<DWORD>(capacity),
+                           static_cast<const char*>(file));
+}
+
+}  // namespace
 
 void LoadRules(const char* accountIniPath) {
-  int stored = static_cast<int>(GetPrivateProfileIntA(kRuleSection, kRuleCountKey, 0, accountIniPath));
-  if (stored > kMaxRules) stored = kMaxRules;
-  int loaded = 0;
-  for (int i = 1; i <= stored; ++i) {
-    char key[16];
-    wsprintfA(key, kRuleKeyFormat, i);
-    char value[kRuleFieldSize];
-    GetPrivateProfileStringA(kRuleSection, key, kRuleListEnd, value, sizeof value, accountIniPath);
-    if (IsRuleListEnd(value)) break;
-    DistributionRule& rule = RuleTable.entries[loaded];
-    ParseRuleValue(value, {rule.headerName, rule.searchText, rule.folderPath, sizeof rule.headerName},
-                   true);
-    ++loaded;
-  }
-  RuleTable.count = loaded;
+  LoadRuleTable({ReadProfileInt, ReadProfileText, const_cast<char*>(accountIniPath)}, RuleTable);
 }

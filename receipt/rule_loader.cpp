@@ -1,0 +1,23 @@
+#include "receipt/rule_loader.h"
+
+#include <cstdio>
+
+using namespace kovinard;
+
+void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table) {
+  int32_t stored = profile.readInt(profile.context, kRuleSection, kRuleCountKey, 0);
+  if (stored > kMaxRules) stored = kMaxRules;
+  int32_t loaded = 0;
+  for (int32_t i = 1; i <= stored; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, kRuleKeyFormat, static_cast<int>(i));
+    char value[kRuleFieldSize];
+    profile.readText(profile.context, kRuleSection, key, kRuleListEnd, value, sizeof value);
+    if (IsRuleListEnd(value)) break;
+    DistributionRule& rule = table.entries[loaded];
+    ParseRuleValue(value, {rule.headerName, rule.searchText, rule.folderPath, sizeof rule.headerName},
+                   true);
+    ++loaded;
+  }
+  table.count = loaded;
+}

@@ -1,0 +1,80 @@
+#include "rulecheck/rule_problems.h"
+
+#include <string_view>
+
+using namespace kovinard;
+
+namespace {
+
+std::string Key(int number) { return "Rule" + std::to_string(number); }
+
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& byte : lowered)
+    if (byte >= 'A' && byte <= 'Z') byte += 'a' - 'A';
+  return lowered;
+}
+
+bool SameHeader(const DistributionRule& a, const DistributionRule& b, bool caseSensitive) {
+  return caseSensitive ? std::string_view(a.headerName) == b.headerName
+                       : Lowered(a.headerName) == Lowered(b.headerName);
+}
+
+bool SearchContained(const DistributionRule& inner, const DistributionRule& outer, bool caseSensitive) {
+  if (caseSensitive) return std::string_view(outer.searchText).find(inner.searchText) != std::string_view::npos;
+  return Lowered(outer.searchText).find(Lowered(inner.searchText)) != std::string::npos;
+}
+
+void CheckCount(const IniFile& account, const RuleTableRecord& table, std::vector<std::string>& problems) {
+  int32_t stored = ProfileInt(account, kRuleSection, kRuleCountKey, 0);
+  if (stored > kMaxRules)
+    problems.push_back("RuleNumber is " + std::to_string(stored) + ", above " +
+                       std::to_string(kMaxRules) + ": only the first " + std::to_string(kMaxRules) +
+                       " rules are ever loaded");
+  int32_t reachable = stored > kMaxRules ? kMaxRules : stored;
+  if (table.count < reachable)
+    problems.push_back(Key(table.count + 1) + " is missing or begins with NULL, but RuleNumber is " +
+                       std::to_string(stored) + ": the rules after the gap are never read");
+}
+
+void CheckValues(const IniFile& account, const RuleTableRecord& table, std::vector<std::string>& problems) {
+  for (int32_t i = 0; i < table.count; ++i) {
+    std::string key = Key(i + 1);
+    std::string whole = IniValue(account, kRuleSection, key).value_or("");
+    char value[kRuleFieldSize];
+    ProfileText(account, kRuleSection, key.c_str(), kRuleListEnd, value, sizeof value);
+    char header[kRuleFieldSize], search[kRuleFieldSize], folder[kRuleFieldSize];
+    bool split = ParseRuleValue(value, {header, search, folder, sizeof header}) == 1;
+    if (!split)
+      problems.push_back(key + " \"" + whole +
+                         "\" cannot be split into header name, search text and folder path");
+    else if (whole.size() >= kRuleFieldSize)
+      problems.push_back(key + " is " + std::to_string(whole.size()) +
+                         " bytes long: only its first 255 bytes are read, so its folder path is cut to \"" +
+                         folder + "\"");
+  }
+}
+
+void CheckReachable(const RuleTableRecord& table, bool caseSensitive, std::vector<std::string>& problems) {
+  for (int32_t later = 1; later < table.count; ++later)
+    for (int32_t earlier = 0; earlier < later; ++earlier) {
+      const DistributionRule& a = table.entries[earlier];
+      const DistributionRule& b = table.entries[later];
+      if (!SameHeader(a, b, caseSensitive) || !SearchContained(a, b, caseSensitive)) continue;
+      problems.push_back(Key(later + 1) + " can never take a mail: " + Key(earlier + 1) +
+                         " tries the same header \"" + a.headerName + "\" first, and its search text \"" +
+                         a.searchText + "\" is contained in \"" + b.searchText + "\"");
+      break;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> FindRuleProblems(const IniFile& account, const RuleTableRecord& table,
+                                          bool caseSensitive) {
+  std::vector<std::string> problems;
+  CheckCount(account, table, problems);
+  CheckValues(account, table, problems);
+  CheckReachable(table, caseSensitive, problems);
+  return problems;
+}

@@ -1,0 +1,120 @@
+// The rule checker's reading of INI files and its report of rule problems.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "receipt/rule_loader.h"
+#include "rulecheck/ini_file.h"
+#include "rulecheck/rule_problems.h"
+
+namespace {
+
+IniFile Ini(std::string text) {
+  IniFile file;
+  file.text = std::move(text);
+  file.loaded = true;
+  return file;
+}
+
+std::string Text(const IniFile& file, const char* section, const char* key, size_t capacity = 256) {
+  char value[512];
+  ProfileText(file, section, key, "DEFAULT", value, capacity);
+  return value;
+}
+
+TEST(IniFile, ValuesAsTheProfileFunctionsGiveThem) {
+  IniFile file = Ini(
+      "; a comment\r\n"
+      "[Other]\r\nkey=other\r\n"
+      "  [wexorim]  \r\n"
+      "Plain=value\r\n"
+      "  Spaced  =   inner  text   \r\n"
+      "Quoted=\"quoted value\"\r\n"
+      "Single='single'\r\n"
+      "HalfQuote=\"open\r\n"
+      "Empty=\r\n"
+      "Twice=first\r\nTwice=second\r\n"
+      "Equals=a=b\n");
+  struct Case {
+    const char* key;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"plain", "value"},       {"SPACED", "inner  text"}, {"Quoted", "quoted value"},
+      {"Single", "single"},     {"HalfQuote", "\"open"},   {"Empty", ""},
+      {"Twice", "first"},       {"Equals", "a=b"},         {"Missing", "DEFAULT"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text(file, "WEXORIM", c.key), c.expected) << c.key;
+  EXPECT_EQ(Text(file, "Other", "key"), "other");
+  EXPECT_EQ(Text(file, "Absent", "key"), "DEFAULT");
+  EXPECT_EQ(Text(IniFile(), "WEXORIM", "Plain"), "DEFAULT");
+}
+
+TEST(IniFile, TextsAreCutWithoutSplittingADoubleByteCharacter) {
+  // "あい" is 0x82 0xA0 0x82 0xA2 in Shift_JIS.
+  IniFile file = Ini("[s]\nk=a\x82\xA0\x82\xA2\n");
+  EXPECT_EQ(Text(file, "s", "k", 4), "a\x82\xA0");
+  EXPECT_EQ(Text(file, "s", "k", 5), "a\x82\xA0");
+  EXPECT_EQ(Text(file, "s", "k", 6), "a\x82\xA0\x82\xA2");
+}
+
+TEST(IniFile, NumbersAsGetPrivateProfileIntReadsThem) {
+  IniFile file = Ini("[s]\na=12\nb=12xyz\nc=abc\nd=\ne= -5\nf=+7\ng=4294967295\n");
+  struct Case {
+    const char* key;
+    int32_t expected;
+  };
+  const Case cases[] = {{"a", 12}, {"b", 12}, {"c", 0},  {"d", 99},
+                        {"e", -5}, {"f", 7},  {"g", -1}, {"missing", 99}};
+  for (const Case& c : cases) EXPECT_EQ(ProfileInt(file, "s", c.key, 99), c.expected) << c.key;
+}
+
+RuleTableRecord Load(const IniFile& file) {
+  static RuleTableRecord table;
+  LoadRuleTable(ProfileReaderFor(file), table);
+  return table;
+}
+
+TEST(RuleProblems, CleanRulesHaveNone) {
+  IniFile file = Ini("[WEXORIM]\nRuleNumber=2\nRule1=From: a@example.jp: box1\nRule2=Subject: ^[x]$: box2\n");
+  RuleTableRecord table = Load(file);
+  ASSERT_EQ(table.count, 2);
+  EXPECT_STREQ(table.entries[1].searchText, "[x]");
+  EXPECT_TRUE(FindRuleProblems(file, table, false).empty());
+}
+
+TEST(RuleProblems, EachKindIsReported) {
+  struct Case {
+    const char* name;
+    std::string ini;
+    bool caseSensitive;
+    std::string expectedStart;  // the start of the one problem reported
+  };
+  const Case cases[] = {
+      {"gap", "[WEXORIM]\nRuleNumber=3\nRule1=From: a: b1\nRule3=From: c: b3\n", false,
+       "Rule2 is missing or begins with NULL, but RuleNumber is 3"},
+      {"over 500", "[WEXORIM]\nRuleNumber=501\n", false, "RuleNumber is 501, above 500"},
+      {"unsplittable", "[WEXORIM]\nRuleNumber=1\nRule1=From only\n", false, "Rule1 \"From only\" cannot be split"},
+      {"cut", "[WEXORIM]\nRuleNumber=1\nRule1=From: a: " + std::string(300, 'p') + "\n", false,
+       "Rule1 is 309 bytes long"},
+      {"shadowed", "[WEXORIM]\nRuleNumber=2\nRule1=Subject: sale: b1\nRule2=subject: Big SALE: b2\n", false,
+       "Rule2 can never take a mail: Rule1"},
+      {"empty search shadows", "[WEXORIM]\nRuleNumber=2\nRule1=To: : b1\nRule2=To: x: b2\n", true,
+       "Rule2 can never take a mail: Rule1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IniFile file = Ini(c.ini);
+    std::vector<std::string> problems = FindRuleProblems(file, Load(file), c.caseSensitive);
+    ASSERT_EQ(problems.size(), c.name == std::string("over 500") ? 2u : 1u);
+    EXPECT_EQ(problems[0].substr(0, c.expectedStart.size()), c.expectedStart);
+  }
+}
+
+TEST(RuleProblems, CaseDecidesWhetherARuleIsShadowed) {
+  IniFile file = Ini("[WEXORIM]\nRuleNumber=2\nRule1=Subject: sale: b1\nRule2=Subject: SALE now: b2\n");
+  EXPECT_EQ(FindRuleProblems(file, Load(file), false).size(), 1u);
+  EXPECT_TRUE(FindRuleProblems(file, Load(file), true).empty());
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The rule checker gives the plug-in's own answer: for the same Account.ini,
+// Mailbox.ini and mails, its verdicts equal what the real DLL's filter does
+// inside the stand-in client.
+#include <sstream>
+
+#include "tests/wine_support/wine_test_support.h"
+
+namespace {
+
+using wine_test::WriteFileBytes;
+
+class RuleCheckAgreementTest : public wine_test::PluginTest {};
+
+struct Verdict {
+  int popup = 0;
+  std::string folder;  // where the mail went; empty: no rule took it
+  int result = 0;
+};
+
+std::string RunChecker(const std::string& arguments) {
+  std::string output = wine_test::ExeDirectory() + "\\rulecheck-out.txt";
+  std::string command = "cmd /c \"\"" + wine_test::ExeDirectory() + "\\..\\bin\\kovinard-rulecheck.exe\" " +
+                        arguments + " > \"" + output + "\"\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                      &startup, &process))
+    return "";
+  WaitForSingleObject(process.hProcess, 60000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  std::string text = wine_test::ReadFileBytes(output);
+  DeleteFileA(output.c_str());
+  return text;
+}
+
+TEST_F(RuleCheckAgreementTest, CheckerAndFilterAgreeOnEveryMail) {
+  const std::string account = AccountIni();
+  const std::string boxes[] = {"lists", "friends", "sales", "work"};
+  for (const std::string& box : boxes) CreateDirectoryA(standin::FolderPath(box).c_str(), nullptr);
+  // Written by hand, with the blanks, quotes and cases the profile functions forgive.
+  WriteFileBytes(account,
+                 "[wexorim]\r\n"
+                 "RuleNumber = 6\r\n"
+                 "Rule1=Subject: ^[ml-news]: lists\r\n"
+                 "  rule2 =  From: hanako@: friends  \r\n"
+                 "Rule3=\"subject: sale$: sales\"\r\n"
+                 "Rule4=To: team@example.jp: work\r\n"
+                 "Rule5=X-Mailer: : work\r\n"
+                 "Rule6=Subject: sale: sales\r\n");
+  WriteFileBytes(MailboxIni(),
+                 "[WEXORIM]\r\nHaddr=hanako@example.jp\r\nDaddr=taro@example.jp\r\nuplow=0\r\ncopym=0\r\n");
+  const char* mails[][2] = {
+      {"list.txt", "From: news@example.jp\r\nSubject: [ml-news] weekly\r\n\r\nbody\r\n"},
+      {"partner.txt", "From: Hanako <hanako@example.jp>\r\nSubject: hi\r\n\r\nbody\r\n"},
+      {"darling.txt", "Subject: BIG SALE\nFrom: taro@example.jp\n\nbody\n"},
+      {"second-from.txt", "From: shop@example.jp\r\nFrom: hanako@example.jp\r\n\r\n"},
+      {"after-header.txt", "Subject: hello\r\n\r\nTo: team@example.jp\r\n"},
+      {"no-end.txt", "Received: x\r\nTo: team@example.jp\r\nX-Mailer: y"},
+      {"long.txt", ("Subject: " + std::string(1100, 'x') + " sale\r\nTo: team@example.jp\r\n\r\n").c_str()},
+      {"mailer.txt", "From: a@example.jp\r\nX-Mailer: Something 1.0\r\n\r\n"},
+      {"nothing.txt", "From: a@example.jp\r\nSubject: plain\r\n\r\n"},
+  };
+  std::string incoming = Root() + "\\incoming";
+  CreateDirectoryA(incoming.c_str(), nullptr);
+  std::string arguments = "--tsv \"" + account + "\" --mailbox \"" + MailboxIni() + "\"";
+  std::vector<std::string> paths;
+  for (auto& mail : mails) {
+    paths.push_back(incoming + "\\" + mail[0]);
+    WriteFileBytes(paths.back(), mail[1]);
+    arguments += " \"" + paths.back() + "\"";
+  }
+
+  std::istringstream report(RunChecker(arguments));
+  std::vector<Verdict> checker;
+  std::string line;
+  while (std::getline(report, line)) {
+    std::istringstream fields(line);
+    std::string path, popup, rule, folder, result;
+    std::getline(fields, path, '\t');
+    std::getline(fields, popup, '\t');
+    std::getline(fields, rule, '\t');
+    std::getline(fields, folder, '\t');
+    std::getline(fields, result, '\r');
+    checker.push_back({std::atoi(popup.c_str()), folder, std::atoi(result.c_str())});
+  }
+  ASSERT_EQ(checker.size(), paths.size()) << "the checker's report was incomplete";
+
+  LoadAndStartPlugin();
+  HWND folderWindow = standin::CreateFolderWindow();  // loads the rules from Account.ini
+  ASSERT_NE(folderWindow, nullptr);
+  HWND popup = FindWindowA("child01", nullptr);
+  ASSERT_NE(popup, nullptr);
+  int taken = 0;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    ShowWindow(popup, SW_HIDE);
+    standin::ClearCalls();
+    Verdict plugin;
+    plugin.result = standin::ReceiveMail(paths[i]);
+    plugin.popup = IsWindowVisible(popup) ? 1 : 0;
+    std::vector<standin::HostCall> imports = standin::CallsTo("APAImportFile");
+    if (!imports.empty()) plugin.folder = imports[0].arguments[1];
+    EXPECT_EQ(plugin.popup, checker[i].popup);
+    EXPECT_EQ(plugin.folder, checker[i].folder);
+    EXPECT_EQ(plugin.result, checker[i].result);
+    taken += plugin.folder.empty() ? 0 : 1;
+  }
+  // The set is only a test if the rules do take some of the mails, and not all.
+  EXPECT_GT(taken, 2);
+  EXPECT_LT(taken, static_cast<int>(paths.size()));
+}
+
+TEST_F(RuleCheckAgreementTest, ReadableReportNamesTheRuleAndTheProblems) {
+  WriteFileBytes(AccountIni(),
+                 "[WEXORIM]\r\nRuleNumber=3\r\nRule1=Subject: 件名: box\r\nRule2=Subject: 件名です: box\r\n");
+  std::string mail = Root() + "\\m.txt";
+  WriteFileBytes(mail, "Subject: 件名です\r\n\r\n");
+  std::string report = RunChecker("\"" + AccountIni() + "\" \"" + mail + "\"");
+  EXPECT_NE(report.find("2 rule(s) loaded"), std::string::npos) << report;
+  EXPECT_NE(report.find("problem: Rule3 is missing"), std::string::npos) << report;
+  EXPECT_NE(report.find("problem: Rule2 can never take a mail: Rule1"), std::string::npos) << report;
+  EXPECT_NE(report.find("rule: Rule1: header \"Subject\", search \"件名\", folder \"box\""),
+            std::string::npos)
+      << report;
+}
+
+}  // namespace
