@@ -60,6 +60,31 @@ void WriteIni(const std::string& file, const char* section, const char* key, con
   WritePrivateProfileStringA(section, key, value, file.c_str());
 }
 
+// Windows of this thread only: other programs on the same display may have
+// windows of the same class.
+struct WindowSearch {
+  const char* className;
+  const char* title;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
+  WindowSearch& search = *reinterpret_cast<WindowSearch*>(lParam);
+  char className[64] = "", title[256] = "";
+  GetClassNameA(window, className, sizeof className);
+  GetWindowTextA(window, title, sizeof title);
+  if (lstrcmpA(className, search.className) != 0) return TRUE;
+  if (search.title && lstrcmpA(title, search.title) != 0) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+HWND OwnWindow(const char* className, const char* title) {
+  WindowSearch search = {className, title, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // While a modal loop (a menu, a dialog) runs, a thread timer takes the picture
 // and then ends the loop.
 struct ModalShot {
@@ -73,7 +98,7 @@ ModalShot* pendingShot;
 void CALLBACK TakeModalShot(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
   ModalShot& shot = *pendingShot;
-  HWND window = shot.window ? shot.window : FindWindowA("#32770", "直通メールの宛先");
+  HWND window = shot.window ? shot.window : OwnWindow("#32770", "直通メールの宛先");
   shot.saved = SaveWindow(shot.name, window);
   shot.finish(window);
 }
@@ -137,6 +162,7 @@ int main(int argc, char** argv) {
   pictureList.open(pictureFolder + "\\screenshots.txt", std::ios::trunc);
 
   std::string mailbox = home + "\\demo-mailbox";
+  standin::RemoveDirectoryTree(mailbox);  // every run starts from an empty mailbox
   CreateDirectoryA(mailbox.c_str(), nullptr);
   standin::SetUpMailbox(mailbox);
   CreateDirectoryA(standin::FolderPath("friends").c_str(), nullptr);
@@ -204,7 +230,7 @@ int main(int argc, char** argv) {
       "inbox", "incoming.txt",
       "From: Hanako <hanako@example.jp>\r\nSubject: お元気ですか\r\n\r\n本文です。\r\n");
   standin::ReceiveMail(fromPartner);
-  HWND popup = FindWindowA("child01", nullptr);
+  HWND popup = OwnWindow("child01", nullptr);
   bool shown = popup && IsWindowVisible(popup);
   standin::PumpMessages(300);
   RECT around = {0, 0, 320, 260};

@@ -54,6 +54,22 @@ std::string NextMailFileName(const std::string& directory) {
 
 }  // namespace
 
+void RemoveDirectoryTree(const std::string& directory) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string path = directory + "\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveDirectoryTree(path);
+      else DeleteFileA(path.c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(directory.c_str());
+}
+
 void SetUpMailbox(const std::string& root) {
   std::string base = WithoutTrailingBackslash(root);
   Config().mailboxDir = base + "\\";

@@ -43,6 +43,8 @@ HostConfig& Config();
 // Makes a fresh mailbox under `root` (which must exist): mailboxDir = root\,
 // accountDir = root\main\, with the account's folders "inbox" and "trash".
 void SetUpMailbox(const std::string& root);
+// Removes a directory with everything in it.
+void RemoveDirectoryTree(const std::string& directory);
 
 // ---- The plug-in ------------------------------------------------------------
 // Loads the plug-in DLL as the client does; false when the load was refused.

@@ -17,8 +17,7 @@ struct Verdict {
   int result = 0;
 };
 
-std::string RunChecker(const std::string& arguments) {
-  std::string output = wine_test::ExeDirectory() + "\\rulecheck-out.txt";
+std::string RunChecker(const std::string& arguments, const std::string& output) {
   std::string command = "cmd /c \"\"" + wine_test::ExeDirectory() + "\\..\\bin\\kovinard-rulecheck.exe\" " +
                         arguments + " > \"" + output + "\"\"";
   STARTUPINFOA startup = {};
@@ -30,9 +29,7 @@ std::string RunChecker(const std::string& arguments) {
   WaitForSingleObject(process.hProcess, 60000);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  std::string text = wine_test::ReadFileBytes(output);
-  DeleteFileA(output.c_str());
-  return text;
+  return wine_test::ReadFileBytes(output);
 }
 
 TEST_F(RuleCheckAgreementTest, CheckerAndFilterAgreeOnEveryMail) {
@@ -72,7 +69,7 @@ TEST_F(RuleCheckAgreementTest, CheckerAndFilterAgreeOnEveryMail) {
     arguments += " \"" + paths.back() + "\"";
   }
 
-  std::istringstream report(RunChecker(arguments));
+  std::istringstream report(RunChecker(arguments, Root() + "\\report.txt"));
   std::vector<Verdict> checker;
   std::string line;
   while (std::getline(report, line)) {
@@ -90,7 +87,7 @@ TEST_F(RuleCheckAgreementTest, CheckerAndFilterAgreeOnEveryMail) {
   LoadAndStartPlugin();
   HWND folderWindow = standin::CreateFolderWindow();  // loads the rules from Account.ini
   ASSERT_NE(folderWindow, nullptr);
-  HWND popup = FindWindowA("child01", nullptr);
+  HWND popup = wine_test::OwnWindowOfClass("child01");
   ASSERT_NE(popup, nullptr);
   int taken = 0;
   for (size_t i = 0; i < paths.size(); ++i) {
@@ -117,7 +114,7 @@ TEST_F(RuleCheckAgreementTest, ReadableReportNamesTheRuleAndTheProblems) {
                  "[WEXORIM]\r\nRuleNumber=3\r\nRule1=Subject: 件名: box\r\nRule2=Subject: 件名です: box\r\n");
   std::string mail = Root() + "\\m.txt";
   WriteFileBytes(mail, "Subject: 件名です\r\n\r\n");
-  std::string report = RunChecker("\"" + AccountIni() + "\" \"" + mail + "\"");
+  std::string report = RunChecker("\"" + AccountIni() + "\" \"" + mail + "\"", Root() + "\\report.txt");
   EXPECT_NE(report.find("2 rule(s) loaded"), std::string::npos) << report;
   EXPECT_NE(report.find("problem: Rule3 is missing"), std::string::npos) << report;
   EXPECT_NE(report.find("problem: Rule2 can never take a mail: Rule1"), std::string::npos) << report;

@@ -42,26 +42,6 @@ void CopyPictureTo(const std::string& path) {
   ASSERT_TRUE(CopyFileA(PicturePath().c_str(), path.c_str(), FALSE)) << path;
 }
 
-namespace {
-
-void RemoveTree(const std::string& directory) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string path = directory + "\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
-      else DeleteFileA(path.c_str());
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryA(directory.c_str());
-}
-
-}  // namespace
-
 ScratchDirectory::ScratchDirectory() {
   char base[MAX_PATH] = "";
   GetTempPathA(sizeof base, base);
@@ -76,7 +56,7 @@ ScratchDirectory::ScratchDirectory() {
   }
 }
 
-ScratchDirectory::~ScratchDirectory() { RemoveTree(path_); }
+ScratchDirectory::~ScratchDirectory() { standin::RemoveDirectoryTree(path_); }
 
 void PluginTest::SetUp() {
   char current[MAX_PATH] = "";
