@@ -48,6 +48,9 @@ void ReadCell(HWND list, int row, int cell, char* text, size_t capacity) {
   item.cchTextMax = static_cast<int>(capacity);
   text[0] = '\0';
   SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  // A cell longer than the buffer may come back filling it with no
+  // terminator (Wine's list view does so).
+  text[capacity - 1] = '\0';
 }
 
 // Creates a row cell by cell: its first cell with the insertion, the others

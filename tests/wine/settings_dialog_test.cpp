@@ -294,7 +294,7 @@ TEST_F(SettingsDialogTest, WithoutMailboxIniShowsTheDefaultsCentredOnTheOwner) {
         columns.push_back({heading, column.cx});
       }
     }
-    Click(IDCANCEL);
+    PostMessageA(Control(kHoneyName), WM_KEYDOWN, VK_ESCAPE, 1);  // Esc cancels
   }});
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_FALSE(wine_test::FileExists(MailboxIni()));
@@ -314,11 +314,12 @@ TEST_F(SettingsDialogTest, WithoutMailboxIniShowsTheDefaultsCentredOnTheOwner) {
 
 TEST_F(SettingsDialogTest, FieldsShowTheStoredTextsWholeAndTheStoredChoices) {
   std::string longName = Repeat('n', 300);
-  wine_test::WriteFileBytes(MailboxIni(), "[WEXORIM]\r\nIsQelvo=0\r\nover3=0\r\ncopym=1\r\nuplow=1\r\n"
-                                          "another=1\r\nHname=" + longName + "\r\nDname=太郎\r\n"
-                                          "Haddr=h@example.net\r\nDaddr=d@example.net\r\n");
+  const std::string stored = "[WEXORIM]\r\nIsQelvo=0\r\nover3=0\r\ncopym=1\r\nuplow=1\r\n"
+                             "another=1\r\nHname=" + longName + "\r\nDname=太郎\r\n"
+                             "Haddr=h@example.net\r\nDaddr=d@example.net\r\n";
+  wine_test::WriteFileBytes(MailboxIni(), stored);
   LoadAndStartPlugin();
-  RunSetup(nullptr, {[&] {
+  EXPECT_EQ(RunSetup(nullptr, {[&] {
     EXPECT_FALSE(Checked(kToHoney));
     EXPECT_TRUE(Checked(kToDarling));
     EXPECT_FALSE(Checked(kOver3));
@@ -329,25 +330,24 @@ TEST_F(SettingsDialogTest, FieldsShowTheStoredTextsWholeAndTheStoredChoices) {
     EXPECT_EQ(WindowText(Control(kDarlingName)), "太郎");
     EXPECT_EQ(WindowText(Control(kHoneyAddress)), "h@example.net");
     EXPECT_EQ(WindowText(Control(kDarlingAddress)), "d@example.net");
-    Click(IDCANCEL);
-  }});
+    SendMessageA(Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);  // the close box cancels
+  }}), IDCANCEL);
+  EXPECT_EQ(MailboxIniText(), stored);
 }
 
 // ---- Confirming ------------------------------------------------------------
 
 TEST_F(SettingsDialogTest, ConfirmWritesWhatTheUserDidAndTheNextMailIsSortedByIt) {
-  MakeFolders({"friends", "older", "box3"});
+  MakeFolders({"friends", "old", "older", "box3"});
   WriteAccountIni(
       "[WEXORIM]\r\nRuleNumber=2\r\nRule1=To: old: old\r\nRule2=Cc: older: older\r\n"
       "[Distribute]\r\nRule1=From: alice@example.org: friends\r\nRule2=Subject: ^[list]: lists\\ml\r\n"
       "Rule3=X-ML:: Name: ^$: box3\r\n");
   LoadAndStartPlugin();
   HWND owner = standin::CreateFolderWindow();
-  bool ownerHasPartnerItem = standin::PluginEntry("APCFolderInitMenu") != nullptr;
   UINT partnerItem = standin::FindMenuCommand(owner, "ハニー(&O)");
-  if (ownerHasPartnerItem) {
-    ASSERT_NE(partnerItem, 0u);
-  }
+  ASSERT_NE(partnerItem, 0u);
+  standin::ClearCalls();
   INT_PTR result = RunSetup(owner, {
       [] {
         Click(kToDarling);
@@ -383,22 +383,28 @@ TEST_F(SettingsDialogTest, ConfirmWritesWhatTheUserDidAndTheNextMailIsSortedByIt
             "Rule3=From: alice@example.org: friends\r\n"
             "[Distribute]\r\nRule1=From: alice@example.org: friends\r\nRule2=Subject: ^[list]: lists\\ml\r\n"
             "Rule3=X-ML:: Name: ^$: box3\r\n");
-  if (ownerHasPartnerItem) {
-    EXPECT_EQ(standin::FindMenuCommand(owner, "ダーリン(&D)"), partnerItem);
-    EXPECT_EQ(standin::FindMenuCommand(owner, "ハニー(&O)"), 0u);
-    // The Darling's name was emptied: the command writes to the bare address.
-    standin::ClearCalls();
-    standin::ChooseMenuItem(owner, partnerItem);
-    std::vector<standin::HostCall> mailTo = standin::CallsTo("APAFolderMailTo");
-    ASSERT_EQ(mailTo.size(), 1u);
-    EXPECT_EQ(mailTo[0].arguments.at(1), "taro@example.jp");
-  }
+  // The account is the owner's.
+  for (const standin::HostCall& call : standin::CallsTo("APAGetAccount"))
+    EXPECT_EQ(call.arguments.at(0), std::to_string(reinterpret_cast<unsigned long>(owner)));
+  EXPECT_EQ(standin::FindMenuCommand(owner, "ダーリン(&D)"), partnerItem);
+  EXPECT_EQ(standin::FindMenuCommand(owner, "ハニー(&O)"), 0u);
+  // The Darling's name was emptied: the command writes to the bare address.
+  standin::ClearCalls();
+  standin::ChooseMenuItem(owner, partnerItem);
+  std::vector<standin::HostCall> mailTo = standin::CallsTo("APAFolderMailTo");
+  ASSERT_EQ(mailTo.size(), 1u);
+  EXPECT_EQ(mailTo[0].arguments.at(1), "taro@example.jp");
   if (standin::PluginEntry("APCRecFilter")) {
-    // The rules just saved, in their new order; copym now keeps a copy.
+    // The rules just saved, in their new order: "To: old" is gone, "X-ML:
+    // Name" comes before "From: alice"; copym now keeps a copy.
+    std::string toOld = standin::AddMail("trash", "o.txt", "To: old@example.org\r\n\r\nhi\r\n");
+    EXPECT_EQ(standin::ReceiveMail(toOld), 0);
+    EXPECT_TRUE(standin::FilesIn("old").empty());
     std::string fromAlice = standin::AddMail("trash", "a.txt", "From: alice@example.org\r\nX-ML: Name x\r\n\r\nhi\r\n");
     EXPECT_EQ(standin::ReceiveMail(fromAlice), 0);
     EXPECT_EQ(standin::FilesIn("box3").size(), 1u);
     EXPECT_TRUE(standin::FilesIn("friends").empty());
+    EXPECT_EQ(standin::FilesIn("inbox").size(), 2u);
   }
 }
 
@@ -416,22 +422,20 @@ TEST_F(SettingsDialogTest, PartnerIsWrittenAndTheItemReCaptionedOnlyWhenTheChoic
     LoadAndStartPlugin();
     HWND owner = standin::CreateFolderWindow();
     UINT partnerItem = standin::FindMenuCommand(owner, "ハニー(&O)");
-    bool ownerHasPartnerItem = partnerItem != 0;
+    ASSERT_NE(partnerItem, 0u);
     // A mark on the item shows whether the dialog touched it.
-    if (ownerHasPartnerItem)
-      ModifyMenuA(GetMenu(owner), partnerItem, MF_BYCOMMAND | MF_STRING, partnerItem, "mark");
+    ModifyMenuA(GetMenu(owner), partnerItem, MF_BYCOMMAND | MF_STRING, partnerItem, "mark");
     RunSetup(owner, {[] {
       EXPECT_TRUE(Checked(kToHoney));
-      Click(IDOK);
+      // The Enter key confirms, as the OK button does.
+      PostMessageA(Control(kHoneyName), WM_KEYDOWN, VK_RETURN, 1);
     }});
     EXPECT_EQ(MailboxIniText(), std::string("[WEXORIM]\r\nIsQelvo=") + c.after +
                                     "\r\nover3=1\r\ncopym=0\r\nuplow=0\r\nanother=0\r\n"
                                     "Hname=Your Honey\r\nHaddr=honey@example.com\r\n"
                                     "Dname=Your Darling\r\nDaddr=darling@example.com\r\n");
     EXPECT_EQ(AccountIniText(), "[WEXORIM]\r\nRuleNumber=0\r\n");
-    if (ownerHasPartnerItem) {
-      EXPECT_EQ(standin::FindMenuCommand(owner, c.recaptioned ? "ハニー(&O)" : "mark"), partnerItem);
-    }
+    EXPECT_EQ(standin::FindMenuCommand(owner, c.recaptioned ? "ハニー(&O)" : "mark"), partnerItem);
     TearDown();
   }
   SetUp();
@@ -515,18 +519,26 @@ TEST_F(SettingsDialogTest, ListsFillFromTheirSectionsUpToTheirEnds) {
 }
 
 TEST_F(SettingsDialogTest, CellsShowTheRuleAsStoredAndTheFolderByItsName) {
+  const std::string longSearch = Repeat('s', 300);
   WriteAccountIni("[WEXORIM]\r\nRuleNumber=1\r\nRule1=Subject: ^[list]$: lists\\ml\r\n"
-                  "[Distribute]\r\nRule1=X-ML:: Name: a::b: C:\\box: 3\r\n");
+                  "[Distribute]\r\nRule1=X-ML:: Name: a::b: C:\\box: 3\r\nRule2=H: " + longSearch + ": f\r\n");
   LoadAndStartPlugin();
-  RunSetup(nullptr, {[] {
+  RunSetup(nullptr, {[&] {
     EXPECT_EQ(Rows(kPluginList), (std::vector<Cells>{{"Subject", "^[list]$", "ml", "lists\\ml"}}));
-    EXPECT_EQ(Rows(kHostList), (std::vector<Cells>{{"X-ML: Name", "a:b", "box: 3", "C:\\box: 3"}}));
+    EXPECT_EQ(Rows(kHostList), (std::vector<Cells>{{"X-ML: Name", "a:b", "box: 3", "C:\\box: 3"},
+                                                   {"H", longSearch, "f", "f"}}));
+    // A copied cell passes through 255 bytes.
+    Focus(kHostList);
+    SelectRows(kHostList, {1});
+    Click(kAdd);
+    EXPECT_EQ(Rows(kPluginList).at(1), (Cells{"H", longSearch.substr(0, 255), "f", "f"}));
     Click(IDCANCEL);
   }});
   std::vector<standin::HostCall> names = standin::CallsTo("APAGetFolderName");
-  ASSERT_EQ(names.size(), 2u);
+  ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(names[0].arguments.at(0), "lists\\ml");
   EXPECT_EQ(names[1].arguments.at(0), "C:\\box: 3");
+  EXPECT_EQ(names[2].arguments.at(0), "f");
 }
 
 TEST_F(SettingsDialogTest, ButtonsActOnTheListThatHadTheFocusLast) {
