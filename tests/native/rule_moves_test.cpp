@@ -1,11 +1,11 @@
 // The row moves over a small stand-in for a list view: rows with a name, a
 // selection and a focus mark, where an inserted copy carries no state.
+#include "dialog/rule_moves.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "dialog/rule_moves.h"
 
 namespace {
 
@@ -81,46 +81,50 @@ struct MoveCase {
   const char* focusedAfter;
 };
 
-TEST(MoveSelectedRowsUp, MovesRunsAsBlocksAndMarksTheLowestMovedRow) {
-  const MoveCase cases[] = {
-      {"QS", "QPSRT", "S", "S"},
-      {"QR", "QRPST", "R", "R"},
-      {"ST", "PQSTR", "T", "T"},
-      {"QRT", "QRPTS", "T", "T"},
-      {"T", "PQRTS", "T", "T"},
-      // The topmost selected row is the first one: nothing moves at all.
-      {"PR", "PQRST", "PR", ""},
-      {"P", "PQRST", "P", ""},
-      {"", "PQRST", "", ""},
-  };
+// Runs `move` over P Q R S T with each case's selection and checks the rows.
+template <typename Move>
+void ExpectMoves(std::initializer_list<MoveCase> cases, Move move) {
   for (const MoveCase& c : cases) {
     Rows rows = PQRST(c.selected);
-    rows.Mark(kovinard::MoveSelectedRowsUp(rows.List()));
+    rows.Mark(move(rows));
     EXPECT_EQ(rows.Order(), c.order) << "selected " << c.selected;
     EXPECT_EQ(rows.Selected(), c.selectedAfter) << "selected " << c.selected;
     EXPECT_EQ(rows.Focused(), c.focusedAfter) << "selected " << c.selected;
   }
 }
 
+TEST(MoveSelectedRowsUp, MovesRunsAsBlocksAndMarksTheLowestMovedRow) {
+  ExpectMoves(
+      {
+          {"QS", "QPSRT", "S", "S"},
+          {"QR", "QRPST", "R", "R"},
+          {"ST", "PQSTR", "T", "T"},
+          {"QRT", "QRPTS", "T", "T"},
+          {"T", "PQRTS", "T", "T"},
+          // The topmost selected row is the first one: nothing moves at all.
+          {"PR", "PQRST", "PR", ""},
+          {"P", "PQRST", "P", ""},
+          {"", "PQRST", "", ""},
+      },
+      [](Rows& rows) { return kovinard::MoveSelectedRowsUp(rows.List()); });
+}
+
 TEST(MoveSelectedRowsDown, LeavesOnlyARunAtTheBottomInPlace) {
-  const MoveCase cases[] = {
-      {"Q", "PRQST", "Q", "Q"},
-      {"QR", "PSQRT", "R", "R"},
-      {"QT", "PRQST", "QT", "Q"},
-      {"PR", "QPSRT", "R", "R"},
-      {"PQST", "RPQST", "QST", "Q"},
-      {"P", "QPRST", "P", "P"},
-      {"T", "PQRST", "T", ""},
-      {"RST", "PQRST", "RST", ""},
-      {"", "PQRST", "", ""},
-  };
-  for (const MoveCase& c : cases) {
-    Rows rows = PQRST(c.selected);
-    rows.Mark(kovinard::MoveSelectedRowsDown(rows.List(), static_cast<int>(rows.rows.size())));
-    EXPECT_EQ(rows.Order(), c.order) << "selected " << c.selected;
-    EXPECT_EQ(rows.Selected(), c.selectedAfter) << "selected " << c.selected;
-    EXPECT_EQ(rows.Focused(), c.focusedAfter) << "selected " << c.selected;
-  }
+  ExpectMoves(
+      {
+          {"Q", "PRQST", "Q", "Q"},
+          {"QR", "PSQRT", "R", "R"},
+          {"QT", "PRQST", "QT", "Q"},
+          {"PR", "QPSRT", "R", "R"},
+          {"PQST", "RPQST", "QST", "Q"},
+          {"P", "QPRST", "P", "P"},
+          {"T", "PQRST", "T", ""},
+          {"RST", "PQRST", "RST", ""},
+          {"", "PQRST", "", ""},
+      },
+      [](Rows& rows) {
+        return kovinard::MoveSelectedRowsDown(rows.List(), static_cast<int>(rows.rows.size()));
+      });
 }
 
 }  // namespace
