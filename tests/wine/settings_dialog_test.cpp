@@ -394,18 +394,16 @@ TEST_F(SettingsDialogTest, ConfirmWritesWhatTheUserDidAndTheNextMailIsSortedByIt
   std::vector<standin::HostCall> mailTo = standin::CallsTo("APAFolderMailTo");
   ASSERT_EQ(mailTo.size(), 1u);
   EXPECT_EQ(mailTo[0].arguments.at(1), "taro@example.jp");
-  if (standin::PluginEntry("APCRecFilter")) {
-    // The rules just saved, in their new order: "To: old" is gone, "X-ML:
-    // Name" comes before "From: alice"; copym now keeps a copy.
-    std::string toOld = standin::AddMail("trash", "o.txt", "To: old@example.org\r\n\r\nhi\r\n");
-    EXPECT_EQ(standin::ReceiveMail(toOld), 0);
-    EXPECT_TRUE(standin::FilesIn("old").empty());
-    std::string fromAlice = standin::AddMail("trash", "a.txt", "From: alice@example.org\r\nX-ML: Name x\r\n\r\nhi\r\n");
-    EXPECT_EQ(standin::ReceiveMail(fromAlice), 0);
-    EXPECT_EQ(standin::FilesIn("box3").size(), 1u);
-    EXPECT_TRUE(standin::FilesIn("friends").empty());
-    EXPECT_EQ(standin::FilesIn("inbox").size(), 2u);
-  }
+  // The rules just saved, in their new order: "To: old" is gone, "X-ML:
+  // Name" comes before "From: alice"; copym now keeps a copy.
+  std::string toOld = standin::AddMail("trash", "o.txt", "To: old@example.org\r\n\r\nhi\r\n");
+  EXPECT_EQ(standin::ReceiveMail(toOld), 0);
+  EXPECT_TRUE(standin::FilesIn("old").empty());
+  std::string fromAlice = standin::AddMail("trash", "a.txt", "From: alice@example.org\r\nX-ML: Name x\r\n\r\nhi\r\n");
+  EXPECT_EQ(standin::ReceiveMail(fromAlice), 0);
+  EXPECT_EQ(standin::FilesIn("box3").size(), 1u);
+  EXPECT_TRUE(standin::FilesIn("friends").empty());
+  EXPECT_EQ(standin::FilesIn("inbox").size(), 2u);
 }
 
 TEST_F(SettingsDialogTest, PartnerIsWrittenAndTheItemReCaptionedOnlyWhenTheChoiceDiffers) {
