@@ -36,17 +36,7 @@ TEST(DemoTest, RunsEveryStepAndSavesEachPicture) {
   wine_test::ScratchDirectory pictures;
   std::string demoFolder = wine_test::ExeDirectory() + "\\..\\bin";
   std::string command = "\"" + demoFolder + "\\Almail.exe\" \"" + pictures.path() + "\"";
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                             demoFolder.c_str(), &startup, &process));
-  ASSERT_EQ(WaitForSingleObject(process.hProcess, 90000), WAIT_OBJECT_0);
-  DWORD exitCode = 99;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  EXPECT_EQ(exitCode, 0u) << "a step of the demo failed";
+  EXPECT_EQ(wine_test::RunProgram(command, demoFolder, 90000), 0) << "a step of the demo failed";
 
   std::istringstream list(wine_test::ReadFileBytes(pictures.path() + "\\screenshots.txt"));
   std::set<std::string> names;

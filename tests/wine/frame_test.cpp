@@ -49,18 +49,8 @@ TEST_F(FrameTest, ImportsOnlyWindowsSystemLibraries) {
 TEST_F(FrameTest, HostWithoutOneFunctionGetsTheErrorBoxAndNoPlugin) {
   std::string report = Root() + "\\refusal.txt";
   std::string command = "\"" + wine_test::ExeDirectory() + "\\..\\nojis\\Almail.exe\" \"" + report + "\"";
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
   std::string workDir = wine_test::ExeDirectory() + "\\..\\nojis";
-  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                             workDir.c_str(), &startup, &process));
-  ASSERT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-  DWORD exitCode = 99;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(wine_test::RunProgram(command, workDir, 30000), 0);
   EXPECT_EQ(wine_test::ReadFileBytes(report),
             "refused\nnot mapped\nプラグインエラー\n"
             "プラグイン「Kovinard plugin ver1.06b」でエラーが発生しました。\r\n"

@@ -20,15 +20,7 @@ struct Verdict {
 std::string RunChecker(const std::string& arguments, const std::string& output) {
   std::string command = "cmd /c \"\"" + wine_test::ExeDirectory() + "\\..\\bin\\kovinard-rulecheck.exe\" " +
                         arguments + " > \"" + output + "\"\"";
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                      &startup, &process))
-    return "";
-  WaitForSingleObject(process.hProcess, 60000);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  wine_test::RunProgram(command, "");
   return wine_test::ReadFileBytes(output);
 }
 

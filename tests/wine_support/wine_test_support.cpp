@@ -42,6 +42,22 @@ void CopyPictureTo(const std::string& path) {
   ASSERT_TRUE(CopyFileA(PicturePath().c_str(), path.c_str(), FALSE)) << path;
 }
 
+long RunProgram(std::string commandLine, const std::string& workingDirectory,
+                DWORD timeoutMilliseconds) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                      workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup, &process))
+    return -1;
+  DWORD exitCode = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(process.hProcess, timeoutMilliseconds) == WAIT_OBJECT_0)
+    GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<long>(exitCode);
+}
+
 ScratchDirectory::ScratchDirectory() {
   char base[MAX_PATH] = "";
   GetTempPathA(sizeof base, base);

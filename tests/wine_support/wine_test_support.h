@@ -59,6 +59,11 @@ class PluginTest : public ::testing::Test {
 // other tests run beside it in processes of their own.
 HWND OwnWindowOfClass(const char* className);
 
+// Runs a program to its end; its exit code, or -1 when it could not be
+// started or did not end within the time.
+long RunProgram(std::string commandLine, const std::string& workingDirectory,
+                DWORD timeoutMilliseconds = 60000);
+
 struct ExportEntry {
   std::string name;
   unsigned ordinal;
