@@ -88,7 +88,8 @@ struct OpenRules {
 int ChainKey(unsigned char byte, bool caseSensitive) { return caseSensitive ? byte : FoldCase(byte); }
 
 bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
-  return a.size() == b.size() && (caseSensitive ? a == b : BeginsWithFolded(a, b));
+  // Rules on one header mostly spell its name alike: the plain comparison first.
+  return a.size() == b.size() && (a == b || (!caseSensitive && BeginsWithFolded(a, b)));
 }
 
 // A few bytes of the name are enough to spread typical header names; equal
@@ -136,6 +137,19 @@ struct HeaderLine {
   bool isLowered;
 };
 
+// Whether the lower-cased value holds the search text lower-cased.
+bool ContainsFolded(std::string_view lowered, std::string_view search) {
+  if (search.empty()) return true;
+  char first = static_cast<char>(FoldCase(static_cast<unsigned char>(search[0])));
+  for (size_t at = 0; at + search.size() <= lowered.size(); ++at) {
+    const void* hit = std::memchr(lowered.data() + at, first, lowered.size() - search.size() + 1 - at);
+    if (hit == nullptr) return false;
+    at = static_cast<const char*>(hit) - lowered.data();
+    if (BeginsWithFolded(lowered.substr(at), search)) return true;
+  }
+  return false;
+}
+
 bool ValueHolds(HeaderLine& line, size_t nameLength, const DistributionRule& rule, bool caseSensitive) {
   std::string_view search = FieldText(rule.searchText);
   if (caseSensitive) return Contains(line.text.substr(nameLength), search);
@@ -143,10 +157,7 @@ bool ValueHolds(HeaderLine& line, size_t nameLength, const DistributionRule& rul
     LowerInto(line.text, line.lowered);
     line.isLowered = true;
   }
-  char loweredSearch[kRuleFieldSize];
-  LowerInto(search, loweredSearch);
-  std::string_view value(line.lowered + nameLength, line.text.size() - nameLength);
-  return Contains(value, {loweredSearch, search.size()});
+  return ContainsFolded({line.lowered + nameLength, line.text.size() - nameLength}, search);
 }
 
 // Tries every name of one chain that begins the line: all rules with that

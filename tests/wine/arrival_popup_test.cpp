@@ -174,6 +174,14 @@ class ArrivalPopupTest : public PluginTest {
     ASSERT_EQ(standin::StartPlugin(), 1);
   }
 
+  // Starts with the test picture drawn with `bits` per pixel and receives a
+  // mail from the Honey; the popup.
+  HWND PopupShownForHoney(int bits) {
+    StartWithPicture(BitmapFile(TestPicture(), bits));
+    ReceiveFrom("honey@example.com");
+    return FindPopup();
+  }
+
   int ReceiveFrom(const std::string& from) {
     std::string path = Root() + "\\incoming.txt";
     wine_test::WriteFileBytes(path, "From: " + from + "\r\nSubject: hello\r\n\r\nbody\r\n");
@@ -224,9 +232,7 @@ TEST_F(ArrivalPopupTest, PartnersMailShowsThePopupUntilTheTimerHidesIt) {
 
 TEST_F(ArrivalPopupTest, ShownPopupPaintsThePicture) {
   Picture picture = TestPicture();
-  StartWithPicture(BitmapFile(picture, 24));
-  HWND popup = FindPopup();
-  ReceiveFrom("honey@example.com");
+  HWND popup = PopupShownForHoney(24);
   ASSERT_TRUE(IsWindowVisible(popup));
   RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   standin::PumpMessages(200);
@@ -252,9 +258,7 @@ TEST_F(ArrivalPopupTest, OnlyAPartnersMailShowsIt) {
 
 TEST_F(ArrivalPopupTest, ClickOnThePictureHidesIt) {
   Picture picture = TestPicture();
-  StartWithPicture(BitmapFile(picture, 32));
-  HWND popup = FindPopup();
-  ReceiveFrom("honey@example.com");
+  HWND popup = PopupShownForHoney(32);
   ASSERT_TRUE(IsWindowVisible(popup));
   standin::PumpMessages(100);
   // Other tests' popups may show at the same place: this one is clicked
