@@ -13,6 +13,7 @@
 #include "receipt/rule_store.h"
 #include "receipt/rule_store_win.h"
 #include "settings/settings_store.h"
+#include "settings/settings_store_win.h"
 
 using namespace kovinard;
 
@@ -45,9 +46,7 @@ DialogContext ContextOf(HWND dialog) {
   context.owner = GetParent(dialog);
   LPCSTR account = HostApi.APAGetAccount(context.owner);
   JoinPath(context.accountIniPath, sizeof context.accountIniPath, account ? account : "", kAccountIniName);
-  LPCSTR mailbox = HostApi.APAGetMailbox();
-  JoinPath(context.settingsIniPath, sizeof context.settingsIniPath, mailbox ? mailbox : "",
-           kMailboxIniName);
+  BuildMailboxIniPath(context.settingsIniPath);
   context.hostList = GetDlgItem(dialog, IDC_HOST_RULES);
   context.pluginList = GetDlgItem(dialog, IDC_PLUGIN_RULES);
   return context;

@@ -78,6 +78,14 @@ std::string Names(int id, UINT state = 0) {
 
 std::string Repeat(char byte, size_t count) { return std::string(count, byte); }
 
+// The imports the host was asked for, to explain a mail sorted elsewhere.
+std::string ImportsText() {
+  std::string text = "imports:";
+  for (const standin::HostCall& call : standin::CallsTo("APAImportFile"))
+    text += " " + call.arguments.at(0) + " -> " + call.arguments.at(1) + ";";
+  return text;
+}
+
 class SettingsDialogTest : public PluginTest {
  protected:
   // Opens the dialog through APCSetup and runs the steps inside it; expects
@@ -396,12 +404,13 @@ TEST_F(SettingsDialogTest, ConfirmWritesWhatTheUserDidAndTheNextMailIsSortedByIt
   EXPECT_EQ(mailTo[0].arguments.at(1), "taro@example.jp");
   // The rules just saved, in their new order: "To: old" is gone, "X-ML:
   // Name" comes before "From: alice"; copym now keeps a copy.
+  standin::ClearCalls();
   std::string toOld = standin::AddMail("trash", "o.txt", "To: old@example.org\r\n\r\nhi\r\n");
   EXPECT_EQ(standin::ReceiveMail(toOld), 0);
-  EXPECT_TRUE(standin::FilesIn("old").empty());
+  EXPECT_TRUE(standin::FilesIn("old").empty()) << ImportsText();
   std::string fromAlice = standin::AddMail("trash", "a.txt", "From: alice@example.org\r\nX-ML: Name x\r\n\r\nhi\r\n");
   EXPECT_EQ(standin::ReceiveMail(fromAlice), 0);
-  EXPECT_EQ(standin::FilesIn("box3").size(), 1u);
+  EXPECT_EQ(standin::FilesIn("box3").size(), 1u) << ImportsText();
   EXPECT_TRUE(standin::FilesIn("friends").empty());
   EXPECT_EQ(standin::FilesIn("inbox").size(), 2u);
 }
