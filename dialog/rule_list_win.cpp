@@ -20,11 +20,11 @@ constexpr int kColumnCount = 4;
 // A cell copied or moved by the buttons passes through this many bytes.
 constexpr size_t kCopiedCellSize = 256;
 
-struct ColumnSpec {
+struct ColumnLayout {
   const char* heading;
   int width;
 };
-constexpr ColumnSpec kColumns[kColumnCount] = {
+constexpr ColumnLayout kColumns[kColumnCount] = {
     {"対象ヘッダ", 70},
     {"検索文字列", 125},
     {"移動先フォルダ", 95},
