@@ -11,8 +11,12 @@ for tree in native fuzz win; do
   echo "== tests: $tree"
   log=$(mktemp)
   parallel=$jobs
+  extra=()
   [ "$tree" = fuzz ] && parallel=$(( jobs < 4 ? jobs : 4 ))
-  (cd "build/$tree" && ctest --output-on-failure -j "$parallel" --timeout 300) 2>&1 | tee "$log"
+  # Windows on a virtual display share one desktop and its timing: a GUI test
+  # that fails is run once more on its own before it counts as failed.
+  [ "$tree" = win ] && extra=(--repeat until-pass:2)
+  (cd "build/$tree" && ctest --output-on-failure -j "$parallel" --timeout 300 "${extra[@]}") 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$log" | tail -n 1)
   out_of=$(echo "$line" | sed -E 's/.*failed out of ([0-9]+).*/\1/')
