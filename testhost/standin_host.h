@@ -116,6 +116,10 @@ size_t PendingHostTimers();
 // Runs the loop until `done` answers true or the time is up; the last answer.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMilliseconds);
 
+// Streams RTF into a rich-edit control as the client does: EM_STREAMIN whose
+// callback delivers one chunk per call (the rest of it at the next call when
+// offered fewer bytes).
+void StreamRtfInto(HWND editor, const std::vector<std::string>& chunks);
 // The RTF the client streams for a mail body, as the chunks it delivers.
 std::vector<std::string> MailRtfChunks(std::string_view body);
 // The body of a mail file: the text after the header's empty line.

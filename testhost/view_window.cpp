@@ -11,7 +11,7 @@ using namespace internal;
 namespace {
 
 struct StreamSource {
-  std::vector<std::string> chunks;
+  const std::vector<std::string>* chunks;
   size_t chunk = 0;
   size_t offset = 0;
 };
@@ -20,8 +20,8 @@ struct StreamSource {
 DWORD CALLBACK DeliverRtfChunk(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* written) {
   StreamSource& source = *reinterpret_cast<StreamSource*>(cookie);
   *written = 0;
-  if (source.chunk >= source.chunks.size() || size <= 0) return 0;
-  const std::string& chunk = source.chunks[source.chunk];
+  if (source.chunk >= source.chunks->size() || size <= 0) return 0;
+  const std::string& chunk = (*source.chunks)[source.chunk];
   size_t count = chunk.size() - source.offset;
   if (count > static_cast<size_t>(size)) count = size;
   memcpy(buffer, chunk.data() + source.offset, count);
@@ -51,12 +51,16 @@ void LoadMailIntoView(HWND view, const std::string& mailPath) {
   HostWindow* info = Find(view);
   if (!info) return;
   if (auto loadMail = Entry<void(WINAPI*)(HWND, DWORD, DWORD)>("APCViewLoadMail")) loadMail(view, 0, 0);
+  StreamRtfInto(info->editor, MailRtfChunks(MailBody(ReadWholeFile(mailPath))));
+}
+
+void StreamRtfInto(HWND editor, const std::vector<std::string>& chunks) {
   StreamSource source;
-  source.chunks = MailRtfChunks(MailBody(ReadWholeFile(mailPath)));
+  source.chunks = &chunks;
   EDITSTREAM stream = {};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
   stream.pfnCallback = DeliverRtfChunk;
-  SendMessageA(info->editor, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+  SendMessageA(editor, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
 }
 
 HWND ViewEditor(HWND view) { return internal::EditorOf(view); }

@@ -1,0 +1,152 @@
+// What the plug-in adds to a view window's stream-in. A large mail (6,000
+// lines, about half quoted at mixed levels) is streamed into a view through
+// the plug-in; the stream the plug-in handed the control is recorded and then
+// fed into an identical control without the plug-in. The ratio of the two
+// times is the plug-in's own cost; the ratio to the host's unrewritten stream
+// is printed beside it for the record.
+#include <windows.h>
+
+#include <richedit.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "testhost/standin_host.h"
+
+namespace {
+
+// Lines of the mail and rounds of timing; both may be given on the command line.
+int kLines = 6000;
+int kRounds = 5;
+
+std::string MailText() {
+  std::string mail = "From: someone@example.com\r\nSubject: a long thread\r\n\r\n";
+  const std::string words = "これは引用された本文の一行です。 and some words of the reply, ";
+  for (int i = 0; i < kLines; ++i) {
+    int level = i % 2 ? 1 + (i / 2) % 5 : 0;
+    std::string line;
+    for (int mark = 0; mark < level; ++mark) line += (i % 3 ? "> " : ">");
+    line += words.substr(0, 30 + (i * 7) % (words.size() - 30));
+    mail += line + " " + std::to_string(i) + "\r\n";
+  }
+  return mail;
+}
+
+double StreamIn(HWND editor, const std::vector<std::string>& chunks) {
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  standin::StreamRtfInto(editor, chunks);
+  QueryPerformanceCounter(&end);
+  return 1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart;
+}
+
+// A subclass below the plug-in's that records what reaches the control.
+WNDPROC controlProc;
+EDITSTREAM pluginStream;
+std::vector<std::string> recorded;
+
+DWORD CALLBACK RecordChunk(DWORD_PTR, LPBYTE buffer, LONG size, LONG* count) {
+  DWORD result = pluginStream.pfnCallback(pluginStream.dwCookie, buffer, size, count);
+  if (*count > 0) recorded.emplace_back(reinterpret_cast<char*>(buffer), *count);
+  return result;
+}
+
+LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == EM_STREAMIN) {
+    pluginStream = *reinterpret_cast<EDITSTREAM*>(lParam);
+    EDITSTREAM recording = pluginStream;
+    recording.pfnCallback = RecordChunk;
+    return CallWindowProcA(controlProc, window, message, wParam, reinterpret_cast<LPARAM>(&recording));
+  }
+  return CallWindowProcA(controlProc, window, message, wParam, lParam);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::string ExeDirectory() {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string directory = path;
+  return directory.substr(0, directory.find_last_of('\\'));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) kLines = std::max(1, atoi(argv[1]));
+  if (argc > 2) kRounds = std::max(1, atoi(argv[2]));
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  std::string root = std::string(temp) + "kovinard-view-bench-" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(root.c_str(), nullptr);
+  standin::SetUpMailbox(root);
+  std::string plugins = standin::Config().mailboxDir + "plugins";
+  CreateDirectoryA(plugins.c_str(), nullptr);
+  CopyFileA((ExeDirectory() + "\\assets\\Kovinard.bmp").c_str(), (plugins + "\\Kovinard.bmp").c_str(), FALSE);
+  if (!standin::LoadPlugin((ExeDirectory() + "\\Kovinard.dll").c_str()) || standin::StartPlugin() != 1) {
+    std::printf("view stream bench: the plug-in did not start\n");
+    return 1;
+  }
+  const std::string mail = standin::AddMail("inbox", "thread.txt", MailText());
+  const std::vector<std::string> hostChunks = standin::MailRtfChunks(standin::MailBody(MailText()));
+
+  // Record the plug-in's output once, in a view of its own.
+  HWND recorder = standin::CreateViewWindow(true);
+  HWND recorderEditor = standin::ViewEditor(recorder);
+  controlProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(recorderEditor, GWL_WNDPROC, reinterpret_cast<LONG>(RecorderProc)));
+  standin::LoadMailIntoView(recorder, mail);
+  const std::vector<std::string> pluginChunks = recorded;
+  standin::CloseViewWindow(recorder);
+
+  // Each round streams into fresh, identical views: one hooked by the
+  // plug-in as the host's first mail would hook it, two that it never sees.
+  // The order of the three changes from round to round.
+  auto viewLoadMail = standin::PluginFunction<void(WINAPI*)(HWND, DWORD, DWORD)>("APCViewLoadMail");
+  std::vector<double> through, replayed, unrewritten;
+  bool sameText = true;
+  for (int round = 0; round < kRounds; ++round) {
+    HWND hooked = standin::CreateViewWindow(true);
+    viewLoadMail(hooked, 0, 0);
+    HWND plain = standin::CreateViewWindow(true);
+    HWND raw = standin::CreateViewWindow(true);
+    for (int step = 0; step < 3; ++step) {
+      switch ((round + step) % 3) {
+        case 0: through.push_back(StreamIn(standin::ViewEditor(hooked), hostChunks)); break;
+        case 1: replayed.push_back(StreamIn(standin::ViewEditor(plain), pluginChunks)); break;
+        case 2: unrewritten.push_back(StreamIn(standin::ViewEditor(raw), hostChunks)); break;
+      }
+    }
+    sameText = sameText && GetWindowTextLengthA(standin::ViewEditor(plain)) ==
+                               GetWindowTextLengthA(standin::ViewEditor(hooked));
+    std::fprintf(stderr, "round %d: %.1f %.1f %.1f ms\n", round + 1, through.back(), replayed.back(),
+                 unrewritten.back());
+    for (HWND view : {hooked, plain, raw}) standin::CloseViewWindow(view);
+  }
+
+  size_t hostBytes = 0, pluginBytes = 0;
+  for (const std::string& chunk : hostChunks) hostBytes += chunk.size();
+  for (const std::string& chunk : pluginChunks) pluginBytes += chunk.size();
+  const double a = Median(through), b = Median(replayed), c = Median(unrewritten);
+  std::printf("view stream: %d lines, about half quoted; host stream %zu bytes in %zu chunks, "
+              "rewritten %zu bytes in %zu chunks; same text: %s\n",
+              kLines, hostBytes, hostChunks.size(), pluginBytes, pluginChunks.size(),
+              sameText ? "yes" : "NO");
+  std::printf("  median of %d rounds: through the plug-in %.1f ms, its stream without it %.1f ms, "
+              "host stream without it %.1f ms\n", kRounds, a, b, c);
+  std::printf("  plug-in's own cost (through / its stream replayed): %.3f (goal <= 1.05)\n", a / b);
+  std::printf("  against the unrewritten stream (through / host stream): %.3f\n", a / c);
+
+  standin::UnloadPlugin();
+  for (const char* file : {"\\main\\inbox\\thread.txt", "\\plugins\\Kovinard.bmp"})
+    DeleteFileA((root + file).c_str());
+  for (const char* directory : {"\\plugins", "\\main\\inbox", "\\main\\trash", "\\main", ""})
+    RemoveDirectoryA((root + directory).c_str());
+  return 0;
+}
