@@ -56,6 +56,15 @@ int RemoveMark(HWND editor, LONG at) {
   return 1;
 }
 
+// Where the selection ends after `count` marks were put in or taken out; the
+// start stays. Taking marks out moves the end back by no more than the start
+// lies into its line.
+LONG SelectionEndAfterEdit(HWND editor, BYTE add, LONG start, LONG end, LONG count) {
+  if (add) return end + count;
+  LONG intoLine = start - LineStart(editor, LineOfChar(editor, start));
+  return end - (count > intoLine ? intoLine : count);
+}
+
 }  // namespace
 
 void EditQuoteMarks(HWND editor, BYTE add) {
@@ -63,14 +72,16 @@ void EditQuoteMarks(HWND editor, BYTE add) {
   LONG count = 0;
   bool continuation = false;
   SendMessageA(editor, EM_HIDESELECTION, 1, 0);
-  DWORD start = 0;
-  DWORD end = 0;
-  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  DWORD selectionStart = 0;
+  DWORD selectionEnd = 0;
+  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+               reinterpret_cast<LPARAM>(&selectionEnd));
+  const LONG start = static_cast<LONG>(selectionStart);
+  const LONG end = static_cast<LONG>(selectionEnd);
   // The end is followed through the edits: a mark put in or taken out can
   // re-wrap a paragraph and so move the line that holds the end.
-  LONG movedEnd = static_cast<LONG>(end);
-  for (int i = ParagraphFirstLine(editor, static_cast<LONG>(start), buffer);
-       i <= LineOfChar(editor, movedEnd); ++i) {
+  LONG movedEnd = end;
+  for (int i = ParagraphFirstLine(editor, start, buffer); i <= LineOfChar(editor, movedEnd); ++i) {
     if (!continuation) {
       LONG lineStart = LineStart(editor, i);
       if (add) {
@@ -84,15 +95,7 @@ void EditQuoteMarks(HWND editor, BYTE add) {
     }
     continuation = !LineEndsParagraph(editor, i, buffer);
   }
-  LONG newEnd;
-  if (add) {
-    newEnd = static_cast<LONG>(end) + count;
-  } else {
-    LONG intoLine = static_cast<LONG>(start) - LineStart(editor, LineOfChar(editor, static_cast<LONG>(start)));
-    if (count > intoLine) count = intoLine;
-    newEnd = static_cast<LONG>(end) - count;
-  }
-  SendMessageA(editor, EM_SETSEL, start, newEnd);
+  SendMessageA(editor, EM_SETSEL, start, SelectionEndAfterEdit(editor, add, start, end, count));
   SendMessageA(editor, EM_HIDESELECTION, 0, 0);
   RecolourQuotes(editor, kSendWindowKind);
 }

@@ -178,6 +178,8 @@ TEST_F(SendWindowTest, HostTextIsColouredRunByRun) {
       {"blanks and bars count, tabs and full-width marks do not", 1,
        "  >  > two\r\n|x\r\n\t> none\r\n＞ none\r\n", {kLine2, kLine1, kText, kText}},
       {"a quoted last line without a line break", 1, "text\r\n> last", {kText, kLine1}},
+      {"empty lines do not make the next line a wrapped one", 1, "a\r\n\r\n> b\r\n\r\nc\r\n",
+       {kText, kLine1, kText}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
