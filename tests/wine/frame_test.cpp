@@ -30,8 +30,7 @@ TEST_F(FrameTest, ExportsOnlyTheEntryPointsWithTheirOrdinals) {
     EXPECT_EQ(entry.ordinal, expected->second) << entry.name;
     seen.insert(entry.name);
   }
-  for (const char* frame : {"APCGetPlugName", "APCVersionInfo", "APCStartUp", "APCCleanUp"})
-    EXPECT_TRUE(seen.count(frame)) << frame;
+  for (const auto& [name, ordinal] : kExportTable) EXPECT_TRUE(seen.count(name)) << name << " @" << ordinal;
 }
 
 TEST_F(FrameTest, ImportsOnlyWindowsSystemLibraries) {
