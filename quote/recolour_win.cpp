@@ -66,10 +66,13 @@ DWORD WINAPI RecolourQuotes(HWND window, DWORD kind) {
                  reinterpret_cast<LPARAM>(&selectionEnd));
   SendMessageA(editor, EM_SETSEL, 0, 1);
   SendMessageA(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
-  // Only the colour changes; the first character's auto-colour bit rides along
-  // with CFM_COLOR.
+  // Only the colour changes. CFM_COLOR also carries the auto-colour bit, and a
+  // run given the system's colour would not show its own: the bit is cleared
+  // even where the first character has it (the control may have given the
+  // host's text its default format rather than the first character's).
   format.crTextColor = static_cast<COLORREF>(PluginSettings.TextColor);
   format.dwMask = CFM_COLOR;
+  format.dwEffects &= ~CFE_AUTOCOLOR;
   format.cbSize = sizeof format;
   int lineCount = static_cast<int>(SendMessageA(editor, EM_GETLINECOUNT, 0, 0));
   if (lineCount >= 0) {

@@ -430,6 +430,19 @@ TEST_F(SendWindowTest, DefaultFormatRereadsTextColourAndRecoloursSoonAfter) {
   EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{static_cast<LONG>(newText), kLine1}));
 }
 
+TEST_F(SendWindowTest, AutoColouredDefaultFormatStillShowsTheQuoteColours) {
+  HWND editor = Open("");
+  // A default format that leaves the colour to the system.
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR;
+  format.dwEffects = CFE_AUTOCOLOR;
+  SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  RunHostTimers();
+  SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("plain\r\n> quoted\r\n"));
+  EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kText, kLine1}));
+}
+
 TEST_F(SendWindowTest, PasteSpecialRecolours) {
   HWND editor = Open("plain\r\n");
   ASSERT_TRUE(OpenClipboard(nullptr));
