@@ -375,6 +375,21 @@ TEST_F(SendWindowTest, MenuItemRecoloursAndKeepsSelectionAndModifiedState) {
   }
 }
 
+TEST_F(SendWindowTest, EachWindowsMenuItemRecoloursThatWindow) {
+  HWND firstEditor = Open("> a\r\n");
+  HWND first = send_;
+  HWND secondEditor = Open("> b\r\n");
+  UINT firstCommand = standin::FindMenuCommand(first, "引用文の色を付け直す");
+  UINT secondCommand = standin::FindMenuCommand(send_, "引用文の色を付け直す");
+  ASSERT_NE(firstCommand, 0u);
+  EXPECT_NE(firstCommand, secondCommand) << "each build of the menu registers anew";
+  Scramble(firstEditor);
+  Scramble(secondEditor);
+  standin::ChooseMenuItem(send_, secondCommand);
+  EXPECT_EQ(ParagraphColours(secondEditor), (std::vector<LONG>{kLine1}));
+  EXPECT_EQ(ParagraphColours(firstEditor), (std::vector<LONG>{static_cast<LONG>(kScrambled)}));
+}
+
 TEST_F(SendWindowTest, ControlDownKeepsSelectionAndModifiedState) {
   HWND editor = Open("a\r\n> b\r\n");
   for (WPARAM modified : {0, 1}) {
