@@ -17,11 +17,9 @@ foreach(source ${fuzz_targets})
   target_link_libraries(${name} PRIVATE kovinard_portable_fuzz)
   set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-${name})
+  # New inputs go to a work folder; the seeds in the repository stay as they are.
   add_test(NAME fuzz.${name}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-      $<TARGET_FILE:${name}> -max_total_time=${KOVINARD_FUZZ_SECONDS} -timeout=10
-      -print_final_stats=1 ${work} ${corpus})
-  set_tests_properties(fuzz.${name} PROPERTIES FIXTURES_REQUIRED fuzz_work.${name})
-  add_test(NAME fuzz_work.${name} COMMAND ${CMAKE_COMMAND} -E make_directory ${work})
-  set_tests_properties(fuzz_work.${name} PROPERTIES FIXTURES_SETUP fuzz_work.${name})
+    COMMAND sh -c "mkdir -p '${work}' && exec \"$0\" \"$@\"" $<TARGET_FILE:${name}>
+      -max_total_time=${KOVINARD_FUZZ_SECONDS} -timeout=10 -print_final_stats=1 ${work} ${corpus})
+  set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT ASAN_OPTIONS=detect_leaks=1)
 endforeach()
