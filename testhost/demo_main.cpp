@@ -190,6 +190,9 @@ int main(int argc, char** argv) {
 
   HWND folder = standin::CreateFolderWindow();
   Report(folder != nullptr, "folder window created; the plug-in loaded its rules and added its menu items");
+  std::string quoted = standin::AddMail("inbox", "0001.txt", kQuotedMail);
+  standin::AddMail("inbox", "0002.txt", "From: shop@example.jp\r\nSubject: ご注文ありがとうございます\r\n\r\n本文\r\n");
+  standin::AddMail("inbox", "0003.txt", "From: team@example.jp\r\nSubject: 来週の会議について\r\n\r\n本文\r\n");
   standin::PumpMessages(300);
   Report(standin::FindMenuCommand(folder, "ハニー(&O)") != 0 &&
              ShowMenuAndSave(folder, 'F', "folder-menu-partner"),
@@ -198,7 +201,6 @@ int main(int argc, char** argv) {
              ShowMenuAndSave(folder, 'V', "folder-menu-separate"),
          "folder window: \"別ウィンドウで表示(&/)\" (folder-menu-separate)");
 
-  std::string quoted = standin::AddMail("inbox", "0001.txt", kQuotedMail);
   HWND view = standin::OpenMailFromFolder(folder, quoted);
   standin::PumpMessages(300);
   Report(view && SaveWindow("view-quotes", view), "view window: quotes of four levels coloured (view-quotes)");
@@ -245,12 +247,13 @@ int main(int argc, char** argv) {
   Report(result == 4 && standin::FilesIn("friends").size() == 1,
          "a mail from friend@example.jp was distributed into the folder \"friends\"");
 
-  auto setup = standin::PluginFunction<int(WINAPI*)(HWND)>("APCSetup");
+  // The user opens the settings from the client's tool menu.
+  UINT settingsItem = standin::FindMenuCommand(folder, "プラグインの設定(&P)...");
   ModalShot dialogShot = {"settings-dialog", nullptr, false, CancelDialog};
-  if (setup) {
+  if (settingsItem) {
     pendingShot = &dialogShot;
     SetTimer(nullptr, 0, 800, TakeModalShot);
-    setup(folder);
+    standin::ChooseMenuItem(folder, settingsItem);
   }
   Report(dialogShot.saved, "settings dialog with both rule lists filled (settings-dialog)");
 

@@ -39,10 +39,56 @@ std::map<UINT_PTR, PendingTimer> timers;
 
 constexpr int kEditorId = 100;
 
+// The client's own items of each menu, before the plug-in's.
+struct HostMenu {
+  int number;
+  std::initializer_list<const char*> items;
+};
+const HostMenu kHostMenus[] = {
+    {101, {"新規作成(&N)", "受信(&R)"}},
+    {102, {"メールを開く(&O)"}},
+    {103, {"プラグインの設定(&P)...", "プラグイン情報(&A)..."}},
+    {301, {"送信(&S)"}},
+    {302, {"元に戻す(&U)", "貼り付け(&P)"}},
+    {303, {"署名の挿入(&G)"}},
+};
+
+UINT HostCommandId(int menuNumber, int index) { return 1000 + menuNumber * 10 + index; }
+
+// What the client does for its own items; false for a command that is not one.
+bool RunHostCommand(HWND window, UINT command) {
+  HostWindow* info = Find(window);
+  if (!info || command < 1000) return false;
+  switch (command) {
+    case 1000 + 101 * 10:
+      CreateSendWindow("", "");
+      return true;
+    case 1000 + 102 * 10:
+      if (!info->currentMail.empty()) OpenMailFromFolder(window, info->currentMail);
+      return true;
+    case 1000 + 103 * 10:
+      if (auto setup = Entry<int(WINAPI*)(HWND)>("APCSetup")) setup(window);
+      return true;
+    case 1000 + 103 * 10 + 1:
+      if (auto about = Entry<int(WINAPI*)(HWND)>("APCVersionInfo")) about(window);
+      return true;
+    case 1000 + 302 * 10:
+      SendMessageA(info->editor, EM_UNDO, 0, 0);
+      return true;
+    case 1000 + 302 * 10 + 1:
+      // The client pastes plain text with EM_PASTESPECIAL.
+      SendMessageA(info->editor, EM_PASTESPECIAL, CF_TEXT, 0);
+      return true;
+  }
+  return command < HostCommandId(304, 0);
+}
+
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (lParam == 0 && internal::DispatchMenuCallback(window, LOWORD(wParam))) return 0;
+      if (lParam == 0 && RunHostCommand(window, LOWORD(wParam))) return 0;
+      if (HIWORD(wParam) == LBN_DBLCLK) OpenSelectedMail(window);
       break;
     case WM_SIZE:
       FitEditor(window);
@@ -88,6 +134,12 @@ void CALLBACK FireHostTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 }  // namespace
+
+std::vector<std::string> HostMenuItems(int menuNumber) {
+  for (const HostMenu& menu : kHostMenus)
+    if (menu.number == menuNumber) return std::vector<std::string>(menu.items.begin(), menu.items.end());
+  return {};
+}
 
 namespace internal {
 
@@ -149,7 +201,9 @@ void BuildMenuBar(HWND window, std::initializer_list<std::pair<int, const char*>
   HMENU bar = CreateMenu();
   for (const auto& [number, caption] : menus) {
     HMENU dropDown = CreatePopupMenu();
-    AppendMenuA(dropDown, MF_STRING, 1000 + number, "(ホストの項目)");
+    std::vector<std::string> items = HostMenuItems(number);
+    for (size_t i = 0; i < items.size(); ++i)
+      AppendMenuA(dropDown, MF_STRING, HostCommandId(number, static_cast<int>(i)), items[i].c_str());
     windows[window].menus[number] = dropDown;
     if (initMenu) initMenu(window, dropDown, number);
     AppendMenuA(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(dropDown), caption);

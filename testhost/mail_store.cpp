@@ -88,6 +88,7 @@ std::string AddMail(const std::string& folderName, const std::string& fileName,
                     const std::string& content) {
   std::string path = FolderPath(folderName) + "\\" + fileName;
   std::ofstream(path, std::ios::binary) << content;
+  internal::RefreshMailLists();
   return path;
 }
 
@@ -128,6 +129,7 @@ int ReceiveMail(const std::string& mailPath) {
         << content;
   }
   DeleteFileA(mailPath.c_str());
+  internal::RefreshMailLists();
   return result;
 }
 

@@ -82,6 +82,8 @@ int ReceiveMail(const std::string& mailPath);
 // APCFolderCreate and APCFolderInitMenu for each menu.
 HWND CreateFolderWindow();
 void SetCurrentMail(HWND folder, const std::string& mailPath);
+// The folder window's list shows the inbox's mails again (after a mail came in).
+void RefreshMailList(HWND folder);
 // The user opens a mail from the folder window (double click): asks
 // APCFolderPreOpenView, then shows it in the folder's own view window.
 HWND OpenMailFromFolder(HWND folder, const std::string& mailPath);
@@ -104,6 +106,8 @@ void CloseSendWindow(HWND send);
 
 // Menus: the item with `caption` anywhere in the window's menu bar; 0 if none.
 UINT FindMenuCommand(HWND window, const std::string& caption);
+// The client's own items of a menu (they come before the plug-in's).
+std::vector<std::string> HostMenuItems(int menuNumber);
 // All item captions of the menu bar's drop-down menu that has the given number.
 std::vector<std::string> MenuItemTexts(HWND window, int menuNumber);
 // Chooses a menu item the way the user does (WM_COMMAND to the window).

@@ -28,6 +28,8 @@ HWND EditorOf(HWND window);  // the rich-edit control of a view or send window
 
 std::string CurrentEntryOf(HWND folder);
 HWND OpenMailInView(HWND folder, const std::string& mailPath, bool separate);
+void OpenSelectedMail(HWND folder);  // the mail under the cursor of the folder's list
+void RefreshMailLists();             // every folder window's list
 
 std::string Text(const char* text);     // a possibly null text, quoted for the log
 std::string Number(unsigned long value);  // a number for the log

@@ -14,7 +14,7 @@ for tree in native fuzz win; do
   extra=()
   [ "$tree" = fuzz ] && parallel=$(( jobs < 4 ? jobs : 4 ))
   # Windows on a virtual display share one desktop and its timing: a GUI test
-  # that fails is run once more on its own before it counts as failed.
+  # that fails is run once more before it counts as failed.
   [ "$tree" = win ] && extra=(--repeat until-pass:2)
   (cd "build/$tree" && ctest --output-on-failure -j "$parallel" --timeout 300 "${extra[@]}") 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1

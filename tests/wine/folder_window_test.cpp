@@ -12,7 +12,12 @@ using wine_test::PluginTest;
 
 typedef int(WINAPI* PreOpenView)(HWND folder, LPSTR mailPath);
 
-const char kHostItem[] = "(ホストの項目)";
+// The client's own items of a menu, followed by the plug-in's.
+std::vector<std::string> WithHostItems(int menuNumber, std::vector<std::string> pluginItems) {
+  std::vector<std::string> items = standin::HostMenuItems(menuNumber);
+  items.insert(items.end(), pluginItems.begin(), pluginItems.end());
+  return items;
+}
 const char kSeparateItem[] = "別ウィンドウで表示(&/)";
 const char kSeparateTitle[] = "メール表示 (別ウィンドウ)";
 const char kSeparateMark[] = "0x40000000";
@@ -87,11 +92,9 @@ TEST_F(FolderWindowTest, MenusShowThePartnerAndSeparateWindowItems) {
     StartWith({{"IsQelvo", c.isQelvo}});
     HWND folder = standin::CreateFolderWindow();
     ASSERT_NE(folder, nullptr);
-    EXPECT_EQ(standin::MenuItemTexts(folder, 101),
-              (std::vector<std::string>{kHostItem, c.partnerCaption}));
-    EXPECT_EQ(standin::MenuItemTexts(folder, 102),
-              (std::vector<std::string>{kHostItem, "-", kSeparateItem}));
-    EXPECT_EQ(standin::MenuItemTexts(folder, 103), std::vector<std::string>{kHostItem});
+    EXPECT_EQ(standin::MenuItemTexts(folder, 101), WithHostItems(101, {c.partnerCaption}));
+    EXPECT_EQ(standin::MenuItemTexts(folder, 102), WithHostItems(102, {"-", kSeparateItem}));
+    EXPECT_EQ(standin::MenuItemTexts(folder, 103), WithHostItems(103, {}));
     // One registration for each of the two items, none for menu 103.
     std::vector<standin::HostCall> registrations = standin::CallsTo("APARegistCallback");
     ASSERT_EQ(registrations.size(), 2u);

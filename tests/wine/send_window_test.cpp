@@ -358,9 +358,10 @@ TEST_F(SendWindowTest, MarkKeysRecolour) {
 
 TEST_F(SendWindowTest, MenuItemRecoloursAndKeepsSelectionAndModifiedState) {
   HWND editor = Open("a\r\n> b\r\nc\r\n");
-  EXPECT_EQ(standin::MenuItemTexts(send_, 302),
-            (std::vector<std::string>{"(ホストの項目)", "-", "引用文の色を付け直す"}));
-  EXPECT_EQ(standin::MenuItemTexts(send_, 301), (std::vector<std::string>{"(ホストの項目)"}));
+  std::vector<std::string> editMenu = standin::HostMenuItems(302);
+  editMenu.insert(editMenu.end(), {"-", "引用文の色を付け直す"});
+  EXPECT_EQ(standin::MenuItemTexts(send_, 302), editMenu);
+  EXPECT_EQ(standin::MenuItemTexts(send_, 301), standin::HostMenuItems(301));
   UINT command = standin::FindMenuCommand(send_, "引用文の色を付け直す");
   ASSERT_NE(command, 0u);
   for (WPARAM modified : {0, 1}) {
