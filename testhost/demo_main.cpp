@@ -33,13 +33,6 @@ bool Report(bool ok, const std::string& step) {
   return ok;
 }
 
-std::string ExeDirectory() {
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string directory = path;
-  return directory.substr(0, directory.find_last_of('\\'));
-}
-
 bool SavePicture(const std::string& name, const RECT& area) {
   std::string path = pictureFolder + "\\" + name + ".bmp";
   if (!standin::SaveScreenPicture(area, path)) return false;
@@ -155,7 +148,7 @@ const char kDraft[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string home = ExeDirectory();
+  std::string home = standin::ExeDirectory();
   SetCurrentDirectoryA(home.c_str());
   pictureFolder = argc > 1 ? argv[1] : home + "\\screenshots";
   CreateDirectoryA(pictureFolder.c_str(), nullptr);

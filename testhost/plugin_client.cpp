@@ -7,6 +7,13 @@ namespace {
 HMODULE plugin;
 }
 
+std::string ExeDirectory() {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string directory = path;
+  return directory.substr(0, directory.find_last_of('\\'));
+}
+
 bool LoadPlugin(const char* path) {
   plugin = LoadLibraryA(path);
   return plugin != nullptr;

@@ -46,6 +46,9 @@ void SetUpMailbox(const std::string& root);
 // Removes a directory with everything in it.
 void RemoveDirectoryTree(const std::string& directory);
 
+// The folder of the running program (the client's own folder).
+std::string ExeDirectory();
+
 // ---- The plug-in ------------------------------------------------------------
 // Loads the plug-in DLL as the client does; false when the load was refused.
 bool LoadPlugin(const char* path = "Kovinard.dll");

@@ -137,19 +137,12 @@ Figures Measure(HWND editor, HWND plain, const std::string& text) {
   return best;
 }
 
-std::string ExeDirectory() {
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string directory = path;
-  return directory.substr(0, directory.find_last_of('\\'));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IONBF, 0);
   QueryPerformanceFrequency(&frequency);
-  std::string home = ExeDirectory();
+  std::string home = standin::ExeDirectory();
   SetCurrentDirectoryA(home.c_str());
   std::string mailbox = home + "\\bench-mailbox";
   CreateDirectoryA(mailbox.c_str(), nullptr);

@@ -7,12 +7,7 @@
 
 namespace wine_test {
 
-std::string ExeDirectory() {
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string directory = path;
-  return directory.substr(0, directory.find_last_of('\\'));
-}
+std::string ExeDirectory() { return standin::ExeDirectory(); }
 
 std::string PluginPath() { return ExeDirectory() + "\\Kovinard.dll"; }
 std::string PicturePath() { return ExeDirectory() + "\\assets\\Kovinard.bmp"; }
