@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 version=$(grep -o 'ver[0-9][0-9.a-z]*' host/plugin_texts.h | head -n 1 | sed 's/^ver//')
 mkdir -p dist
-cp build/win/bin/Kovinard.dll assets/Kovinard.bmp dist/
+# The release carries no debugging information.
+i686-w64-mingw32-strip -o dist/Kovinard.dll build/win/bin/Kovinard.dll
+cp assets/Kovinard.bmp dist/
 iconv -f UTF-8 -t CP932 docs/guide.md | sed 's/$/\r/' > dist/Kovinard.txt
 rm -f "dist/Kovinard-$version.zip"
 (cd dist && zip -q -X "Kovinard-$version.zip" Kovinard.dll Kovinard.bmp Kovinard.txt)
