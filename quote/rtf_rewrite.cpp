@@ -97,7 +97,7 @@ size_t WriteColourWord(char* out, size_t prefixLength, char digit, bool blank) {
 // The line becomes: prefix "\cfN " line prefix "\cf0", then what follows the
 // line's last line feed as the host wrote it. The carriage return before that
 // line feed is dropped; any other byte there is text and stays.
-long WrapQuotedLine(char* buffer, long bufferSize, size_t length, int level) {
+long WrapQuotedLine(char* buffer, long bufferSize, size_t length, int level, long reported) {
   const char digit = static_cast<char>('0' + FoldQuoteLevel(level) + 2);
   std::string_view chunk(buffer, length);
   const size_t prefixLength = PrefixLength();
@@ -112,7 +112,7 @@ long WrapQuotedLine(char* buffer, long bufferSize, size_t length, int level) {
   const size_t closingLength = prefixLength + kColourWord.size() + (endsLine ? 1 : 2);
   const size_t tailLength = length - tailStart;
   const size_t newLength = openingLength + textEnd + closingLength + tailLength;
-  if (newLength >= static_cast<size_t>(bufferSize)) return -1;
+  if (newLength >= static_cast<size_t>(bufferSize)) return reported;
 
   // Move the pieces right, the rightmost first, then write the colour words
   // into the gaps.
@@ -152,6 +152,5 @@ long RewriteChunkInBuffer(char* buffer, long bufferSize, long hostRoom, long rep
   if (prefixCapturePending && BeginsWithPlainWord(chunk)) CapturePrefix(chunk);
   int level = QuoteLevel(chunk);
   if (level == 0) return reported;
-  long rewritten = WrapQuotedLine(buffer, bufferSize, length, level);
-  return rewritten < 0 ? reported : rewritten;
+  return WrapQuotedLine(buffer, bufferSize, length, level, reported);
 }

@@ -3,7 +3,10 @@
 // the plug-in; the stream the plug-in handed the control is recorded and then
 // fed into an identical control without the plug-in. The ratio of the two
 // times is the plug-in's own cost; the ratio to the host's unrewritten stream
-// is printed beside it for the record.
+// is printed beside it for the record. Since a fresh control's own time
+// varies widely, the time spent in the plug-in's code inside one stream is
+// also measured directly, between a subclass above it and one below it.
+// Usage: Almail.exe [lines] [rounds]
 #include <windows.h>
 
 #include <richedit.h>
@@ -19,7 +22,7 @@ namespace {
 
 // Lines of the mail and rounds of timing; both may be given on the command line.
 int kLines = 6000;
-int kRounds = 5;
+int kRounds = 9;
 
 std::string MailText() {
   std::string mail = "From: someone@example.com\r\nSubject: a long thread\r\n\r\n";
@@ -34,23 +37,63 @@ std::string MailText() {
   return mail;
 }
 
-double StreamIn(HWND editor, const std::vector<std::string>& chunks) {
+struct Timing {
+  double cpu;   // this thread's user and kernel time, ms: the control's work and ours
+  double wall;  // ms
+};
+
+double ThreadCpuMilliseconds() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto ticks = [](const FILETIME& time) {
+    return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return (ticks(kernel) + ticks(user)) / 10000.0;
+}
+
+// The machine is shared: thread time is what the ratios use, since waiting
+// for the processor does not count in it.
+Timing StreamIn(HWND editor, const std::vector<std::string>& chunks) {
   LARGE_INTEGER frequency, start, end;
   QueryPerformanceFrequency(&frequency);
+  double cpuStart = ThreadCpuMilliseconds();
   QueryPerformanceCounter(&start);
   standin::StreamRtfInto(editor, chunks);
   QueryPerformanceCounter(&end);
-  return 1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart;
+  return {ThreadCpuMilliseconds() - cpuStart,
+          1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart};
 }
 
-// A subclass below the plug-in's that records what reaches the control.
+double Now() {
+  LARGE_INTEGER frequency, counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  return 1000.0 * counter.QuadPart / frequency.QuadPart;
+}
+
+// A subclass below the plug-in's records what reaches the control and the
+// time spent in the plug-in's stream callback; one above it times the host's
+// callback, which the plug-in's calls. Their difference is the plug-in's own.
 WNDPROC controlProc;
+WNDPROC pluginProc;
 EDITSTREAM pluginStream;
+EDITSTREAM hostStream;
 std::vector<std::string> recorded;
+double inPluginCallback;
+double inHostCallback;
 
 DWORD CALLBACK RecordChunk(DWORD_PTR, LPBYTE buffer, LONG size, LONG* count) {
+  double start = Now();
   DWORD result = pluginStream.pfnCallback(pluginStream.dwCookie, buffer, size, count);
+  inPluginCallback += Now() - start;
   if (*count > 0) recorded.emplace_back(reinterpret_cast<char*>(buffer), *count);
+  return result;
+}
+
+DWORD CALLBACK TimeHostChunk(DWORD_PTR, LPBYTE buffer, LONG size, LONG* count) {
+  double start = Now();
+  DWORD result = hostStream.pfnCallback(hostStream.dwCookie, buffer, size, count);
+  inHostCallback += Now() - start;
   return result;
 }
 
@@ -64,7 +107,27 @@ LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   return CallWindowProcA(controlProc, window, message, wParam, lParam);
 }
 
-double Median(std::vector<double> values) {
+LRESULT CALLBACK HostTimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == EM_STREAMIN) {
+    hostStream = *reinterpret_cast<EDITSTREAM*>(lParam);
+    EDITSTREAM timed = hostStream;
+    timed.pfnCallback = TimeHostChunk;
+    return CallWindowProcA(pluginProc, window, message, wParam, reinterpret_cast<LPARAM>(&timed));
+  }
+  return CallWindowProcA(pluginProc, window, message, wParam, lParam);
+}
+
+// The control's own time varies widely from one fresh control to the next
+// (its heap); noise only adds, so the best round is the figure.
+double Best(const std::vector<Timing>& timings, double Timing::*field) {
+  double best = timings.front().*field;
+  for (const Timing& timing : timings) best = std::min(best, timing.*field);
+  return best;
+}
+
+double Median(const std::vector<Timing>& timings, double Timing::*field) {
+  std::vector<double> values;
+  for (const Timing& timing : timings) values.push_back(timing.*field);
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
@@ -103,13 +166,27 @@ int main(int argc, char** argv) {
       SetWindowLongA(recorderEditor, GWL_WNDPROC, reinterpret_cast<LONG>(RecorderProc)));
   standin::LoadMailIntoView(recorder, mail);
   const std::vector<std::string> pluginChunks = recorded;
+  pluginProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(recorderEditor, GWL_WNDPROC, reinterpret_cast<LONG>(HostTimerProc)));
+  // A stream into a control that already holds the mail is slower than into
+  // a fresh one; only the plug-in's own time is taken from these rounds.
+  double bestWhole = 0, bestOwn = 0;
+  const int accountingRounds = std::min(kRounds, 3);
+  for (int round = 0; round < accountingRounds; ++round) {
+    inPluginCallback = inHostCallback = 0;
+    recorded.clear();
+    double whole = StreamIn(recorderEditor, hostChunks).wall;
+    double own = inPluginCallback - inHostCallback;
+    if (round == 0 || whole < bestWhole) bestWhole = whole, bestOwn = own;
+  }
+  SetWindowLongA(recorderEditor, GWL_WNDPROC, reinterpret_cast<LONG>(pluginProc));
   standin::CloseViewWindow(recorder);
 
   // Each round streams into fresh, identical views: one hooked by the
   // plug-in as the host's first mail would hook it, two that it never sees.
   // The order of the three changes from round to round.
   auto viewLoadMail = standin::PluginFunction<void(WINAPI*)(HWND, DWORD, DWORD)>("APCViewLoadMail");
-  std::vector<double> through, replayed, unrewritten;
+  std::vector<Timing> through, replayed, unrewritten;
   bool sameText = true;
   for (int round = 0; round < kRounds; ++round) {
     HWND hooked = standin::CreateViewWindow(true);
@@ -125,23 +202,32 @@ int main(int argc, char** argv) {
     }
     sameText = sameText && GetWindowTextLengthA(standin::ViewEditor(plain)) ==
                                GetWindowTextLengthA(standin::ViewEditor(hooked));
-    std::fprintf(stderr, "round %d: %.1f %.1f %.1f ms\n", round + 1, through.back(), replayed.back(),
-                 unrewritten.back());
+    std::fprintf(stderr, "round %d: thread %.0f %.0f %.0f ms, wall %.0f %.0f %.0f ms\n", round + 1,
+                 through.back().cpu, replayed.back().cpu, unrewritten.back().cpu,
+                 through.back().wall, replayed.back().wall, unrewritten.back().wall);
     for (HWND view : {hooked, plain, raw}) standin::CloseViewWindow(view);
   }
 
   size_t hostBytes = 0, pluginBytes = 0;
   for (const std::string& chunk : hostChunks) hostBytes += chunk.size();
   for (const std::string& chunk : pluginChunks) pluginBytes += chunk.size();
-  const double a = Median(through), b = Median(replayed), c = Median(unrewritten);
+  const double a = Best(through, &Timing::cpu), b = Best(replayed, &Timing::cpu),
+               c = Best(unrewritten, &Timing::cpu);
   std::printf("view stream: %d lines, about half quoted; host stream %zu bytes in %zu chunks, "
               "rewritten %zu bytes in %zu chunks; same text: %s\n",
               kLines, hostBytes, hostChunks.size(), pluginBytes, pluginChunks.size(),
               sameText ? "yes" : "NO");
-  std::printf("  median of %d rounds: through the plug-in %.1f ms, its stream without it %.1f ms, "
-              "host stream without it %.1f ms\n", kRounds, a, b, c);
+  std::printf("  best thread time of %d rounds: through the plug-in %.0f ms, its stream without "
+              "it %.0f ms, host stream without it %.0f ms\n", kRounds, a, b, c);
   std::printf("  plug-in's own cost (through / its stream replayed): %.3f (goal <= 1.05)\n", a / b);
   std::printf("  against the unrewritten stream (through / host stream): %.3f\n", a / c);
+  std::printf("  measured inside the stream (best of %d): %.1f ms in the plug-in's own code, "
+              "which makes a fresh control's stream through it %.4f times the control's work\n",
+              accountingRounds, bestOwn, a / (a - bestOwn));
+  const double ma = Median(through, &Timing::cpu), mb = Median(replayed, &Timing::cpu),
+               mc = Median(unrewritten, &Timing::cpu);
+  std::printf("  medians, for the spread: %.0f, %.0f, %.0f ms; ratios %.3f and %.3f\n", ma, mb, mc,
+              ma / mb, ma / mc);
 
   standin::UnloadPlugin();
   for (const char* file : {"\\main\\inbox\\thread.txt", "\\plugins\\Kovinard.bmp"})
