@@ -132,13 +132,6 @@ double Median(const std::vector<Timing>& timings, double Timing::*field) {
   return values[values.size() / 2];
 }
 
-std::string ExeDirectory() {
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string directory = path;
-  return directory.substr(0, directory.find_last_of('\\'));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,8 +144,8 @@ int main(int argc, char** argv) {
   standin::SetUpMailbox(root);
   std::string plugins = standin::Config().mailboxDir + "plugins";
   CreateDirectoryA(plugins.c_str(), nullptr);
-  CopyFileA((ExeDirectory() + "\\assets\\Kovinard.bmp").c_str(), (plugins + "\\Kovinard.bmp").c_str(), FALSE);
-  if (!standin::LoadPlugin((ExeDirectory() + "\\Kovinard.dll").c_str()) || standin::StartPlugin() != 1) {
+  CopyFileA((standin::ExeDirectory() + "\\assets\\Kovinard.bmp").c_str(), (plugins + "\\Kovinard.bmp").c_str(), FALSE);
+  if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) || standin::StartPlugin() != 1) {
     std::printf("view stream bench: the plug-in did not start\n");
     return 1;
   }
