@@ -34,7 +34,7 @@ Picture ReadBitmap(const std::string& path) {
 
 TEST(DemoTest, RunsEveryStepAndSavesEachPicture) {
   wine_test::ScratchDirectory pictures;
-  std::string demoFolder = wine_test::ExeDirectory() + "\\..\\bin";
+  std::string demoFolder = standin::ExeDirectory() + "\\..\\bin";
   std::string command = "\"" + demoFolder + "\\Almail.exe\" \"" + pictures.path() + "\"";
   EXPECT_EQ(wine_test::RunProgram(command, demoFolder, 90000), 0) << "a step of the demo failed";
 

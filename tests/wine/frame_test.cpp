@@ -47,8 +47,8 @@ TEST_F(FrameTest, ImportsOnlyWindowsSystemLibraries) {
 
 TEST_F(FrameTest, HostWithoutOneFunctionGetsTheErrorBoxAndNoPlugin) {
   std::string report = Root() + "\\refusal.txt";
-  std::string command = "\"" + wine_test::ExeDirectory() + "\\..\\nojis\\Almail.exe\" \"" + report + "\"";
-  std::string workDir = wine_test::ExeDirectory() + "\\..\\nojis";
+  std::string command = "\"" + standin::ExeDirectory() + "\\..\\nojis\\Almail.exe\" \"" + report + "\"";
+  std::string workDir = standin::ExeDirectory() + "\\..\\nojis";
   EXPECT_EQ(wine_test::RunProgram(command, workDir, 30000), 0);
   EXPECT_EQ(wine_test::ReadFileBytes(report),
             "refused\nnot mapped\nプラグインエラー\n"

@@ -18,7 +18,7 @@ struct Verdict {
 };
 
 std::string RunChecker(const std::string& arguments, const std::string& output) {
-  std::string command = "cmd /c \"\"" + wine_test::ExeDirectory() + "\\..\\bin\\kovinard-rulecheck.exe\" " +
+  std::string command = "cmd /c \"\"" + standin::ExeDirectory() + "\\..\\bin\\kovinard-rulecheck.exe\" " +
                         arguments + " > \"" + output + "\"\"";
   wine_test::RunProgram(command, "");
   return wine_test::ReadFileBytes(output);

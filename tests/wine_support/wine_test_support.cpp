@@ -7,10 +7,8 @@
 
 namespace wine_test {
 
-std::string ExeDirectory() { return standin::ExeDirectory(); }
-
-std::string PluginPath() { return ExeDirectory() + "\\Kovinard.dll"; }
-std::string PicturePath() { return ExeDirectory() + "\\assets\\Kovinard.bmp"; }
+std::string PluginPath() { return standin::ExeDirectory() + "\\Kovinard.dll"; }
+std::string PicturePath() { return standin::ExeDirectory() + "\\assets\\Kovinard.bmp"; }
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

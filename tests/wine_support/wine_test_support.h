@@ -14,7 +14,6 @@
 
 namespace wine_test {
 
-std::string ExeDirectory();
 std::string PluginPath();   // Kovinard.dll beside the test program
 std::string PicturePath();  // the default Kovinard.bmp beside it
 
