@@ -4,7 +4,8 @@ set(KOVINARD_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs in the 
 set(fuzz_flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
 
 kovinard_sources(portable_sources portable)
-add_library(kovinard_portable_fuzz STATIC ${portable_sources})
+add_library(kovinard_portable_fuzz STATIC ${portable_sources}
+  ${CMAKE_SOURCE_DIR}/receipt/native/utf8_to_shift_jis_iconv.cpp)
 target_include_directories(kovinard_portable_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(kovinard_portable_fuzz PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
 

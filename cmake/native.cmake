@@ -11,7 +11,8 @@ if(KOVINARD_SANITIZE)
 endif()
 
 kovinard_sources(portable_sources portable)
-add_library(kovinard_portable STATIC ${portable_sources})
+add_library(kovinard_portable STATIC ${portable_sources}
+  ${CMAKE_SOURCE_DIR}/receipt/native/utf8_to_shift_jis_iconv.cpp)
 target_include_directories(kovinard_portable PUBLIC ${CMAKE_SOURCE_DIR})
 
 # The rule checker, a command-line tool over the plug-in's own rule code.

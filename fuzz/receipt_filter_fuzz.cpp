@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemorySource memory = {&file, 0, step};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
   kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive};
-  kovinard::MailVerdict verdict = kovinard::JudgeMailHeader(reader, {honey, darling}, set);
+  kovinard::MailVerdict verdict = kovinard::JudgeMailHeader(reader, {honey, darling}, set, kovinard::PlatformUtf8ToShiftJis);
   kovinard::MailVerdict expected = PlainVerdict(HeaderPieces(file), rules, caseSensitive, honey, darling);
   Check(verdict.fromPartner == expected.fromPartner);
   Check(verdict.rule == expected.rule);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/folded_text.h"
 #include "quote/quote_level.h"
 #include "settings/settings_store.h"
 
@@ -22,14 +23,7 @@ constexpr long kHeaderGrowth = 100;
 
 size_t PrefixLength() { return strnlen(rtfFormatPrefix, sizeof rtfFormatPrefix); }
 
-char AsciiLower(char byte) { return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte; }
-
-bool BeginsWithPlainWord(std::string_view chunk) {
-  if (chunk.size() < kPlainWord.size()) return false;
-  for (size_t i = 0; i < kPlainWord.size(); ++i)
-    if (AsciiLower(chunk[i]) != kPlainWord[i]) return false;
-  return true;
-}
+bool BeginsWithPlainWord(std::string_view chunk) { return kovinard::BeginsWithIgnoringCase(chunk, kPlainWord); }
 
 // Takes the chunk's formatting words up to its first "\cf". A chunk whose
 // words would not fit the prefix, or that sets no colour, is not taken: the

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "host/bounded_text.h"
+#include "host/folded_text.h"
+#include "settings/settings_store.h"
 
 namespace kovinard {
 
@@ -34,25 +36,8 @@ int TextByte(TextModeReader& reader) {
   return byte;
 }
 
-unsigned char FoldCase(unsigned char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + 0x20) : byte;
-}
-
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
-}
-
-void LowerInto(std::string_view text, char* lowered) {
-  for (size_t i = 0; i < text.size(); ++i)
-    lowered[i] = static_cast<char>(FoldCase(static_cast<unsigned char>(text[i])));
-}
-
-bool BeginsWithFolded(std::string_view line, std::string_view name) {
-  if (line.size() < name.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i)
-    if (FoldCase(static_cast<unsigned char>(line[i])) != FoldCase(static_cast<unsigned char>(name[i])))
-      return false;
-  return true;
 }
 
 std::string_view FieldText(const char (&field)[kRuleFieldSize]) {
@@ -85,21 +70,25 @@ struct OpenRules {
   int32_t lowestUndecided;
 };
 
-int ChainKey(unsigned char byte, bool caseSensitive) { return caseSensitive ? byte : FoldCase(byte); }
+// A name's first byte, lowered unless the comparison is exact: the first
+// byte of a text is never the second of a double-byte character.
+int ChainKey(char byte, bool caseSensitive) {
+  char key = byte;
+  if (!caseSensitive) LowerAsciiLetters({&byte, 1}, &key);
+  return static_cast<unsigned char>(key);
+}
 
 bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
   // Rules on one header mostly spell its name alike: the plain comparison first.
-  return a.size() == b.size() && (a == b || (!caseSensitive && BeginsWithFolded(a, b)));
+  return a.size() == b.size() && (a == b || (!caseSensitive && BeginsWithIgnoringCase(a, b)));
 }
 
 // A few bytes of the name are enough to spread typical header names; equal
-// hashes are told apart by comparing the names.
+// hashes are told apart by comparing the names. Names equal but for case
+// differ only in bytes that ChainKey lowers, so they hash alike.
 size_t NameHash(std::string_view name, bool caseSensitive) {
   if (name.empty()) return 0;
-  auto at = [&](size_t i) {
-    unsigned char byte = static_cast<unsigned char>(name[i]);
-    return static_cast<size_t>(caseSensitive ? byte : FoldCase(byte));
-  };
+  auto at = [&](size_t i) { return static_cast<size_t>(ChainKey(name[i], caseSensitive)); };
   return name.size() * 31 + at(0) * 7 + at(name.size() / 2) * 131 + at(name.size() - 1) * 1031;
 }
 
@@ -113,6 +102,10 @@ void GroupRules(OpenRules& open, const RuleSet& rules) {
   // From the last rule to the first, each put in front of its group, so that
   // a group's rules run in table order.
   for (int16_t i = static_cast<int16_t>(open.count - 1); i >= 0; --i) {
+    if (rules.unsplittable != nullptr && rules.unsplittable[i]) {
+      open.state[i] = RuleState::Failed;
+      continue;
+    }
     open.state[i] = RuleState::Open;
     std::string_view name = FieldText(rules.rules[i].headerName);
     size_t slot = NameHash(name, rules.caseSensitive) & (kNameSlots - 1);
@@ -130,52 +123,104 @@ void GroupRules(OpenRules& open, const RuleSet& rules) {
   }
 }
 
-// The line as the string functions see it: up to its first zero byte.
-struct HeaderLine {
-  std::string_view text;
-  char lowered[kMailLineSize];
+// One header: its first line and the continuation lines after it, each
+// without the line feed that folded it, the last with its own. A header
+// longer than the buffer goes on as a header of its own.
+constexpr size_t kHeaderTextSize = 16384;
+constexpr size_t kMaxHeaderLines = 256;
+
+struct HeaderBlock {
+  char text[kHeaderTextSize];
+  size_t length;
+  size_t lineStart[kMaxHeaderLines];
+  size_t lines;
+  // Filled when a rule or the partner check first needs them.
+  char decoded[kHeaderTextSize];
+  size_t decodedLength;
+  uint16_t decodedAt[kHeaderTextSize + 1];
+  bool isDecoded;
+  char lowered[kHeaderTextSize];
   bool isLowered;
 };
 
-// Whether the lower-cased value holds the search text lower-cased.
-bool ContainsFolded(std::string_view lowered, std::string_view search) {
-  if (search.empty()) return true;
-  char first = static_cast<char>(FoldCase(static_cast<unsigned char>(search[0])));
-  for (size_t at = 0; at + search.size() <= lowered.size(); ++at) {
-    const void* hit = std::memchr(lowered.data() + at, first, lowered.size() - search.size() + 1 - at);
-    if (hit == nullptr) return false;
-    at = static_cast<const char*>(hit) - lowered.data();
-    if (BeginsWithFolded(lowered.substr(at), search)) return true;
-  }
-  return false;
+void StartBlock(HeaderBlock& block) {
+  block.length = block.lines = 0;
+  block.isDecoded = block.isLowered = false;
 }
 
-bool ValueHolds(HeaderLine& line, size_t nameLength, const DistributionRule& rule, bool caseSensitive) {
-  std::string_view search = FieldText(rule.searchText);
-  if (caseSensitive) return Contains(line.text.substr(nameLength), search);
-  if (!line.isLowered) {
-    LowerInto(line.text, line.lowered);
-    line.isLowered = true;
+bool AddLine(HeaderBlock& block, std::string_view line) {
+  if (block.lines == kMaxHeaderLines || line.size() > kHeaderTextSize - block.length) return false;
+  block.lineStart[block.lines++] = block.length;
+  std::memcpy(block.text + block.length, line.data(), line.size());
+  block.length += line.size();
+  return true;
+}
+
+std::string_view LineOf(const HeaderBlock& block, size_t line) {
+  size_t end = line + 1 < block.lines ? block.lineStart[line + 1] : block.length;
+  return {block.text + block.lineStart[line], end - block.lineStart[line]};
+}
+
+struct Judging {
+  OpenRules open;
+  HeaderBlock block;
+  const RuleSet* rules;
+  const PartnerAddresses* partners;
+  Utf8ToShiftJis convert;
+  const TriedValues* tried;
+  MailVerdict verdict;
+  bool fromSeen;
+};
+
+// The decoded value that begins at byte `at` of the header's text.
+std::string_view DecodedValue(Judging& judging, size_t at) {
+  HeaderBlock& block = judging.block;
+  if (!block.isDecoded) {
+    block.decodedLength = DecodeHeaderText({block.text, block.length}, judging.convert, block.decoded,
+                                           sizeof block.decoded, block.decodedAt);
+    block.isDecoded = true;
   }
-  return ContainsFolded({line.lowered + nameLength, line.text.size() - nameLength}, search);
+  size_t start = block.decodedAt[at];
+  return {block.decoded + start, block.decodedLength - start};
+}
+
+std::string_view LoweredValue(Judging& judging, size_t at) {
+  std::string_view value = DecodedValue(judging, at);
+  HeaderBlock& block = judging.block;
+  if (!block.isLowered) {
+    LowerAsciiLetters({block.decoded, block.decodedLength}, block.lowered);
+    block.isLowered = true;
+  }
+  return {block.lowered + (value.data() - block.decoded), value.size()};
+}
+
+bool ValueHolds(Judging& judging, size_t valueStart, int32_t index) {
+  std::string_view search = FieldText(judging.rules->rules[index].searchText);
+  std::string_view value = judging.rules->caseSensitive ? DecodedValue(judging, valueStart)
+                                                        : LoweredValue(judging, valueStart);
+  if (judging.tried != nullptr)
+    judging.tried->tried(judging.tried->context, index, DecodedValue(judging, valueStart));
+  if (judging.rules->caseSensitive) return Contains(value, search);
+  return FindInLowered(value, search) != std::string_view::npos;
 }
 
 // Tries every name of one chain that begins the line: all rules with that
-// name are decided on this line alone, and the name leaves its chain.
-void TryChain(OpenRules& open, int key, HeaderLine& line, const RuleSet& rules) {
-  int16_t* link = &open.chainHead[key];
+// name are decided on this line's header alone, and the name leaves its chain.
+void TryChain(Judging& judging, int key, size_t line) {
+  std::string_view text = LineOf(judging.block, line);
+  bool caseSensitive = judging.rules->caseSensitive;
+  int16_t* link = &judging.open.chainHead[key];
   while (*link != kChainEnd) {
-    NameGroup& group = open.groups[*link];
-    bool begins = rules.caseSensitive ? line.text.substr(0, group.name.size()) == group.name
-                                      : BeginsWithFolded(line.text, group.name);
+    NameGroup& group = judging.open.groups[*link];
+    bool begins = caseSensitive ? text.substr(0, group.name.size()) == group.name
+                                : BeginsWithIgnoringCase(text, group.name);
     if (!begins) {
       link = &group.nextGroup;
       continue;
     }
-    for (int16_t i = group.firstRule; i != kChainEnd; i = open.nextInGroup[i])
-      open.state[i] = ValueHolds(line, group.name.size(), rules.rules[i], rules.caseSensitive)
-                          ? RuleState::Matched
-                          : RuleState::Failed;
+    size_t valueStart = judging.block.lineStart[line] + group.name.size();
+    for (int16_t i = group.firstRule; i != kChainEnd; i = judging.open.nextInGroup[i])
+      judging.open.state[i] = ValueHolds(judging, valueStart, i) ? RuleState::Matched : RuleState::Failed;
     *link = group.nextGroup;
   }
 }
@@ -193,10 +238,47 @@ int32_t FirstMatchedRule(const OpenRules& open) {
   return -1;
 }
 
-bool FromPartner(std::string_view fromLine, const PartnerAddresses& partners) {
-  std::string_view value = fromLine.substr(sizeof kFromHeader - 1);
+// The bytes an address is made of (RFC 5322 atext, dots and the at sign).
+bool IsAddressByte(unsigned char byte) {
+  if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) return true;
+  return byte != '\0' && std::strchr("!#$%&'*+-/=?^_`{|}~.@", byte) != nullptr;
+}
+
+// Whether the address, ignoring case, stands in the lowered value with no
+// address byte right before or after it.
+bool HoldsWholeAddress(std::string_view lowered, std::string_view address) {
+  if (address.empty()) return true;
+  bool afterAddressByte = false;
+  for (size_t at = 0; at < lowered.size();) {
+    if (!afterAddressByte && LoweredBeginsWith(lowered.substr(at), address)) {
+      size_t after = at + address.size();
+      if (after == lowered.size() || !IsAddressByte(static_cast<unsigned char>(lowered[after]))) return true;
+    }
+    unsigned char byte = static_cast<unsigned char>(lowered[at]);
+    bool doubleByte = IsShiftJisLeadByte(byte) && at + 1 < lowered.size();
+    afterAddressByte = !doubleByte && IsAddressByte(byte);
+    at += doubleByte ? 2 : 1;
+  }
+  return false;
+}
+
+bool FromPartner(Judging& judging, size_t valueStart) {
+  std::string_view value = LoweredValue(judging, valueStart);
   value = value.substr(0, value.find('\n'));
-  return Contains(value, partners.honey) || Contains(value, partners.darling);
+  return HoldsWholeAddress(value, judging.partners->honey) || HoldsWholeAddress(value, judging.partners->darling);
+}
+
+// Judges one complete header, line by line as they were read.
+void JudgeBlock(Judging& judging) {
+  for (size_t line = 0; line < judging.block.lines; ++line) {
+    std::string_view text = LineOf(judging.block, line);
+    if (!judging.fromSeen && text.substr(0, sizeof kFromHeader - 1) == kFromHeader) {
+      judging.fromSeen = true;
+      judging.verdict.fromPartner = FromPartner(judging, judging.block.lineStart[line] + sizeof kFromHeader - 1);
+    }
+    TryChain(judging, kEmptyNameChain, line);
+    if (!text.empty()) TryChain(judging, ChainKey(text[0], judging.rules->caseSensitive), line);
+  }
 }
 
 size_t ReadFromFile(void* file, unsigned char* into, size_t capacity) {
@@ -227,35 +309,55 @@ size_t ReadMailLine(TextModeReader& reader, char (&line)[kMailLineSize]) {
 }
 
 MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& partners,
-                            const RuleSet& rules) {
-  MailVerdict verdict = {false, -1};
-  OpenRules open;
-  GroupRules(open, rules);
-  bool fromSeen = false;
-  HeaderLine line;
+                            const RuleSet& rules, Utf8ToShiftJis convert, const TriedValues* tried) {
+  Judging judging;
+  judging.rules = &rules;
+  judging.partners = &partners;
+  judging.convert = convert;
+  judging.tried = tried;
+  judging.verdict = {false, -1};
+  judging.fromSeen = false;
+  GroupRules(judging.open, rules);
+  HeaderBlock& block = judging.block;
+  StartBlock(block);
+  auto decided = [&] { return judging.fromSeen && RulesDecided(judging.open); };
+  bool lineEnded = true;  // the piece before ended with its line feed
   char piece[kMailLineSize];
   while (size_t length = ReadMailLine(reader, piece)) {
-    if (length == 1 && piece[0] == '\n') break;  // the empty line that ends the header
-    line.text = std::string_view(piece, std::strlen(piece));
-    line.isLowered = false;
-    if (!fromSeen && line.text.substr(0, sizeof kFromHeader - 1) == kFromHeader) {
-      fromSeen = true;
-      verdict.fromPartner = FromPartner(line.text, partners);
+    bool endsLine = piece[length - 1] == '\n';
+    bool lineFeedAlone = length == 1 && endsLine;
+    if (lineFeedAlone && lineEnded) break;  // the empty line that ends the header
+    bool continuesLine = !lineEnded;
+    lineEnded = endsLine;
+    if (lineFeedAlone && continuesLine) {  // the line feed of a line of 1023 bytes
+      if (block.length < kHeaderTextSize) block.text[block.length++] = '\n';
+      continue;
     }
-    TryChain(open, kEmptyNameChain, line, rules);
-    if (!line.text.empty()) TryChain(open, ChainKey(line.text[0], rules.caseSensitive), line, rules);
-    if (fromSeen && RulesDecided(open)) break;
+    std::string_view line(piece, std::strlen(piece));  // as the string functions see it
+    bool folded = block.lines > 0 && !line.empty() && (line[0] == ' ' || line[0] == '\t');
+    if (folded) {
+      if (block.length > 0 && block.text[block.length - 1] == '\n') --block.length;
+      if (AddLine(block, line)) continue;
+    }
+    if (block.lines > 0) {
+      JudgeBlock(judging);
+      StartBlock(block);
+      if (decided()) break;
+    }
+    AddLine(block, line);
   }
-  verdict.rule = FirstMatchedRule(open);
-  return verdict;
+  if (block.lines > 0) JudgeBlock(judging);
+  judging.verdict.rule = FirstMatchedRule(judging.open);
+  return judging.verdict;
 }
 
 int FilterReceivedMail(const char* mailPath, const PartnerAddresses& partners,
                        const RuleSet& rules, bool keepCopy, const ReceiptActions& actions) {
+  if (BoundedLength(mailPath, kPathSize) == kPathSize) return 0;
   std::FILE* file = std::fopen(mailPath, "rb");
   if (file == nullptr) return 0;
   TextModeReader reader = MakeTextModeReader(ReadFromFile, file);
-  MailVerdict verdict = JudgeMailHeader(reader, partners, rules);
+  MailVerdict verdict = JudgeMailHeader(reader, partners, rules, actions.convertUtf8);
   std::fclose(file);
   if (verdict.fromPartner) actions.announcePartner();
   if (verdict.rule < 0) return 0;

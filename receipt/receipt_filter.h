@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "receipt/header_decoder.h"
 #include "receipt/rule_store.h"
 
 namespace kovinard {
@@ -48,6 +49,9 @@ struct RuleSet {
   const DistributionRule* rules;
   int32_t count;
   bool caseSensitive;  // uplow: header names and search texts compared exactly
+  // Per rule, true for a stored value that is no rule and is never tried;
+  // null when every entry is a rule.
+  const bool* unsplittable = nullptr;
 };
 
 struct MailVerdict {
@@ -55,22 +59,36 @@ struct MailVerdict {
   int32_t rule;      // index of the first rule that takes the mail, -1 for none
 };
 
-// Reads the header (the lines before the first line that is a line feed
-// alone, or the whole file) once and judges it: the first "From:" line for
-// the partners, and each rule on the first header line that begins with its
-// header name, the value after the name containing the search text.
+// Told the value that each rule was tried on, as the rule saw it (decoded).
+struct TriedValues {
+  void (*tried)(void* context, int32_t rule, std::string_view value);
+  void* context;
+};
+
+// Reads the header (the lines before the first empty line, or the whole
+// file) once and judges it. A header is its line and the continuation lines
+// (beginning with a blank or a tab) after it, unfolded and decoded as the
+// reader sees it; each is decoded at most once. The partners: the address
+// of either, ignoring case, as a whole address in the value of the first
+// "From:" header. Each rule: on the first header line that begins with its
+// header name, the value after the name, up to the end of that header, must
+// contain the search text.
 MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& partners,
-                            const RuleSet& rules);
+                            const RuleSet& rules, Utf8ToShiftJis convert,
+                            const TriedValues* tried = nullptr);
 
 struct ReceiptActions {
   void (*announcePartner)();  // shows the popup and asks for its hiding timer
   // Imports the mail file into a folder; non-zero when the host took it.
   uint32_t (*importMail)(const char* mailPath, const char* folderPath);
+  Utf8ToShiftJis convertUtf8;
 };
 
 // The whole filter for one received mail: 4 when a rule's folder took the
-// mail and no copy is to stay in the mailbox, else 0. The file is closed
-// before the import, so that the host may move it at once.
+// mail and no copy is to stay in the mailbox, else 0. A path of 260 bytes or
+// more is refused (0: the host keeps the mail), since a cut path could name
+// another file. The file is closed before the import, so that the host may
+// move it at once.
 int FilterReceivedMail(const char* mailPath, const PartnerAddresses& partners,
                        const RuleSet& rules, bool keepCopy, const ReceiptActions& actions);
 

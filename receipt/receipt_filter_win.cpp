@@ -6,6 +6,7 @@
 #include "receipt/popup_window_win.h"
 #include "receipt/receipt_filter.h"
 #include "receipt/rule_store.h"
+#include "receipt/utf8_to_shift_jis.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -32,7 +33,8 @@ extern "C" int WINAPI APCRecFilter(LPCSTR mailPath) {
   if (mailPath == nullptr) return 0;
   kovinard::PartnerAddresses partners = {AddressOf(kovinard::kPartnerHoney),
                                          AddressOf(kovinard::kPartnerDarling)};
-  kovinard::RuleSet rules = {RuleTable.entries, RuleTable.count, PluginSettings.uplow != 0};
-  kovinard::ReceiptActions actions = {AnnouncePartner, ImportIntoFolder};
+  kovinard::RuleSet rules = {RuleTable.entries, RuleTable.count, PluginSettings.uplow != 0,
+                             RuleTable.unsplittable};
+  kovinard::ReceiptActions actions = {AnnouncePartner, ImportIntoFolder, kovinard::PlatformUtf8ToShiftJis};
   return kovinard::FilterReceivedMail(mailPath, partners, rules, PluginSettings.copym != 0, actions);
 }

@@ -15,8 +15,9 @@ void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table) {
     profile.readText(profile.context, kRuleSection, key, kRuleListEnd, value, sizeof value);
     if (IsRuleListEnd(value)) break;
     DistributionRule& rule = table.entries[loaded];
-    ParseRuleValue(value, {rule.headerName, rule.searchText, rule.folderPath, sizeof rule.headerName},
-                   true);
+    table.unsplittable[loaded] =
+        ParseRuleValue(value, {rule.headerName, rule.searchText, rule.folderPath, sizeof rule.headerName},
+                       true) == 0;
     ++loaded;
   }
   table.count = loaded;

@@ -26,6 +26,9 @@ struct DistributionRule {
 struct RuleTableRecord {
   DistributionRule entries[kovinard::kMaxRules];
   int32_t count;
+  // Per entry: its stored value could not be split into the three fields, so
+  // it is no rule; the entry keeps its place so that later keys keep theirs.
+  bool unsplittable[kovinard::kMaxRules];
 };
 
 extern RuleTableRecord RuleTable;

@@ -4,15 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/folded_text.h"
+
 namespace {
 
-char FoldAsciiCase(char byte) { return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte; }
-
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAsciiCase(a[i]) != FoldAsciiCase(b[i])) return false;
-  return true;
+  return a.size() == b.size() && kovinard::BeginsWithIgnoringCase(a, b);
 }
 
 std::string_view Trim(std::string_view text) {
@@ -21,10 +18,6 @@ std::string_view Trim(std::string_view text) {
   if (start == std::string_view::npos) return {};
   size_t end = text.find_last_not_of(blanks);
   return text.substr(start, end - start + 1);
-}
-
-bool IsShiftJisLead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
 }  // namespace
@@ -74,7 +67,7 @@ void ProfileText(const IniFile& file, const char* section, const char* key, cons
   std::string found = IniValue(file, section, key).value_or(fallback);
   size_t length = 0;
   while (length < found.size()) {
-    size_t step = IsShiftJisLead(static_cast<unsigned char>(found[length])) ? 2 : 1;
+    size_t step = kovinard::IsShiftJisLeadByte(static_cast<unsigned char>(found[length])) ? 2 : 1;
     if (length + step > capacity - 1 || length + step > found.size()) break;
     length += step;
   }

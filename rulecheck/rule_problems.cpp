@@ -2,27 +2,26 @@
 
 #include <string_view>
 
+#include "host/folded_text.h"
+
 using namespace kovinard;
 
 namespace {
 
 std::string Key(int number) { return "Rule" + std::to_string(number); }
 
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  for (char& byte : lowered)
-    if (byte >= 'A' && byte <= 'Z') byte += 'a' - 'A';
-  return lowered;
-}
-
 bool SameHeader(const DistributionRule& a, const DistributionRule& b, bool caseSensitive) {
-  return caseSensitive ? std::string_view(a.headerName) == b.headerName
-                       : Lowered(a.headerName) == Lowered(b.headerName);
+  std::string_view first = a.headerName, second = b.headerName;
+  return caseSensitive ? first == second
+                       : first.size() == second.size() && BeginsWithIgnoringCase(first, second);
 }
 
 bool SearchContained(const DistributionRule& inner, const DistributionRule& outer, bool caseSensitive) {
-  if (caseSensitive) return std::string_view(outer.searchText).find(inner.searchText) != std::string_view::npos;
-  return Lowered(outer.searchText).find(Lowered(inner.searchText)) != std::string::npos;
+  std::string_view text = outer.searchText;
+  if (caseSensitive) return text.find(inner.searchText) != std::string_view::npos;
+  std::string lowered(text.size(), '\0');
+  LowerAsciiLetters(text, lowered.data());
+  return FindInLowered(lowered, inner.searchText) != std::string_view::npos;
 }
 
 void CheckCount(const IniFile& account, const RuleTableRecord& table, std::vector<std::string>& problems) {
@@ -47,7 +46,7 @@ void CheckValues(const IniFile& account, const RuleTableRecord& table, std::vect
     bool split = ParseRuleValue(value, {header, search, folder, sizeof header}) == 1;
     if (!split)
       problems.push_back(key + " \"" + whole +
-                         "\" cannot be split into header name, search text and folder path");
+                         "\" cannot be split into header name, search text and folder path: it is no rule and never tried");
     else if (whole.size() >= kRuleFieldSize)
       problems.push_back(key + " is " + std::to_string(whole.size()) +
                          " bytes long: only its first 255 bytes are read, so its folder path is cut to \"" +
@@ -58,6 +57,7 @@ void CheckValues(const IniFile& account, const RuleTableRecord& table, std::vect
 void CheckReachable(const RuleTableRecord& table, bool caseSensitive, std::vector<std::string>& problems) {
   for (int32_t later = 1; later < table.count; ++later)
     for (int32_t earlier = 0; earlier < later; ++earlier) {
+      if (table.unsplittable[earlier] || table.unsplittable[later]) continue;
       const DistributionRule& a = table.entries[earlier];
       const DistributionRule& b = table.entries[later];
       if (!SameHeader(a, b, caseSensitive) || !SearchContained(a, b, caseSensitive)) continue;

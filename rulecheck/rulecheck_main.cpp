@@ -10,6 +10,7 @@
 
 #include "receipt/receipt_filter.h"
 #include "receipt/rule_loader.h"
+#include "receipt/utf8_to_shift_jis.h"
 #include "rulecheck/ini_file.h"
 #include "rulecheck/rule_problems.h"
 #include "rulecheck/terminal_text.h"
@@ -66,9 +67,23 @@ void PrintRule(const char* label, int32_t index, const DistributionRule& rule) {
               Text(rule.headerName).c_str(), Text(rule.searchText).c_str(), Text(rule.folderPath).c_str());
 }
 
+// The value each rule was tried on, decoded as the filter saw it.
+void CollectTried(void* context, int32_t rule, std::string_view value) {
+  (*static_cast<std::vector<std::pair<int32_t, std::string>>*>(context)).emplace_back(rule, std::string(value));
+}
+
+void PrintTried(const std::vector<std::pair<int32_t, std::string>>& tried, const RuleTableRecord& table) {
+  for (const auto& [rule, value] : tried) {
+    std::string shown = value.substr(0, value.find('\n'));
+    std::printf("  Rule%d tried on %s \"%s\"\n", static_cast<int>(rule + 1),
+                Text(table.entries[rule].headerName).c_str(), Text(shown).c_str());
+  }
+}
+
 void PrintMail(const std::string& path, const MailVerdict& verdict, const RuleTableRecord& table,
-               const Settings& settings) {
+               const Settings& settings, const std::vector<std::pair<int32_t, std::string>>& tried) {
   std::printf("%s\n", Text(path).c_str());
+  PrintTried(tried, table);
   std::printf("  popup: %s\n", verdict.fromPartner ? "yes, the first From: line holds a partner's address" : "no");
   if (verdict.rule < 0) {
     std::printf("  rule: none\n  result: 0, the mail goes to the inbox\n");
@@ -102,7 +117,7 @@ int main(int argc, char** argv) {
   Settings settings = ReadSettings(mailbox);
   static RuleTableRecord table;
   LoadRuleTable(ProfileReaderFor(account), table);
-  RuleSet rules = {table.entries, table.count, settings.caseSensitive};
+  RuleSet rules = {table.entries, table.count, settings.caseSensitive, table.unsplittable};
   PartnerAddresses partners = {settings.honey, settings.darling};
 
   if (!options.tsv) {
@@ -121,7 +136,9 @@ int main(int argc, char** argv) {
       continue;
     }
     TextModeReader reader = MakeTextModeReader(ReadFromFile, file);
-    MailVerdict verdict = JudgeMailHeader(reader, partners, rules);
+    std::vector<std::pair<int32_t, std::string>> tried;
+    TriedValues collector = {CollectTried, &tried};
+    MailVerdict verdict = JudgeMailHeader(reader, partners, rules, PlatformUtf8ToShiftJis, &collector);
     std::fclose(file);
     if (options.tsv) {
       bool taken = verdict.rule >= 0;
@@ -129,7 +146,7 @@ int main(int argc, char** argv) {
                   static_cast<int>(verdict.rule + 1), taken ? table.entries[verdict.rule].folderPath : "",
                   taken && !settings.keepCopy ? 4 : 0);
     } else {
-      PrintMail(path, verdict, table, settings);
+      PrintMail(path, verdict, table, settings, tried);
     }
   }
   return status;

@@ -1,6 +1,7 @@
-// A received mail of 60 header lines through the filter with 500 rules that
-// do not match it, and with no rule at all; prints how many times longer the
-// first takes (the goal is at most 5).
+// A received mail of 60 header lines, its Subject, From and To encoded as
+// Japanese mail carries them, through the filter with 500 rules that do not
+// match it, and with no rule at all; prints how many times longer the first
+// takes (the goal is at most 5).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "receipt/receipt_filter.h"
+#include "receipt/utf8_to_shift_jis.h"
 
 namespace {
 
@@ -35,9 +37,11 @@ void WriteMail() {
             ".example.net [192.0.2." + std::to_string(i) + "])\r\n\tby mx.example.jp with ESMTP id " +
             std::to_string(1000 + i) + "\r\n";
   const char* lines[] = {
-      "Date: Sun, 20 Dec 2026 21:00:00 +0900", "From: Hanako <hanako@example.org>",
-      "To: taro@example.jp", "Cc: jiro@example.jp, saburo@example.jp",
-      "Subject: [example-list 1234] Re: meeting notes for next week",
+      "Date: Sun, 20 Dec 2026 21:00:00 +0900",
+      "From: =?iso-2022-jp?b?GyRCOzNFRBsoQiAbJEIyVjtSGyhC?= <hanako@example.org>",
+      "To: =?utf-8?b?6Yi05pyoIOWkqumDjg==?= <taro@example.jp>", "Cc: jiro@example.jp, saburo@example.jp",
+      "Subject: [example-list 1234] Re: =?utf-8?b?5p2l6YCx44Gu5Lya6K2w44Gu6K2w5LqL?=\r\n"
+      " =?utf-8?b?6Yyy44Gr44Gk44GE44Gm44CB44GU56K66KqN44KS44GK6aGY44GE44GX44G+44GZ?=",
       "Message-ID: <20261220210000.12345@lists.example.org>",
       "In-Reply-To: <20261219100000.555@example.jp>", "References: <20261219100000.555@example.jp>",
       "MIME-Version: 1.0", "Content-Type: text/plain; charset=ISO-2022-JP",
@@ -51,7 +55,6 @@ void WriteMail() {
       "Errors-To: example-list-bounces@lists.example.org", "X-Original-To: taro@example.jp",
       "X-Virus-Scanned: clean", "Status: RO", "X-UIDL: 0123456789abcdef",
       "Organization: Example Co., Ltd.", "User-Agent: Example/1.0", "Reply-To: example-list@lists.example.org",
-      "X-Sequence: 1234",
   };
   for (const char* line : lines) mail += std::string(line) + "\r\n";
   mail += "\r\nHello,\r\n\r\nthe notes are attached.\r\n";
@@ -88,7 +91,7 @@ void Filter(benchmark::State& state, int ruleCount) {
   kovinard::RuleSet rules = {UnmatchedRules().data(), ruleCount, false};
   for (auto _ : state) {
     int result = kovinard::FilterReceivedMail(MailPath().c_str(), {"honey@example.com", "darling@example.com"},
-                                              rules, false, {Announce, Import});
+                                              rules, false, {Announce, Import, kovinard::PlatformUtf8ToShiftJis});
     benchmark::DoNotOptimize(result);
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "receipt/receipt_filter.h"
+#include "receipt/utf8_to_shift_jis.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ MailVerdict Judge(const std::string& mail, const std::vector<DistributionRule>& 
   MemorySource memory{mail, 0, 4096};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
   kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive};
-  return kovinard::JudgeMailHeader(reader, partners, set);
+  return kovinard::JudgeMailHeader(reader, partners, set, kovinard::PlatformUtf8ToShiftJis);
 }
 
 TEST(PartnerCheck, OnlyTheFirstFromLineOfTheHeaderCounts) {
@@ -101,7 +102,7 @@ TEST(PartnerCheck, OnlyTheFirstFromLineOfTheHeaderCounts) {
       {"from: honey@example.com\n\n", false},
       {"FROM: honey@example.com\n\n", false},
       {"Subject: hi\n\nFrom: honey@example.com\n", false},
-      {"From: HONEY@EXAMPLE.COM\n", false},
+      {"From: HONEY@EXAMPLE.COM\n", true},
       {"From:honey@example.com", true},
       {"X-From: honey@example.com\n", false},
       {"Subject: a\rFrom: honey@example.com\n", false},
@@ -169,12 +170,15 @@ TEST(RuleMatching, EachRuleOnTheFirstLineThatBeginsWithItsName) {
       {"Ctrl+Z ends the file", "Subject: x\x1ATo: y\n", {Rule("To", "")}, false, -1},
       {"zero byte ends the line", Bytes("Subject: a\0b\n"), {Rule("Subject", "b")}, false, -1},
       {"only A to Z fold", "X@: 1\nX[: 2\n", {Rule("X`", ""), Rule("X{", "")}, false, -1},
-      {"folding bytes of double-byte letters", "Subject: \x83\x61\n", {Rule("Subject", "\x83\x41")}, false, 0},
+      {"second bytes of double-byte characters never fold", "Subject: \x83\x61\n", {Rule("Subject", "\x83\x41")},
+       false, -1},
       {"exact double-byte letters", "Subject: \x83\x61\n", {Rule("Subject", "\x83\x41")}, true, -1},
       {"high bytes are not folded", "Subject: \xC1\n", {Rule("Subject", "\xE1")}, false, -1},
       {"search beyond the first piece", longValue + "needle\n", {Rule("Subject", "needle")}, false, -1},
       {"a piece begins a header", longValue + "To: y\n", {Rule("To", "y")}, false, 0},
-      {"1023 bytes and a line feed end the header", longValue + "\nTo: y\n", {Rule("To", "y")}, false, -1},
+      {"1023 bytes and their line feed do not end the header", longValue + "\nTo: y\n", {Rule("To", "y")}, false, 0},
+      {"an empty line after 1023 bytes and their line feed does", longValue + "\n\nTo: y\n", {Rule("To", "y")}, false,
+       -1},
       {"no rules", "Subject: x\n", {}, false, -1},
       {"names equal but for case, folded", "Subject: x\nSUBJECT: y\n",
        {Rule("subject", "y"), Rule("SUBJECT", "x"), Rule("Subject", "x")}, false, 1},
@@ -274,7 +278,7 @@ class ReceiptFilter : public ::testing::Test {
     recorded.importResult = importResult;
     kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), false};
     return kovinard::FilterReceivedMail(path_.c_str(), {"honey@example.com", "darling@example.com"}, set,
-                                        keepCopy, {AnnounceForTest, ImportForTest});
+                                        keepCopy, {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis});
   }
 
   std::string path_;
@@ -311,7 +315,7 @@ TEST_F(ReceiptFilter, MissingFileGivesZeroAndDoesNothing) {
   const std::vector<DistributionRule> rules = {Rule("", "")};
   kovinard::RuleSet set = {rules.data(), 1, false};
   std::string missing = ::testing::TempDir() + "no-such-dir/mail.txt";
-  EXPECT_EQ(kovinard::FilterReceivedMail(missing.c_str(), {"", ""}, set, false, {AnnounceForTest, ImportForTest}), 0);
+  EXPECT_EQ(kovinard::FilterReceivedMail(missing.c_str(), {"", ""}, set, false, {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis}), 0);
   EXPECT_TRUE(recorded.steps.empty());
 }
 

@@ -1,0 +1,62 @@
+#include "host/folded_text.h"
+
+#include <cstring>
+
+namespace kovinard {
+
+namespace {
+
+// The next byte of a text as lowered: `inCharacter` tells that the byte
+// before was the first of a double-byte character.
+char FoldNext(char byte, bool& inCharacter) {
+  unsigned char value = static_cast<unsigned char>(byte);
+  if (inCharacter) {
+    inCharacter = false;
+    return byte;
+  }
+  inCharacter = IsShiftJisLeadByte(value);
+  return value >= 'A' && value <= 'Z' ? static_cast<char>(value + ('a' - 'A')) : byte;
+}
+
+}  // namespace
+
+bool IsShiftJisLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+void LowerAsciiLetters(std::string_view text, char* lowered) {
+  bool inCharacter = false;
+  for (size_t i = 0; i < text.size(); ++i) lowered[i] = FoldNext(text[i], inCharacter);
+}
+
+bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  // While the bytes so far agree, both texts split into characters alike.
+  bool inText = false, inPrefix = false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (FoldNext(text[i], inText) != FoldNext(prefix[i], inPrefix)) return false;
+  return true;
+}
+
+bool LoweredBeginsWith(std::string_view lowered, std::string_view part) {
+  if (lowered.size() < part.size()) return false;
+  bool inPart = false;
+  for (size_t i = 0; i < part.size(); ++i)
+    if (lowered[i] != FoldNext(part[i], inPart)) return false;
+  return true;
+}
+
+size_t FindInLowered(std::string_view lowered, std::string_view part) {
+  if (part.empty()) return 0;
+  bool inPart = false;
+  char first = FoldNext(part[0], inPart);
+  for (size_t at = 0; at + part.size() <= lowered.size(); ++at) {
+    const void* hit = std::memchr(lowered.data() + at, first, lowered.size() - part.size() + 1 - at);
+    if (hit == nullptr) return std::string_view::npos;
+    at = static_cast<const char*>(hit) - lowered.data();
+    if (LoweredBeginsWith(lowered.substr(at), part)) return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace kovinard

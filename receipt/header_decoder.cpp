@@ -1,0 +1,440 @@
+#include "receipt/header_decoder.h"
+
+#include "host/folded_text.h"
+
+namespace kovinard {
+
+namespace {
+
+enum class Charset { Unknown, Jis, ShiftJis, EucJp, Utf8, Ascii };
+
+struct CharsetName {
+  std::string_view name;
+  Charset charset;
+};
+
+constexpr CharsetName kCharsets[] = {
+    {"ISO-2022-JP", Charset::Jis},     {"CSISO2022JP", Charset::Jis},
+    {"ISO-2022-JP-1", Charset::Jis},   {"ISO-2022-JP-2", Charset::Jis},
+    {"ISO-2022-JP-3", Charset::Jis},   {"CP50220", Charset::Jis},
+    {"CP50221", Charset::Jis},         {"CP50222", Charset::Jis},
+    {"SHIFT_JIS", Charset::ShiftJis},  {"SHIFT-JIS", Charset::ShiftJis},
+    {"SJIS", Charset::ShiftJis},       {"X-SJIS", Charset::ShiftJis},
+    {"MS_KANJI", Charset::ShiftJis},   {"CSSHIFTJIS", Charset::ShiftJis},
+    {"CP932", Charset::ShiftJis},      {"WINDOWS-31J", Charset::ShiftJis},
+    {"MS932", Charset::ShiftJis},      {"X-MS-CP932", Charset::ShiftJis},
+    {"EUC-JP", Charset::EucJp},        {"EUCJP", Charset::EucJp},
+    {"X-EUC-JP", Charset::EucJp},      {"CP51932", Charset::EucJp},
+    {"EUCJP-MS", Charset::EucJp},      {"CSEUCPKDFMTJAPANESE", Charset::EucJp},
+    {"UTF-8", Charset::Utf8},          {"UTF8", Charset::Utf8},
+    {"US-ASCII", Charset::Ascii},      {"ASCII", Charset::Ascii},
+    {"ANSI_X3.4-1968", Charset::Ascii},
+};
+
+Charset CharsetNamed(std::string_view name) {
+  name = name.substr(0, name.find('*'));  // a language tag after "*" (RFC 2231)
+  for (const CharsetName& known : kCharsets)
+    if (known.name.size() == name.size() && BeginsWithIgnoringCase(name, known.name)) return known.charset;
+  return Charset::Unknown;
+}
+
+constexpr char kEscape = 0x1B;
+constexpr size_t kConversionChunk = 1024;
+constexpr size_t kWordBytes = 8192;
+
+struct Decoder {
+  std::string_view text;
+  Utf8ToShiftJis convert;
+  char* out;
+  size_t capacity;
+  size_t length;
+  uint16_t* decodedAt;
+};
+
+void Put(Decoder& d, char byte) {
+  if (d.length < d.capacity) d.out[d.length++] = byte;
+}
+
+void PutBytes(Decoder& d, std::string_view bytes) {
+  for (char byte : bytes) Put(d, byte);
+}
+
+// Records where values beginning at bytes [from, to) of the text begin: the
+// first at `before`, the others after the unit that these bytes formed.
+void MarkUnit(Decoder& d, size_t from, size_t to, size_t before) {
+  if (d.decodedAt == nullptr) return;
+  d.decodedAt[from] = static_cast<uint16_t>(before);
+  for (size_t i = from + 1; i < to; ++i) d.decodedAt[i] = static_cast<uint16_t>(d.length);
+}
+
+// Where a converted unit came from: bytes of the header text itself (then
+// their positions are recorded) or bytes decoded from an encoded-word.
+struct Source {
+  std::string_view bytes;
+  bool fromText;
+  size_t offset;  // of bytes[0] in the header text, when fromText
+};
+
+void MarkSourceUnit(Decoder& d, const Source& source, size_t from, size_t to, size_t before) {
+  if (source.fromText) MarkUnit(d, source.offset + from, source.offset + to, before);
+}
+
+// JIS X 0208 row and cell bytes (0x21 to 0x7E each) as Shift_JIS.
+void PutJisAsShiftJis(Decoder& d, unsigned char first, unsigned char second) {
+  unsigned char lead = static_cast<unsigned char>(((first + 1) >> 1) + (first <= 0x5E ? 0x70 : 0xB0));
+  unsigned char trail = static_cast<unsigned char>(
+      second + ((first & 1) ? (second >= 0x60 ? 0x20 : 0x1F) : 0x7E));
+  Put(d, static_cast<char>(lead));
+  Put(d, static_cast<char>(trail));
+}
+
+bool IsJisByte(unsigned char byte) { return byte >= 0x21 && byte <= 0x7E; }
+
+enum class JisMode { Ascii, Kanji, Kana, OtherDoubleByte };
+
+// The escape sequence at `at`: its length and the mode it selects; 0 for none known.
+size_t JisEscape(std::string_view bytes, size_t at, JisMode& mode) {
+  struct Escape {
+    std::string_view sequence;
+    JisMode mode;
+  };
+  static constexpr Escape kEscapes[] = {
+      {"\x1B(B", JisMode::Ascii},  {"\x1B(J", JisMode::Ascii},       {"\x1B(I", JisMode::Kana},
+      {"\x1B$@", JisMode::Kanji},  {"\x1B$B", JisMode::Kanji},       {"\x1B$(B", JisMode::Kanji},
+      {"\x1B$(Q", JisMode::Kanji}, {"\x1B$(O", JisMode::Kanji},      {"\x1B&@\x1B$B", JisMode::Kanji},
+      {"\x1B$(D", JisMode::OtherDoubleByte}, {"\x1B$A", JisMode::OtherDoubleByte},
+      {"\x1B$(C", JisMode::OtherDoubleByte}, {"\x1B$(P", JisMode::OtherDoubleByte},
+  };
+  std::string_view rest = bytes.substr(at);
+  size_t longest = 0;
+  for (const Escape& escape : kEscapes)
+    if (escape.sequence.size() > longest && rest.substr(0, escape.sequence.size()) == escape.sequence) {
+      longest = escape.sequence.size();
+      mode = escape.mode;
+    }
+  return longest;
+}
+
+void DecodeJis(Decoder& d, const Source& source) {
+  std::string_view bytes = source.bytes;
+  JisMode mode = JisMode::Ascii;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t before = d.length;
+    size_t start = at;
+    unsigned char byte = static_cast<unsigned char>(bytes[at]);
+    bool doubleByteMode = mode == JisMode::Kanji || mode == JisMode::OtherDoubleByte;
+    if (byte == kEscape) {
+      size_t length = JisEscape(bytes, at, mode);
+      if (length == 0) {
+        Put(d, kUndecodableByte);
+        length = 1;
+      }
+      at += length;
+    } else if (byte == 0x0E || byte == 0x0F) {  // shift out to kana and back in
+      mode = byte == 0x0E ? JisMode::Kana : JisMode::Ascii;
+      ++at;
+    } else if (doubleByteMode && IsJisByte(byte)) {
+      if (at + 1 < bytes.size() && IsJisByte(static_cast<unsigned char>(bytes[at + 1]))) {
+        if (mode == JisMode::Kanji) PutJisAsShiftJis(d, byte, static_cast<unsigned char>(bytes[at + 1]));
+        else Put(d, kUndecodableByte);
+        at += 2;
+      } else {
+        Put(d, kUndecodableByte);
+        ++at;
+      }
+    } else if (mode == JisMode::Kana && byte >= 0x21 && byte <= 0x5F) {
+      Put(d, static_cast<char>(byte + 0x80));
+      ++at;
+    } else {
+      Put(d, static_cast<char>(byte));
+      ++at;
+    }
+    MarkSourceUnit(d, source, start, at, before);
+  }
+}
+
+void DecodeEucJp(Decoder& d, std::string_view bytes) {
+  auto high = [&](size_t i) {
+    return i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= 0xA1 &&
+           static_cast<unsigned char>(bytes[i]) <= 0xFE;
+  };
+  size_t at = 0;
+  while (at < bytes.size()) {
+    unsigned char byte = static_cast<unsigned char>(bytes[at]);
+    if (byte < 0x80) {
+      Put(d, static_cast<char>(byte));
+      ++at;
+    } else if (high(at) && high(at + 1)) {
+      PutJisAsShiftJis(d, byte & 0x7F, static_cast<unsigned char>(bytes[at + 1]) & 0x7F);
+      at += 2;
+    } else if (byte == 0x8E && high(at + 1) && static_cast<unsigned char>(bytes[at + 1]) <= 0xDF) {
+      Put(d, bytes[at + 1]);  // half-width katakana
+      at += 2;
+    } else if (byte == 0x8F && high(at + 1) && high(at + 2)) {
+      Put(d, kUndecodableByte);  // JIS X 0212: not in Shift_JIS
+      at += 3;
+    } else {
+      Put(d, kUndecodableByte);
+      ++at;
+    }
+  }
+}
+
+// The length of the valid UTF-8 character at `at`, 0 when it is none.
+size_t Utf8CharacterLength(std::string_view bytes, size_t at) {
+  auto byteAt = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0; };
+  auto continuation = [&](size_t i, unsigned char low = 0x80, unsigned char top = 0xBF) {
+    return byteAt(i) >= low && byteAt(i) <= top;
+  };
+  unsigned char lead = byteAt(at);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return continuation(at + 1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    unsigned char low = lead == 0xE0 ? 0xA0 : 0x80, top = lead == 0xED ? 0x9F : 0xBF;
+    return continuation(at + 1, low, top) && continuation(at + 2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    unsigned char low = lead == 0xF0 ? 0x90 : 0x80, top = lead == 0xF4 ? 0x8F : 0xBF;
+    return continuation(at + 1, low, top) && continuation(at + 2) && continuation(at + 3) ? 4 : 0;
+  }
+  return 0;
+}
+
+void ConvertUtf8Run(Decoder& d, std::string_view run) {
+  if (run.empty()) return;
+  char converted[kConversionChunk];
+  size_t length = d.convert(run, converted, sizeof converted);
+  PutBytes(d, {converted, length < sizeof converted ? length : sizeof converted});
+}
+
+// Valid characters go to the platform in runs of whole characters; a byte
+// that begins none, and a character beyond U+FFFF (Shift_JIS has none), each
+// give one placeholder.
+void DecodeUtf8(Decoder& d, std::string_view bytes) {
+  size_t runStart = 0;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t length = Utf8CharacterLength(bytes, at);
+    if (length == 0 || length == 4) {
+      ConvertUtf8Run(d, bytes.substr(runStart, at - runStart));
+      Put(d, kUndecodableByte);
+      at += length == 0 ? 1 : 4;
+      runStart = at;
+      continue;
+    }
+    if (at + length - runStart > kConversionChunk) {
+      ConvertUtf8Run(d, bytes.substr(runStart, at - runStart));
+      runStart = at;
+    }
+    at += length;
+  }
+  ConvertUtf8Run(d, bytes.substr(runStart));
+}
+
+void DecodeInCharset(Decoder& d, Charset charset, std::string_view bytes) {
+  switch (charset) {
+    case Charset::Jis: DecodeJis(d, {bytes, false, 0}); break;
+    case Charset::EucJp: DecodeEucJp(d, bytes); break;
+    case Charset::Utf8: DecodeUtf8(d, bytes); break;
+    case Charset::Ascii:
+      for (char byte : bytes) Put(d, static_cast<unsigned char>(byte) < 0x80 ? byte : kUndecodableByte);
+      break;
+    case Charset::ShiftJis:
+    case Charset::Unknown: PutBytes(d, bytes); break;
+  }
+}
+
+// ---- Encoded-words -------------------------------------------------------
+
+struct EncodedWord {
+  Charset charset;
+  bool base64;
+  std::string_view encoded;
+  size_t end;  // just after its "?="
+};
+
+int Base64Value(char byte) {
+  if (byte >= 'A' && byte <= 'Z') return byte - 'A';
+  if (byte >= 'a' && byte <= 'z') return byte - 'a' + 26;
+  if (byte >= '0' && byte <= '9') return byte - '0' + 52;
+  if (byte == '+') return 62;
+  if (byte == '/') return 63;
+  return -1;
+}
+
+int HexValue(char byte) {
+  if (byte >= '0' && byte <= '9') return byte - '0';
+  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
+  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
+  return -1;
+}
+
+// Decodes the word's text, handing each byte to `put`; false, before any
+// byte is handed on, when the text is not valid in its encoding.
+template <typename Put>
+bool DecodeWordBytes(const EncodedWord& word, Put put, bool validateOnly) {
+  std::string_view text = word.encoded;
+  if (word.base64) {
+    size_t data = text.find('=');
+    if (data == std::string_view::npos) data = text.size();
+    for (size_t i = data; i < text.size(); ++i)
+      if (text[i] != '=') return false;
+    if (data % 4 == 1) return false;
+    for (size_t i = 0; i < data; ++i)
+      if (Base64Value(text[i]) < 0) return false;
+    if (validateOnly) return true;
+    unsigned bits = 0;
+    int count = 0;
+    for (size_t i = 0; i < data; ++i) {
+      bits = (bits << 6) | static_cast<unsigned>(Base64Value(text[i]));
+      count += 6;
+      if (count >= 8) {
+        count -= 8;
+        put(static_cast<char>((bits >> count) & 0xFF));
+      }
+    }
+    return true;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '=') continue;
+    if (i + 2 >= text.size() || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) return false;
+    i += 2;
+  }
+  if (validateOnly) return true;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '_') put(' ');
+    else if (text[i] == '=') {
+      put(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+      i += 2;
+    } else put(text[i]);
+  }
+  return true;
+}
+
+bool IsTokenByte(char byte) { return byte > 0x20 && byte < 0x7F && byte != '?'; }
+
+// An encoded-word at `at` that this decoder can decode.
+bool DecodableWordAt(std::string_view text, size_t at, EncodedWord& word) {
+  if (text.substr(at, 2) != "=?") return false;
+  size_t charsetEnd = at + 2;
+  while (charsetEnd < text.size() && IsTokenByte(text[charsetEnd])) ++charsetEnd;
+  if (charsetEnd == at + 2 || text.substr(charsetEnd, 1) != "?" || charsetEnd + 2 >= text.size()) return false;
+  char encoding = text[charsetEnd + 1];
+  if (text[charsetEnd + 2] != '?') return false;
+  if (encoding != 'B' && encoding != 'b' && encoding != 'Q' && encoding != 'q') return false;
+  size_t textStart = charsetEnd + 3;
+  size_t textEnd = textStart;
+  while (textEnd < text.size() && IsTokenByte(text[textEnd])) ++textEnd;
+  if (text.substr(textEnd, 2) != "?=") return false;
+  word.charset = CharsetNamed(text.substr(at + 2, charsetEnd - at - 2));
+  word.base64 = encoding == 'B' || encoding == 'b';
+  word.encoded = text.substr(textStart, textEnd - textStart);
+  word.end = textEnd + 2;
+  return word.charset != Charset::Unknown && DecodeWordBytes(word, [](char) {}, true);
+}
+
+// The bytes of neighbouring words in one charset, converted together.
+struct WordBytes {
+  Charset charset;
+  char bytes[kWordBytes];
+  size_t length;
+};
+
+void FlushWordBytes(Decoder& d, WordBytes& pending) {
+  DecodeInCharset(d, pending.charset, {pending.bytes, pending.length});
+  pending.length = 0;
+}
+
+void AddWord(Decoder& d, WordBytes& pending, const EncodedWord& word) {
+  if (word.charset != pending.charset) {
+    FlushWordBytes(d, pending);
+    pending.charset = word.charset;
+  }
+  DecodeWordBytes(
+      word,
+      [&](char byte) {
+        if (pending.length == sizeof pending.bytes) FlushWordBytes(d, pending);
+        pending.bytes[pending.length++] = byte;
+      },
+      false);
+}
+
+// Decodes the run of words that begins at `at`, the white space between them
+// dropped; returns where the run ends.
+size_t DecodeWordRun(Decoder& d, size_t at, EncodedWord word) {
+  size_t before = d.length;
+  size_t start = at;
+  WordBytes pending;
+  pending.charset = word.charset;
+  pending.length = 0;
+  for (;;) {
+    AddWord(d, pending, word);
+    at = word.end;
+    size_t next = at;
+    while (next < d.text.size() && (d.text[next] == ' ' || d.text[next] == '\t')) ++next;
+    if (!DecodableWordAt(d.text, next, word)) break;
+  }
+  FlushWordBytes(d, pending);
+  MarkUnit(d, start, at, before);
+  return at;
+}
+
+// ---- Text outside encoded-words ------------------------------------------
+
+bool IsUtf8Text(std::string_view bytes) {
+  bool multiByte = false;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t length = Utf8CharacterLength(bytes, at);
+    if (length == 0) return false;
+    multiByte |= length > 1;
+    at += length;
+  }
+  return multiByte;
+}
+
+void DecodePlainText(Decoder& d, size_t from, size_t to) {
+  std::string_view bytes = d.text.substr(from, to - from);
+  if (bytes.find(kEscape) != std::string_view::npos) {
+    DecodeJis(d, {bytes, true, from});
+    return;
+  }
+  bool utf8 = IsUtf8Text(bytes);
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t before = d.length;
+    size_t start = at;
+    if (utf8 && static_cast<unsigned char>(bytes[at]) >= 0x80) {
+      while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= 0x80) ++at;
+      DecodeUtf8(d, bytes.substr(start, at - start));
+    } else {
+      Put(d, bytes[at++]);
+    }
+    MarkUnit(d, from + start, from + at, before);
+  }
+}
+
+}  // namespace
+
+size_t DecodeHeaderText(std::string_view text, Utf8ToShiftJis convert, char* decoded, size_t capacity,
+                        uint16_t* decodedAt) {
+  if (text.size() > kMaxDecodedText) text = text.substr(0, kMaxDecodedText);
+  if (capacity > kMaxDecodedText) capacity = kMaxDecodedText;
+  Decoder d = {text, convert, decoded, capacity, 0, decodedAt};
+  size_t plainStart = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    EncodedWord word;
+    if (text[at] != '=' || !DecodableWordAt(text, at, word)) {
+      ++at;
+      continue;
+    }
+    DecodePlainText(d, plainStart, at);
+    at = plainStart = DecodeWordRun(d, at, word);
+  }
+  DecodePlainText(d, plainStart, text.size());
+  if (decodedAt != nullptr) decodedAt[text.size()] = static_cast<uint16_t>(d.length);
+  return d.length;
+}
+
+}  // namespace kovinard
