@@ -203,6 +203,86 @@ TEST(RuleMatching, RulesKeepTheirTableOrderWhateverTheLines) {
   EXPECT_EQ(Judge(mail, rules, true).rule, 498);
 }
 
+TEST(RuleMatching, RulesSeeTheHeaderUnfoldedAndDecoded) {
+  const std::string subject = "Subject: =?ISO-2022-JP?B?GyRCMnE1RBsoQg==?=\n";
+  std::string longTo = "To: first@example.com,\n";
+  for (int i = 0; i < 300; ++i) longTo += " member" + std::to_string(i) + "@example.com,\n";
+  const RuleCase cases[] = {
+      {"encoded subject", subject, {Rule("Subject", "会議")}, false, 0},
+      {"no match in the base64 text", subject, {Rule("Subject", "ISO"), Rule("Subject", "GyRC")}, false, -1},
+      {"no match in the base64 text, exact", subject, {Rule("Subject:", "B?"), Rule("Subject", "2022")}, true, -1},
+      {"a word split over two lines", "Subject: =?UTF-8?B?5Lya?=\n =?UTF-8?B?6K2w?=\n", {Rule("Subject", "会議")},
+       false, 0},
+      {"continuation lines, unfolded", "To: a@example.com,\n b@example.com,\n\tlist@example.org\n",
+       {Rule("To:", "b@example.com,\tlist@")}, false, 0},
+      {"a continuation line is a line of its header", "Received: by x\n\tid 42\n", {Rule("\tid", "42")}, false, 0},
+      {"the header ends at the next name", "To: a\nCc: b\n", {Rule("To", "b")}, false, -1},
+      {"a tag inside an encoded word", "Subject: =?UTF-8?B?W21sOjEyM10g5Lya6K2w?=\n", {Rule("Subject", "[ML:123]")},
+       false, 0},
+      {"raw Shift_JIS subject as before", "Subject: 【お知らせ】会議\n", {Rule("Subject", "【お知らせ】")}, false, 0},
+      {"a header name in any case", "SUBJECT: =?UTF-8?B?44Ob44O844Or?=\n", {Rule("subject:", "ホール")}, false, 0},
+      {"only A to Z fold, not second bytes", "Subject: =?UTF-8?B?44Ob44O844Or?=\n", {Rule("Subject", "セール")},
+       false, -1},
+      {"letters beside double-byte characters fold", "Subject: SALEセール\n", {Rule("Subject", "saleセール")}, false,
+       0},
+      {"a header too long for the buffer", longTo + "Subject: x\n", {Rule("To", "member299@"), Rule("Subject", "x")},
+       false, 1},
+      {"a later header past a long one", longTo + "Subject: x\n", {Rule("Subject", "x")}, true, 0},
+  };
+  for (const RuleCase& c : cases) EXPECT_EQ(Judge(c.mail, c.rules, c.caseSensitive).rule, c.rule) << c.what;
+}
+
+TEST(RuleMatching, EntriesThatAreNoRuleAreNeverTried) {
+  const std::vector<DistributionRule> rules = {Rule("Subject", ""), Rule("Subject", "x", "second")};
+  const bool unsplittable[] = {true, false};
+  MemorySource memory{"Subject: x\n", 0, 4096};
+  kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
+  kovinard::RuleSet set = {rules.data(), 2, false, unsplittable};
+  EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformUtf8ToShiftJis).rule, 1);
+}
+
+TEST(RuleMatching, TellsTheDecodedValueEachRuleWasTriedOn) {
+  const std::vector<DistributionRule> rules = {Rule("Subject:", "x"), Rule("To", ""), Rule("Cc", "")};
+  std::vector<std::pair<int32_t, std::string>> tried;
+  kovinard::TriedValues collect = {
+      [](void* context, int32_t rule, std::string_view value) {
+        static_cast<std::vector<std::pair<int32_t, std::string>>*>(context)->emplace_back(rule, value);
+      },
+      &tried};
+  MemorySource memory{"Subject: =?UTF-8?B?5Lya?=\n =?UTF-8?B?6K2w?=\nTo: a\n", 0, 4096};
+  kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
+  kovinard::RuleSet set = {rules.data(), 3, false};
+  EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformUtf8ToShiftJis, &collect).rule, 1);
+  const std::vector<std::pair<int32_t, std::string>> expected = {{0, " 会議\n"}, {1, ": a\n"}};
+  EXPECT_EQ(tried, expected);
+}
+
+TEST(PartnerCheck, TheAddressIsFoundWholeInTheDecodedFromValue) {
+  struct Case {
+    const char* what;
+    std::string mail;
+    kovinard::PartnerAddresses partners;
+    bool fromPartner;
+  };
+  const kovinard::PartnerAddresses yuki = {"yuki@example.ne.jp", "darling@example.com"};
+  const Case cases[] = {
+      {"folded before the address", "From: =?ISO-2022-JP?B?GyRCOzNFRBsoQg==?=\n <yuki@example.ne.jp>\n", yuki, true},
+      {"in other letter case", "From: Yuki <YUKI@Example.NE.JP>\n", yuki, true},
+      {"inside a longer address", "From: mayuki@example.ne.jp\n", yuki, false},
+      {"before a longer domain", "From: yuki@example.ne.jp.example.org\n", yuki, false},
+      {"between other characters", "From: \"a\" <yuki@example.ne.jp>, b@example.com\n", yuki, true},
+      {"after a double-byte character", "From: アyuki@example.ne.jp\n", yuki, true},
+      {"inside an encoded word", "From: =?UTF-8?B?SG9uZXkgPGhvbmV5QGV4YW1wbGUuY29tPg==?=\n",
+       {"honey@example.com", "darling@example.com"}, true},
+      {"on the second line of From", "From: Yuki\n\t<yuki@example.ne.jp>\nTo: x\n", yuki, true},
+      {"not in the next header", "From: Yuki\nReply-To: yuki@example.ne.jp\n", yuki, false},
+      {"the second partner", "From: <DARLING@example.com>\n", yuki, true},
+      {"an empty address, any From", "From: someone@example.org\n", {"", "x@example.com"}, true},
+      {"an empty address, no From", "To: someone@example.org\n", {"", ""}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Judge(c.mail, {}, false, c.partners).fromPartner, c.fromPartner) << c.what;
+}
+
 std::string ReadDataFile(const std::string& name) {
   std::ifstream in(std::string(KOVINARD_TEST_DATA) + "/mail/" + name, std::ios::binary);
   std::ostringstream bytes;
@@ -309,6 +389,32 @@ TEST_F(ReceiptFilter, ResultFourOnlyWhenImportedAndNoCopyKept) {
     EXPECT_EQ(Receive(c.mail, rules, c.keepCopy, c.importResult), c.result) << c.what;
     EXPECT_EQ(recorded.steps, c.steps) << c.what;
   }
+}
+
+TEST_F(ReceiptFilter, APathOf260BytesOrMoreIsRefused) {
+  // A folder whose name brings the mail's path to exactly 259 or 260 bytes.
+  std::string base = ::testing::TempDir() + "receipt_path_" + std::to_string(getpid()) + "/";
+  const std::string fileName = "m.txt";
+  const std::vector<DistributionRule> rules = {Rule("", "", "all")};
+  kovinard::RuleSet set = {rules.data(), 1, false};
+  for (size_t pathLength : {259, 260}) {
+    std::string folder = base + std::string(pathLength - base.size() - fileName.size() - 1, 'd');
+    ASSERT_EQ(system(("mkdir -p " + folder).c_str()), 0);
+    std::string path = folder + "/" + fileName;
+    ASSERT_EQ(path.size(), pathLength);
+    std::ofstream(path, std::ios::binary) << "From: honey@example.com\n";
+    recorded.steps.clear();
+    int result = kovinard::FilterReceivedMail(path.c_str(), {"honey@example.com", ""}, set, false,
+                                              {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis});
+    if (pathLength < 260) {
+      EXPECT_EQ(result, 4);
+      EXPECT_EQ(recorded.steps, (std::vector<std::string>{"announce", "import all"}));
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_TRUE(recorded.steps.empty());
+    }
+  }
+  ASSERT_EQ(system(("rm -rf " + base).c_str()), 0);
 }
 
 TEST_F(ReceiptFilter, MissingFileGivesZeroAndDoesNothing) {

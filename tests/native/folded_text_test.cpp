@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/folded_text.h"
+
+namespace {
+
+std::string Lowered(const std::string& text) {
+  std::string lowered(text.size(), '\0');
+  kovinard::LowerAsciiLetters(text, lowered.data());
+  return lowered;
+}
+
+TEST(FoldedText, OnlyAToZFoldAndNeverTheSecondByteOfACharacter) {
+  struct Case {
+    std::string text;
+    std::string lowered;
+  };
+  const Case cases[] = {
+      {"ABC xyz @[`{", "abc xyz @[`{"},
+      {"\x83\x5A\x83\x7A", "\x83\x5A\x83\x7A"},  // セ and ホ stay apart
+      {"A\x83\x41" "A", "a\x83\x41" "a"},         // ア between two letters
+      {"\xE0\x41Z", "\xE0\x41z"},
+      {"\xA1Z\x81", "\xA1z\x81"},                 // half-width katakana is one byte; a last lead byte stays
+      {std::string("A\0B", 3), std::string("a\0b", 3)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lowered(c.text), c.lowered) << c.text;
+}
+
+TEST(FoldedText, PrefixAndSearchIgnoreOnlyTheCaseOfSingleByteLetters) {
+  struct Case {
+    std::string text;
+    std::string part;
+    bool begins;
+    size_t found;
+  };
+  const size_t none = std::string_view::npos;
+  const Case cases[] = {
+      {"Subject: x", "SUBJECT:", true, 0},
+      {"Sub", "Subject", false, none},
+      {"", "", true, 0},
+      {"セール", "ホール", false, none},
+      {"xセール", "セ", false, 1},
+      {"ホール SALE", "sale", false, 7},
+      {"\\PLAIN\\f0", "\\plain", true, 0},
+      {"abc", "abcd", false, none},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kovinard::BeginsWithIgnoringCase(c.text, c.part), c.begins) << c.text << " / " << c.part;
+    EXPECT_EQ(kovinard::FindInLowered(Lowered(c.text), c.part), c.found) << c.text << " / " << c.part;
+  }
+}
+
+}  // namespace
