@@ -124,10 +124,7 @@ void GroupRules(OpenRules& open, const RuleSet& rules) {
 }
 
 // One header: its first line and the continuation lines after it, each
-// without the line feed that folded it, the last with its own. A header
-// longer than the buffer goes on as a header of its own.
-constexpr size_t kHeaderTextSize = 16384;
-constexpr size_t kMaxHeaderLines = 256;
+// without the line feed that folded it, the last with its own.
 
 struct HeaderBlock {
   char text[kHeaderTextSize];
@@ -148,12 +145,14 @@ void StartBlock(HeaderBlock& block) {
   block.isDecoded = block.isLowered = false;
 }
 
-bool AddLine(HeaderBlock& block, std::string_view line) {
-  if (block.lines == kMaxHeaderLines || line.size() > kHeaderTextSize - block.length) return false;
+bool Fits(const HeaderBlock& block, std::string_view line) {
+  return block.lines < kMaxHeaderLines && line.size() <= kHeaderTextSize - block.length;
+}
+
+void AddLine(HeaderBlock& block, std::string_view line) {
   block.lineStart[block.lines++] = block.length;
   std::memcpy(block.text + block.length, line.data(), line.size());
   block.length += line.size();
-  return true;
 }
 
 std::string_view LineOf(const HeaderBlock& block, size_t line) {
@@ -335,9 +334,10 @@ MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& part
     }
     std::string_view line(piece, std::strlen(piece));  // as the string functions see it
     bool folded = block.lines > 0 && !line.empty() && (line[0] == ' ' || line[0] == '\t');
-    if (folded) {
+    if (folded && Fits(block, line)) {
       if (block.length > 0 && block.text[block.length - 1] == '\n') --block.length;
-      if (AddLine(block, line)) continue;
+      AddLine(block, line);
+      continue;
     }
     if (block.lines > 0) {
       JudgeBlock(judging);

@@ -18,6 +18,10 @@ inline constexpr size_t kMailLineSize = 1024;
 // is to leave it out of its mailbox.
 inline constexpr int kLeaveOutOfMailbox = 4;
 inline constexpr char kFromHeader[] = "From:";
+// One header, unfolded, holds at most this many bytes and lines; the lines
+// after them go on as a header of their own.
+inline constexpr size_t kHeaderTextSize = 16384;
+inline constexpr size_t kMaxHeaderLines = 256;
 
 // Supplies raw bytes of the mail; returns how many it put into `into`, 0 at the end.
 using ByteSource = size_t (*)(void* source, unsigned char* into, size_t capacity);

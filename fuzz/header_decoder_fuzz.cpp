@@ -1,0 +1,53 @@
+// The header decoder over arbitrary bytes: it writes no more than it is
+// given room for, reads nothing past the text (the text lies in a buffer of
+// exactly its size), tells value positions in order and within its output,
+// cut output is the beginning of the whole output, and a text of ASCII bytes
+// without encoded-words or escape sequences comes out as it went in.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "receipt/header_decoder.h"
+#include "receipt/utf8_to_shift_jis.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+constexpr char kGuard = '\x5A';
+constexpr size_t kGuardBytes = 16;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  size_t capacity = data[0] < 128 ? data[0] : size * 2;
+  std::unique_ptr<char[]> text(new char[size - 1]);
+  std::memcpy(text.get(), data + 1, size - 1);
+  std::string_view header(text.get(), size - 1);
+
+  std::vector<char> decoded(capacity + kGuardBytes, kGuard);
+  std::vector<uint16_t> at(header.size() + 1);
+  size_t length = kovinard::DecodeHeaderText(header, kovinard::PlatformUtf8ToShiftJis, decoded.data(), capacity,
+                                             at.data());
+  Check(length <= capacity);
+  for (size_t i = capacity; i < decoded.size(); ++i) Check(decoded[i] == kGuard);
+  for (size_t i = 0; i < at.size(); ++i) Check(at[i] <= length && (i == 0 || at[i - 1] <= at[i]));
+  Check(at[header.size()] == length);
+
+  std::vector<char> whole(header.size() * 2 + 1);
+  size_t wholeLength = kovinard::DecodeHeaderText(header, kovinard::PlatformUtf8ToShiftJis, whole.data(),
+                                                  whole.size());
+  Check(wholeLength <= header.size());  // decoding never makes a text longer
+  Check(length <= wholeLength && std::memcmp(decoded.data(), whole.data(), length) == 0);
+
+  bool plainAscii = header.find("=?") == std::string_view::npos;
+  for (char byte : header) plainAscii &= static_cast<unsigned char>(byte) < 0x80 && byte != '\x1B';
+  if (plainAscii) Check(std::string_view(whole.data(), wholeLength) == header);
+  return 0;
+}
