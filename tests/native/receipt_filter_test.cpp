@@ -328,6 +328,33 @@ TEST(RuleMatching, SampleMails) {
   }
 }
 
+TEST(RuleMatching, JapaneseSampleMails) {
+  const std::vector<DistributionRule> rules = {
+      Rule("Subject", "ISO"),          Rule("Subject", "セール"),      Rule("Subject", "会議のお知らせ"),
+      Rule("Subject", "資料のご確認"), Rule("To", "travel-club@lists.example.jp"), Rule("Subject", "[TANKA-ML:"),
+      Rule("Subject", "【お知らせ】"),
+  };
+  const kovinard::PartnerAddresses partners = {"yuki.yamada@example.ne.jp", "yamada@example.ne.jp"};
+  struct Case {
+    const char* file;
+    int32_t rule;
+    bool fromPartner;
+  };
+  const Case cases[] = {
+      {"iso2022jp_subject.txt", 2, false}, {"utf8_split_subject.txt", 3, false},
+      {"list_to.txt", 4, false},           {"tag_in_word.txt", 5, false},
+      {"raw_shift_jis_subject.txt", 6, false}, {"hall_subject.txt", -1, false},
+      {"from_folded.txt", -1, true},       {"from_longer_address.txt", -1, false},
+  };
+  for (const Case& c : cases) {
+    std::string mail = ReadDataFile("../mail_ja/" + std::string(c.file));
+    ASSERT_FALSE(mail.empty()) << c.file;
+    MailVerdict verdict = Judge(mail, rules, false, partners);
+    EXPECT_EQ(verdict.rule, c.rule) << c.file;
+    EXPECT_EQ(verdict.fromPartner, c.fromPartner) << c.file;
+  }
+}
+
 // The whole filter over real files: the order of its steps and its result.
 struct Recorded {
   std::vector<std::string> steps;
