@@ -75,7 +75,7 @@ void CollectTried(void* context, int32_t rule, std::string_view value) {
 void PrintTried(const std::vector<std::pair<int32_t, std::string>>& tried, const RuleTableRecord& table) {
   for (const auto& [rule, value] : tried) {
     std::string shown = value.substr(0, value.find('\n'));
-    std::printf("  Rule%d tried on %s \"%s\"\n", static_cast<int>(rule + 1),
+    std::printf("  Rule%d (%s) tried on the decoded value \"%s\"\n", static_cast<int>(rule + 1),
                 Text(table.entries[rule].headerName).c_str(), Text(shown).c_str());
   }
 }

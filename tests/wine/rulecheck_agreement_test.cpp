@@ -115,4 +115,19 @@ TEST_F(RuleCheckAgreementTest, ReadableReportNamesTheRuleAndTheProblems) {
       << report;
 }
 
+TEST_F(RuleCheckAgreementTest, ReadableReportShowsTheDecodedValueEachRuleWasTriedOn) {
+  WriteFileBytes(AccountIni(),
+                 "[WEXORIM]\r\nRuleNumber=3\r\nRule1=Subject: ISO: noise\r\nRule2=From\r\nRule3=To: travel-club@: travel\r\n");
+  std::string mail = std::string(KOVINARD_SOURCE_DIR) + "/tests/data/mail_ja/list_to.txt";
+  std::string report = RunChecker("\"" + AccountIni() + "\" \"" + mail + "\"", Root() + "\\report.txt");
+  EXPECT_NE(report.find("Rule1 (Subject) tried on the decoded value \": 旅行の計画\""), std::string::npos) << report;
+  EXPECT_NE(report.find("Rule3 (To) tried on the decoded value \": 伊藤 三郎 <saburo@example.jp>, 渡辺 四郎 "
+                        "<shiro@example.jp>, travel-club@lists.example.jp\""),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("Rule2 (From) tried"), std::string::npos) << report;
+  EXPECT_NE(report.find("problem: Rule2 \"From\" cannot be split"), std::string::npos) << report;
+  EXPECT_NE(report.find("rule: Rule3"), std::string::npos) << report;
+}
+
 }  // namespace
