@@ -9,13 +9,12 @@ namespace {
 // The next byte of a text as lowered: `inCharacter` tells that the byte
 // before was the first of a double-byte character.
 char FoldNext(char byte, bool& inCharacter) {
-  unsigned char value = static_cast<unsigned char>(byte);
   if (inCharacter) {
     inCharacter = false;
     return byte;
   }
-  inCharacter = IsShiftJisLeadByte(value);
-  return value >= 'A' && value <= 'Z' ? static_cast<char>(value + ('a' - 'A')) : byte;
+  inCharacter = IsShiftJisLeadByte(static_cast<unsigned char>(byte));
+  return LowerLetter(byte);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@ namespace kovinard {
 // The first byte of a double-byte Shift_JIS character.
 bool IsShiftJisLeadByte(unsigned char byte);
 
+// A byte that begins a character, lowered: A to Z become a to z.
+inline char LowerLetter(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : byte; }
+
 // Writes `text` into `lowered` (text.size() bytes) with A to Z lowered.
 void LowerAsciiLetters(std::string_view text, char* lowered);
 

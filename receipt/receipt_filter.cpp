@@ -73,9 +73,7 @@ struct OpenRules {
 // A name's first byte, lowered unless the comparison is exact: the first
 // byte of a text is never the second of a double-byte character.
 int ChainKey(char byte, bool caseSensitive) {
-  char key = byte;
-  if (!caseSensitive) LowerAsciiLetters({&byte, 1}, &key);
-  return static_cast<unsigned char>(key);
+  return static_cast<unsigned char>(caseSensitive ? byte : LowerLetter(byte));
 }
 
 bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
