@@ -123,7 +123,6 @@ void GroupRules(OpenRules& open, const RuleSet& rules) {
 
 // One header: its first line and the continuation lines after it, each
 // without the line feed that folded it, the last with its own.
-
 struct HeaderBlock {
   char text[kHeaderTextSize];
   size_t length;
