@@ -208,6 +208,29 @@ void ConvertUtf8Run(Decoder& d, std::string_view run) {
   PutBytes(d, {converted, length < sizeof converted ? length : sizeof converted});
 }
 
+// Seven JIS X 0208 characters have other code points in the mappings that
+// mail clients use than in code page 932: they are handed to the platform
+// as code page 932 has them, so that every platform gives the same bytes.
+struct Cp932Variant {
+  std::string_view utf8;
+  std::string_view asCp932Has;
+};
+constexpr Cp932Variant kCp932Variants[] = {
+    {"\xE3\x80\x9C", "\xEF\xBD\x9E"},  // wave dash: fullwidth tilde
+    {"\xE2\x80\x96", "\xE2\x88\xA5"},  // double vertical line: parallel to
+    {"\xE2\x88\x92", "\xEF\xBC\x8D"},  // minus sign: fullwidth hyphen-minus
+    {"\xE2\x80\x94", "\xE2\x80\x95"},  // em dash: horizontal bar
+    {"\xC2\xA2", "\xEF\xBF\xA0"},      // cent sign: fullwidth cent sign
+    {"\xC2\xA3", "\xEF\xBF\xA1"},      // pound sign: fullwidth pound sign
+    {"\xC2\xAC", "\xEF\xBF\xA2"},      // not sign: fullwidth not sign
+};
+
+const Cp932Variant* Cp932VariantOf(std::string_view character) {
+  for (const Cp932Variant& variant : kCp932Variants)
+    if (variant.utf8 == character) return &variant;
+  return nullptr;
+}
+
 // Valid characters go to the platform in runs of whole characters; a byte
 // that begins none, and a character beyond U+FFFF (Shift_JIS has none), each
 // give one placeholder.
@@ -220,6 +243,13 @@ void DecodeUtf8(Decoder& d, std::string_view bytes) {
       ConvertUtf8Run(d, bytes.substr(runStart, at - runStart));
       Put(d, kUndecodableByte);
       at += length == 0 ? 1 : 4;
+      runStart = at;
+      continue;
+    }
+    if (const Cp932Variant* variant = length > 1 ? Cp932VariantOf(bytes.substr(at, length)) : nullptr) {
+      ConvertUtf8Run(d, bytes.substr(runStart, at - runStart));
+      ConvertUtf8Run(d, variant->asCp932Has);
+      at += length;
       runStart = at;
       continue;
     }

@@ -44,6 +44,9 @@ TEST(HeaderDecoder, EncodedWordsAndRawBytesBecomeShiftJis) {
       {"raw UTF-8", u8"Subject: 会議 1\n", "Subject: 会議 1\n"},
       {"raw Shift_JIS stays", "Subject: 会議 1\n", "Subject: 会議 1\n"},
       {"raw bytes that are neither stay", "Subject: \xFF\xFE\n", "Subject: \xFF\xFE\n"},
+      // Mac and phone clients send these code points for the same characters.
+      {"wave dash, minus, em dash, double line", u8"1日〜3日 −5 — ‖", "1日\x81\x60" "3日 \x81\x7C" "5 \x81\x5C \x81\x61"},
+      {"cent, pound and not signs", u8"¢£¬", "\x81\x91\x81\x92\x81\xCA"},
   };
   for (const DecodeCase& c : cases) EXPECT_EQ(Decode(c.text), c.decoded) << c.what;
 }

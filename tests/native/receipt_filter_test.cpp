@@ -332,7 +332,7 @@ TEST(RuleMatching, JapaneseSampleMails) {
   const std::vector<DistributionRule> rules = {
       Rule("Subject", "ISO"),          Rule("Subject", "セール"),      Rule("Subject", "会議のお知らせ"),
       Rule("Subject", "資料のご確認"), Rule("To", "travel-club@lists.example.jp"), Rule("Subject", "[TANKA-ML:"),
-      Rule("Subject", "【お知らせ】"),
+      Rule("Subject", "【お知らせ】"),  Rule("Subject", "1日～3日"),
   };
   const kovinard::PartnerAddresses partners = {"yuki.yamada@example.ne.jp", "yamada@example.ne.jp"};
   struct Case {
@@ -345,6 +345,7 @@ TEST(RuleMatching, JapaneseSampleMails) {
       {"list_to.txt", 4, false},           {"tag_in_word.txt", 5, false},
       {"raw_shift_jis_subject.txt", 6, false}, {"hall_subject.txt", -1, false},
       {"from_folded.txt", -1, true},       {"from_longer_address.txt", -1, false},
+      {"wave_dash_subject.txt", 7, false},
   };
   for (const Case& c : cases) {
     std::string mail = ReadDataFile("../mail_ja/" + std::string(c.file));

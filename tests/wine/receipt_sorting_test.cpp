@@ -124,7 +124,8 @@ class JapaneseMailTest : public ReceiptSortingTest {
                            "Subject: 資料のご確認: minutes",
                            "To: travel-club@lists.example.jp: travel",
                            "Subject: [TANKA-ML::: tanka",
-                           "Subject: 【お知らせ】: notices"};
+                           "Subject: 【お知らせ】: notices",
+                           "Subject: 1日～3日: holidays"};
     wine_test::WriteIni(AccountIni(), "WEXORIM", "RuleNumber", std::to_string(std::size(rules)));
     for (size_t i = 0; i < std::size(rules); ++i)
       wine_test::WriteIni(AccountIni(), "WEXORIM", ("Rule" + std::to_string(i + 1)).c_str(), rules[i]);
@@ -133,7 +134,8 @@ class JapaneseMailTest : public ReceiptSortingTest {
     ASSERT_NE(standin::CreateFolderWindow(), nullptr);
   }
 
-  static constexpr const char* kFolders[] = {"noise", "sale", "meetings", "minutes", "travel", "tanka", "notices"};
+  static constexpr const char* kFolders[] = {"noise",  "sale",  "meetings", "minutes",
+                                              "travel", "tanka", "notices",  "holidays"};
 };
 
 TEST_F(JapaneseMailTest, RulesAndThePartnerCheckSeeTheHeadersAsTheReaderDoes) {
@@ -151,6 +153,7 @@ TEST_F(JapaneseMailTest, RulesAndThePartnerCheckSeeTheHeadersAsTheReaderDoes) {
       {"hall_subject.txt", nullptr, false},
       {"from_folded.txt", nullptr, true},
       {"from_longer_address.txt", nullptr, false},
+      {"wave_dash_subject.txt", "holidays", false},
   };
   StartWithJapaneseRules();
   HWND popup = wine_test::OwnWindowOfClass("child01");
@@ -170,7 +173,9 @@ TEST_F(JapaneseMailTest, RulesAndThePartnerCheckSeeTheHeadersAsTheReaderDoes) {
       EXPECT_EQ(MailsIn(folder), here ? mail : "") << folder;
     }
     EXPECT_EQ(MailsIn("inbox"), c.folder ? "" : mail);
-    for (const char* folder : {"noise", "sale", "meetings", "minutes", "travel", "tanka", "notices", "inbox"})
+    std::vector<std::string> used(std::begin(kFolders), std::end(kFolders));
+    used.push_back("inbox");
+    for (const std::string& folder : used)
       for (const std::string& name : standin::FilesIn(folder))
         DeleteFileA((standin::FolderPath(folder) + "\\" + name).c_str());
   }

@@ -74,6 +74,10 @@ MAILS = {
         extra=[("X-ML-Name", "tanka-ml"), ("X-Mail-Count", "0042")]),
     # A subject about a hall (ホール), which a rule on a sale (セール) must
     # not take: the two differ in the case bit of one byte.
+    # Mac and phone clients write 〜 as WAVE DASH (U+301C); a rule typed on
+    # Windows holds the same character as FULLWIDTH TILDE.
+    "wave_dash_subject.txt": utf8_mail(
+        "12月1日〜3日の休業のお知らせ", "shop@example.jp", "taro@example.jp", "本文\n"),
     "hall_subject.txt": utf8_mail(
         "市民ホールの予約について", "office@example.jp", "taro@example.jp", "本文\n"),
 }
