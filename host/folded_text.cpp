@@ -37,6 +37,10 @@ bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && BeginsWithIgnoringCase(a, b);
+}
+
 bool LoweredBeginsWith(std::string_view lowered, std::string_view part) {
   if (lowered.size() < part.size()) return false;
   bool inPart = false;

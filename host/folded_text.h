@@ -12,13 +12,18 @@ namespace kovinard {
 bool IsShiftJisLeadByte(unsigned char byte);
 
 // A byte that begins a character, lowered: A to Z become a to z.
-inline char LowerLetter(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : byte; }
+inline char LowerLetter(char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : byte;
+}
 
 // Writes `text` into `lowered` (text.size() bytes) with A to Z lowered.
 void LowerAsciiLetters(std::string_view text, char* lowered);
 
 // Whether `text` begins with `prefix` when both are lowered.
 bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix);
+
+// Whether the two texts are equal when both are lowered.
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
 // Whether a text lowered with LowerAsciiLetters begins with `part` lowered.
 bool LoweredBeginsWith(std::string_view lowered, std::string_view part);

@@ -34,7 +34,7 @@ constexpr CharsetName kCharsets[] = {
 Charset CharsetNamed(std::string_view name) {
   name = name.substr(0, name.find('*'));  // a language tag after "*" (RFC 2231)
   for (const CharsetName& known : kCharsets)
-    if (known.name.size() == name.size() && BeginsWithIgnoringCase(name, known.name)) return known.charset;
+    if (EqualIgnoringCase(name, known.name)) return known.charset;
   return Charset::Unknown;
 }
 

@@ -78,7 +78,7 @@ int ChainKey(char byte, bool caseSensitive) {
 
 bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
   // Rules on one header mostly spell its name alike: the plain comparison first.
-  return a.size() == b.size() && (a == b || (!caseSensitive && BeginsWithIgnoringCase(a, b)));
+  return a == b || (!caseSensitive && EqualIgnoringCase(a, b));
 }
 
 // A few bytes of the name are enough to spread typical header names; equal

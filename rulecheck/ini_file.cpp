@@ -8,10 +8,6 @@
 
 namespace {
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && kovinard::BeginsWithIgnoringCase(a, b);
-}
-
 std::string_view Trim(std::string_view text) {
   const char* blanks = " \t\r";
   size_t start = text.find_first_not_of(blanks);
@@ -46,13 +42,13 @@ std::optional<std::string> IniValue(const IniFile& file, std::string_view sectio
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '[') {
       size_t close = line.find(']');
-      inSection = EqualIgnoringCase(Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)), section);
+      inSection = kovinard::EqualIgnoringCase(Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)), section);
       continue;
     }
     if (!inSection) continue;
     size_t equals = line.find('=');
     std::string_view name = Trim(line.substr(0, equals));
-    if (!EqualIgnoringCase(name, key)) continue;
+    if (!kovinard::EqualIgnoringCase(name, key)) continue;
     std::string_view value = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
     if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
       value = value.substr(1, value.size() - 2);

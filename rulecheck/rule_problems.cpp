@@ -12,8 +12,7 @@ std::string Key(int number) { return "Rule" + std::to_string(number); }
 
 bool SameHeader(const DistributionRule& a, const DistributionRule& b, bool caseSensitive) {
   std::string_view first = a.headerName, second = b.headerName;
-  return caseSensitive ? first == second
-                       : first.size() == second.size() && BeginsWithIgnoringCase(first, second);
+  return caseSensitive ? first == second : EqualIgnoringCase(first, second);
 }
 
 bool SearchContained(const DistributionRule& inner, const DistributionRule& outer, bool caseSensitive) {
