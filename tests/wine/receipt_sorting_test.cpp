@@ -60,6 +60,7 @@ TEST_F(ReceiptSortingTest, EachMailGoesWhereItsFirstMatchingRuleSays) {
       {"case folded", "To: x\nSubject: Big sale\n\nbody\n", 0, 0, 4, "sales", false},
       {"exact case", "To: x\nSubject: Big sale\n\nbody\n", 0, 1, 0, nullptr, true},
       {"piece of a long line", longLine + "Subject: SALE\n\n", 0, 0, 4, "sales", false},
+      {"a line of 1023 bytes and its line feed", longLine + "\r\nSubject: SALE\r\n\r\n", 0, 0, 4, "sales", false},
       {"no header end", "To: x\r\nSubject: sale", 0, 0, 4, "sales", false},
       {"after the header", "To: x\r\n\r\nSubject: sale\r\n", 0, 0, 0, nullptr, true},
       {"folder missing: import refused", "Subject: nofolder\n\n", 0, 0, 0, nullptr, true},
