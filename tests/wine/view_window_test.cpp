@@ -521,4 +521,28 @@ TEST_F(ViewWindowTest, CleanUpGivesEveryEditorBackBeforeTheLibraryGoes) {
   ASSERT_NE(LoadLibraryA(wine_test::PluginPath().c_str()), nullptr);
 }
 
+TEST_F(ViewWindowTest, ViewsBeyondTheHookedEditorsBoundStayUncolouredButWhole) {
+  StartWithColours(1);
+  // The plug-in keeps each hooked editor's own procedure for 128 editors.
+  const std::vector<BodyLine> lines = {{"> quoted", 1, 1}, {"plain", 0, 0}};
+  const std::string mail = AddMail(TextsOf(lines));
+  std::vector<HWND> views;
+  for (int i = 0; i < 128; ++i) {
+    views.push_back(standin::CreateViewWindow(true));
+    standin::LoadMailIntoView(views.back(), mail);
+  }
+  ExpectColoured(standin::ViewEditor(views.front()), lines, true);
+  ExpectColoured(standin::ViewEditor(views.back()), lines, true);
+  HWND beyond = standin::CreateViewWindow(true);
+  const WNDPROC own = ProcedureOf(standin::ViewEditor(beyond));
+  standin::LoadMailIntoView(beyond, mail);
+  EXPECT_EQ(ProcedureOf(standin::ViewEditor(beyond)), own);
+  ExpectUncoloured(standin::ViewEditor(beyond), lines);
+  // A closed view makes room for the next one.
+  standin::CloseViewWindow(views[5]);
+  HWND next = standin::CreateViewWindow(true);
+  standin::LoadMailIntoView(next, mail);
+  ExpectColoured(standin::ViewEditor(next), lines, true);
+}
+
 }  // namespace
