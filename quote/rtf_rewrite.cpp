@@ -2,149 +2,387 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 #include "host/folded_text.h"
 #include "quote/quote_level.h"
 #include "settings/settings_store.h"
 
 char rtfFormatPrefix[256];
-int prefixCapturePending;
 
 namespace {
 
-constexpr std::string_view kPlainWord = "\\plain";
-constexpr std::string_view kColourWord = "\\cf";
-constexpr std::string_view kDefaultColour = "\\cf0";
 constexpr size_t kPrefixLimit = sizeof rtfFormatPrefix - 1;
-// The four colour entries replace one byte and are at most 101 bytes long
-// (95 in fact, since the fourth is always black).
-constexpr long kHeaderGrowth = 100;
+// A line's start is counted over at most this many blanks and marks; the
+// level is settled there even if more follow.
+constexpr size_t kMarkRunLimit = 1024;
+// Letters and digits of one control word, as far as the rewriting reads them.
+constexpr size_t kWordLetterLimit = 32;
+constexpr size_t kWordDigitLimit = 10;
 
-size_t PrefixLength() { return strnlen(rtfFormatPrefix, sizeof rtfFormatPrefix); }
+bool IsLetter(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
+bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
+bool IsQuoteRunByte(char byte) { return byte == ' ' || byte == '>' || byte == '|'; }
 
-bool BeginsWithPlainWord(std::string_view chunk) { return kovinard::BeginsWithIgnoringCase(chunk, kPlainWord); }
-
-// Takes the chunk's formatting words up to its first "\cf". A chunk whose
-// words would not fit the prefix, or that sets no colour, is not taken: the
-// capture stays pending and the earlier prefix stays in use.
-void CapturePrefix(std::string_view chunk) {
-  size_t end = chunk.find(kColourWord);
-  if (end == std::string_view::npos || end > kPrefixLimit) return;
-  memcpy(rtfFormatPrefix, chunk.data(), end);
-  rtfFormatPrefix[end] = '\0';
-  prefixCapturePending = 0;
+// Length of the token that begins with the backslash at `at`: a control word
+// with its number and the blank that ends it, an escape "\'xx", or a control
+// symbol. 0 when the queued bytes end before the token does and more may come.
+size_t TokenLength(const char* queue, size_t at, size_t end, bool final) {
+  size_t i = at + 1;
+  auto cut = [&](size_t length) -> size_t { return final ? length : 0; };
+  if (i >= end) return cut(end - at);
+  if (queue[i] == '\'') return at + 4 <= end ? 4 : cut(end - at);
+  if (!IsLetter(queue[i])) return 2;
+  for (size_t letters = 0; i < end && IsLetter(queue[i]); ++i)
+    if (++letters > kWordLetterLimit) return i - at;
+  if (i >= end) return cut(end - at);
+  if (queue[i] == '-' && ++i >= end) return cut(end - at);
+  for (size_t digits = 0; i < end && IsDigit(queue[i]); ++i)
+    if (++digits > kWordDigitLimit) return i - at;
+  if (i >= end) return cut(end - at);
+  if (queue[i] == ' ') ++i;
+  return i - at;
 }
 
-int FormatColourEntries(char* out, size_t capacity) {
+// The word's letters are exactly `name` (compared as given, or folding A-Z).
+bool WordIs(const char* token, size_t length, const char* name, bool foldCase) {
+  const size_t nameLength = strlen(name);
+  if (length < 1 + nameLength) return false;
+  for (size_t i = 0; i < nameLength; ++i) {
+    char byte = foldCase ? kovinard::LowerLetter(token[1 + i]) : token[1 + i];
+    if (byte != name[i]) return false;
+  }
+  return length == 1 + nameLength || !IsLetter(token[1 + nameLength]);
+}
+
+bool IsPlainWord(const char* token, size_t length) { return WordIs(token, length, "plain", true); }
+bool IsColourWord(const char* token, size_t length) { return WordIs(token, length, "cf", false); }
+// "\cf0", alone or with its blank; "\cf01" is another colour.
+bool IsDefaultColourWord(const char* token, size_t length) {
+  return (length == 4 || (length == 5 && token[4] == ' ')) && memcmp(token, "\\cf0", 4) == 0;
+}
+
+// The control's buffer, and the spill for a run of words that did not fit.
+struct Sink {
+  RtfRewriteStream& stream;
+  char* out;
+  size_t size;
+  size_t used;
+
+  bool Full() const { return used >= size || stream.spillEnd > stream.spillBegin; }
+  // A run of words or one token goes whole: what does not fit waits.
+  void PutUnit(const char* bytes, size_t length) {
+    size_t fits = length < size - used ? length : size - used;
+    memcpy(out + used, bytes, fits);
+    used += fits;
+    memcpy(stream.spill + stream.spillEnd, bytes + fits, length - fits);
+    stream.spillEnd += length - fits;
+  }
+  // Text may be cut anywhere: as much as fits; the bytes taken.
+  size_t PutRun(const char* bytes, size_t length) {
+    size_t fits = length < size - used ? length : size - used;
+    memcpy(out + used, bytes, fits);
+    used += fits;
+    return fits;
+  }
+};
+
+void DrainSpill(RtfRewriteStream& stream, Sink& sink) {
+  size_t waiting = stream.spillEnd - stream.spillBegin;
+  size_t fits = waiting < sink.size ? waiting : sink.size;
+  memcpy(sink.out, stream.spill + stream.spillBegin, fits);
+  sink.used = fits;
+  stream.spillBegin += fits;
+  if (stream.spillBegin == stream.spillEnd) stream.spillBegin = stream.spillEnd = 0;
+}
+
+// The four entries in place of the table's last byte, and the "}" after them.
+void PutColourEntries(Sink& sink) {
   auto red = [](int32_t colour) { return colour & 0xFF; };
   auto green = [](int32_t colour) { return (colour >> 8) & 0xFF; };
   auto blue = [](int32_t colour) { return (colour >> 16) & 0xFF; };
   const int32_t line1 = PluginSettings.line1, line2 = PluginSettings.line2,
                 line3 = PluginSettings.line3;
-  return snprintf(out, capacity,
-                  ";\\red%d\\green%d\\blue%d;\\red%d\\green%d\\blue%d;"
-                  "\\red%d\\green%d\\blue%d;\\red%d\\green%d\\blue%d;",
-                  red(line1), green(line1), blue(line1), red(line2), green(line2), blue(line2),
-                  red(line3), green(line3), blue(line3), 0, 0, 0);
-}
-
-// The colour table is closed by the first "}" after the header's first line
-// feed; the entries take the place of the byte before it (its last ";").
-long AppendQuoteColours(char* buffer, long bufferSize, size_t length, long reported) {
-  std::string_view chunk(buffer, length);
-  size_t lineFeed = chunk.find('\n', 1);
-  if (lineFeed == std::string_view::npos) return reported;
-  size_t close = chunk.find('}', lineFeed + 1);
-  if (close == std::string_view::npos) return reported;
   char entries[128];
-  size_t entriesLength = static_cast<size_t>(FormatColourEntries(entries, sizeof entries));
-  size_t newLength = length - 1 + entriesLength;
-  if (newLength >= static_cast<size_t>(bufferSize)) return reported;
-  memmove(buffer + close - 1 + entriesLength, buffer + close, length - close);
-  memcpy(buffer + close - 1, entries, entriesLength);
-  buffer[newLength] = '\0';
-  return static_cast<long>(newLength);
+  int length = snprintf(entries, sizeof entries,
+                        ";\\red%d\\green%d\\blue%d;\\red%d\\green%d\\blue%d;"
+                        "\\red%d\\green%d\\blue%d;\\red%d\\green%d\\blue%d;}",
+                        red(line1), green(line1), blue(line1), red(line2), green(line2),
+                        blue(line2), red(line3), green(line3), blue(line3), 0, 0, 0);
+  sink.PutUnit(entries, static_cast<size_t>(length));
 }
 
-// Every "\cf0" of the line's own text selects the line's colour instead.
-void RecolourDefaultColourWords(char* text, size_t length, char digit) {
-  if (length < kDefaultColour.size()) return;
-  const size_t lastStart = length - kDefaultColour.size();
-  for (size_t at = 0; at <= lastStart; ++at) {
-    const void* found = memchr(text + at, '\\', lastStart + 1 - at);
-    if (!found) return;
-    at = static_cast<size_t>(static_cast<const char*>(found) - text);
-    if (memcmp(text + at, kDefaultColour.data(), kDefaultColour.size()) == 0) text[at + 3] = digit;
+// The stream's formatting words, "\cf" and the digit, and a blank if asked.
+void PutColourWord(RtfRewriteStream& stream, Sink& sink, char digit, bool blank) {
+  char words[sizeof stream.prefix + 8];
+  size_t length = strnlen(stream.prefix, kPrefixLimit);
+  memcpy(words, stream.prefix, length);
+  memcpy(words + length, "\\cf", 3);
+  length += 3;
+  words[length++] = digit;
+  if (blank) words[length++] = ' ';
+  sink.PutUnit(words, length);
+}
+
+void FinishCapture(RtfRewriteStream& stream) {
+  stream.capture[stream.captured] = '\0';
+  memcpy(stream.prefix, stream.capture, stream.captured + 1);
+  memcpy(rtfFormatPrefix, stream.capture, stream.captured + 1);
+  stream.capturePending = false;
+}
+
+// Takes bytes into the formatting words; false when they would not fit.
+bool Capture(RtfRewriteStream& stream, const char* bytes, size_t length) {
+  if (stream.captured + length > kPrefixLimit) return false;
+  memcpy(stream.capture + stream.captured, bytes, length);
+  stream.captured += length;
+  return true;
+}
+
+void StartLine(RtfRewriteStream& stream, int level) {
+  stream.place = RtfPlace::Line;
+  stream.level = level;
+  stream.digit = level ? static_cast<char>('0' + FoldQuoteLevel(level) + 2) : '0';
+}
+
+// "\plain" begins the formatting words.
+bool BeginsFormatWords(RtfRewriteStream& s, const char* token, size_t length) {
+  if (!IsPlainWord(token, length)) return false;
+  s.place = RtfPlace::FormatWords;
+  s.captured = 0;
+  return true;
+}
+
+// Hands the `length` bytes at the queue's start on whole.
+void PassUnit(RtfRewriteStream& s, Sink& sink, size_t length) {
+  sink.PutUnit(s.queue + s.queueBegin, length);
+  s.queueBegin += length;
+}
+
+// Each step handles what stands at the queue's start and returns false when
+// it must wait for the host's next bytes.
+bool StepHeaderFirstLine(RtfRewriteStream& s, Sink& sink) {
+  char* at = s.queue + s.queueBegin;
+  const size_t queued = s.queueEnd - s.queueBegin;
+  const char* lineFeed = static_cast<const char*>(memchr(at, '\n', queued));
+  const size_t run = lineFeed ? static_cast<size_t>(lineFeed - at) : queued;
+  s.queueBegin += sink.PutRun(at, run);
+  if (lineFeed && s.queue + s.queueBegin == lineFeed) s.place = RtfPlace::ColourTable;
+  return true;
+}
+
+// The first "}" from the header's first line feed on closes the colour
+// table; the entries take the place of the byte before it.
+bool StepColourTable(RtfRewriteStream& s, Sink& sink, bool final) {
+  char* at = s.queue + s.queueBegin;
+  const size_t queued = s.queueEnd - s.queueBegin;
+  const char* close = static_cast<const char*>(memchr(at + 1, '}', queued - 1));
+  if (close == nullptr) {
+    // The last byte stays until it is known whether a "}" follows it.
+    size_t run = final ? queued : queued - 1;
+    if (run == 0) return false;
+    s.queueBegin += sink.PutRun(at, run);
+    return true;
   }
+  const size_t run = static_cast<size_t>(close - at) - 1;
+  if (run > 0) {
+    s.queueBegin += sink.PutRun(at, run);
+    return true;
+  }
+  PutColourEntries(sink);
+  s.queueBegin += 2;
+  s.place = RtfPlace::HeaderTail;
+  return true;
 }
 
-size_t WriteColourWord(char* out, size_t prefixLength, char digit, bool blank) {
-  memcpy(out, rtfFormatPrefix, prefixLength);
-  memcpy(out + prefixLength, kColourWord.data(), kColourWord.size());
-  size_t at = prefixLength + kColourWord.size();
-  out[at++] = digit;
-  if (blank) out[at++] = ' ';
-  return at;
+// Bytes up to the next backslash (or line end) are text, passed on as they are.
+size_t TextRunLength(const RtfRewriteStream& s, bool stopAtLineEnd, bool stopAtReturn) {
+  const char* at = s.queue + s.queueBegin;
+  const char* const end = s.queue + s.queueEnd;
+  const char* stop = at;
+  while (stop < end && *stop != '\\' && !(stopAtLineEnd && *stop == '\n') &&
+         !(stopAtReturn && *stop == '\r'))
+    ++stop;
+  return static_cast<size_t>(stop - at);
 }
 
-// The line becomes: prefix "\cfN " line prefix "\cf0", then what follows the
-// line's last line feed as the host wrote it. The carriage return before that
-// line feed is dropped; any other byte there is text and stays.
-long WrapQuotedLine(char* buffer, long bufferSize, size_t length, int level, long reported) {
-  const char digit = static_cast<char>('0' + FoldQuoteLevel(level) + 2);
-  std::string_view chunk(buffer, length);
-  const size_t prefixLength = PrefixLength();
-  size_t lineFeed = chunk.rfind('\n');
-  const bool endsLine = lineFeed != std::string_view::npos && lineFeed >= 1;
-  size_t textEnd = length, tailStart = length;
+bool StepHeaderTail(RtfRewriteStream& s, Sink& sink, bool final) {
+  char* at = s.queue + s.queueBegin;
+  if (size_t run = TextRunLength(s, false, false)) {
+    s.queueBegin += sink.PutRun(at, run);
+    return true;
+  }
+  size_t length = TokenLength(s.queue, s.queueBegin, s.queueEnd, final);
+  if (length == 0) return false;
+  if (!BeginsFormatWords(s, at, length)) PassUnit(s, sink, length);
+  return true;
+}
+
+// From "\plain" to the first "\cf" word: taken as the stream's formatting
+// words and passed on unchanged. The body's first line starts after the
+// "\cf" word. Words that run past the prefix's size or past a line end are
+// not taken; they pass on as an unquoted line.
+bool StepFormatWords(RtfRewriteStream& s, Sink& sink, bool final) {
+  char* at = s.queue + s.queueBegin;
+  if (size_t run = TextRunLength(s, true, false)) {
+    if (s.captured + run > kPrefixLimit) {
+      StartLine(s, 0);
+      return true;
+    }
+    size_t taken = sink.PutRun(at, run);
+    Capture(s, at, taken);
+    s.queueBegin += taken;
+    return true;
+  }
+  if (*at == '\n') {
+    StartLine(s, 0);
+    return true;
+  }
+  size_t length = TokenLength(s.queue, s.queueBegin, s.queueEnd, final);
+  if (length == 0) return false;
+  if (IsColourWord(at, length)) {
+    FinishCapture(s);
+    PassUnit(s, sink, length);
+    s.place = RtfPlace::LineStart;
+    return true;
+  }
+  if (Capture(s, at, length)) PassUnit(s, sink, length);
+  else StartLine(s, 0);
+  return true;
+}
+
+// A line's level is known at its first byte that is neither a blank nor a
+// quote mark; a quoted line gets its colour word before its first byte.
+bool StepLineStart(RtfRewriteStream& s, Sink& sink, bool final) {
+  const char* at = s.queue + s.queueBegin;
+  const size_t queued = s.queueEnd - s.queueBegin;
+  if (s.capturePending && *at == '\\') {
+    size_t length = TokenLength(s.queue, s.queueBegin, s.queueEnd, final);
+    if (length == 0) return false;
+    if (BeginsFormatWords(s, at, length)) return true;
+  }
+  size_t run = 0;
+  int level = 0;
+  while (run < queued && run < kMarkRunLimit && IsQuoteRunByte(at[run])) {
+    if (at[run] != ' ') ++level;
+    ++run;
+  }
+  if (run == queued && run < kMarkRunLimit && !final) return false;
+  StartLine(s, level);
+  if (level) PutColourWord(s, sink, s.digit, true);
+  return true;
+}
+
+// In a quoted line every "\cf0" selects the line's colour, and the colour is
+// set back before the line's end: in place of the carriage return before its
+// line feed, or before a lone line feed. A line ended by a backslash and its
+// line feed gets the words after it, with a blank.
+bool StepLine(RtfRewriteStream& s, Sink& sink, bool final) {
+  char* at = s.queue + s.queueBegin;
+  const bool quoted = s.digit != '0';
+  if (size_t run = TextRunLength(s, true, quoted)) {
+    s.queueBegin += sink.PutRun(at, run);
+    return true;
+  }
+  if (*at == '\n') {
+    if (quoted) PutColourWord(s, sink, '0', false);
+    PassUnit(s, sink, 1);
+    s.place = RtfPlace::LineStart;
+    return true;
+  }
+  if (*at == '\r') {
+    if (s.queueBegin + 1 >= s.queueEnd && !final) return false;
+    if (s.queueBegin + 1 < s.queueEnd && at[1] == '\n') {
+      PutColourWord(s, sink, '0', false);
+      sink.PutUnit(at + 1, 1);
+      s.queueBegin += 2;
+      s.place = RtfPlace::LineStart;
+      return true;
+    }
+    PassUnit(s, sink, 1);
+    return true;
+  }
+  size_t length = TokenLength(s.queue, s.queueBegin, s.queueEnd, final);
+  if (length == 0) return false;
+  if (quoted && IsDefaultColourWord(at, length)) at[3] = s.digit;
+  const bool endsLine = length == 2 && at[1] == '\n';
+  PassUnit(s, sink, length);
   if (endsLine) {
-    tailStart = lineFeed;
-    textEnd = chunk[lineFeed - 1] == '\r' ? lineFeed - 1 : lineFeed;
+    if (quoted) PutColourWord(s, sink, '0', true);
+    s.place = RtfPlace::LineStart;
   }
-  const size_t openingLength = prefixLength + kColourWord.size() + 2;
-  const size_t closingLength = prefixLength + kColourWord.size() + (endsLine ? 1 : 2);
-  const size_t tailLength = length - tailStart;
-  const size_t newLength = openingLength + textEnd + closingLength + tailLength;
-  if (newLength >= static_cast<size_t>(bufferSize)) return reported;
+  return true;
+}
 
-  // Move the pieces right, the rightmost first, then write the colour words
-  // into the gaps.
-  memmove(buffer + openingLength + textEnd + closingLength, buffer + tailStart, tailLength);
-  memmove(buffer + openingLength, buffer, textEnd);
-  WriteColourWord(buffer, prefixLength, digit, true);
-  RecolourDefaultColourWords(buffer + openingLength, textEnd, digit);
-  WriteColourWord(buffer + openingLength + textEnd, prefixLength, '0', !endsLine);
-  buffer[newLength] = '\0';
-  return static_cast<long>(newLength);
+// Rewrites queued bytes into the sink until it is full or what is left waits
+// for the host's next bytes.
+void ProcessQueue(RtfRewriteStream& s, Sink& sink) {
+  const bool final = s.hostEnded;
+  while (s.queueBegin < s.queueEnd && !sink.Full()) {
+    bool moved = true;
+    switch (s.place) {
+      case RtfPlace::Start:
+        if (s.queue[s.queueBegin] == '{') {
+          PassUnit(s, sink, 1);
+          s.place = RtfPlace::HeaderFirstLine;
+        } else {
+          s.place = RtfPlace::LineStart;
+        }
+        break;
+      case RtfPlace::HeaderFirstLine: moved = StepHeaderFirstLine(s, sink); break;
+      case RtfPlace::ColourTable: moved = StepColourTable(s, sink, final); break;
+      case RtfPlace::HeaderTail: moved = StepHeaderTail(s, sink, final); break;
+      case RtfPlace::FormatWords: moved = StepFormatWords(s, sink, final); break;
+      case RtfPlace::LineStart: moved = StepLineStart(s, sink, final); break;
+      case RtfPlace::Line: moved = StepLine(s, sink, final); break;
+    }
+    if (!moved) return;
+  }
+}
+
+void CompactQueue(RtfRewriteStream& s) {
+  const size_t queued = s.queueEnd - s.queueBegin;
+  memmove(s.queue, s.queue + s.queueBegin, queued);
+  s.queueBegin = 0;
+  s.queueEnd = queued;
 }
 
 }  // namespace
 
-long RtfChunkGrowthLimit() {
-  long lineGrowth = 2 * static_cast<long>(PrefixLength()) + 10;
-  return lineGrowth > kHeaderGrowth ? lineGrowth : kHeaderGrowth;
+void BeginRtfRewrite(RtfRewriteStream& stream) {
+  stream.place = RtfPlace::Start;
+  stream.capturePending = true;
+  stream.hostEnded = false;
+  stream.level = 0;
+  stream.digit = '0';
+  size_t length = strnlen(rtfFormatPrefix, kPrefixLimit);
+  memcpy(stream.prefix, rtfFormatPrefix, length);
+  stream.prefix[length] = '\0';
+  stream.capture[0] = '\0';
+  stream.captured = 0;
+  stream.queueBegin = stream.queueEnd = 0;
+  stream.spillBegin = stream.spillEnd = 0;
 }
 
-long HostChunkRoom(long bufferSize) {
-  long heldBack = RtfChunkGrowthLimit() + 1;
-  return bufferSize > heldBack ? bufferSize - heldBack : bufferSize;
-}
-
-long RewriteChunkInBuffer(char* buffer, long bufferSize, long hostRoom, long reported) {
-  if (reported <= 0 || bufferSize <= 0 || !buffer) return reported;
-  long readable = reported;
-  if (readable > hostRoom) readable = hostRoom;
-  if (readable > bufferSize) readable = bufferSize;
-  if (readable <= 0) return reported;
-  const size_t length = strnlen(buffer, static_cast<size_t>(readable));
-  if (length == 0) return reported;
-  std::string_view chunk(buffer, length);
-
-  if (chunk[0] == '{') return AppendQuoteColours(buffer, bufferSize, length, reported);
-
-  if (prefixCapturePending && BeginsWithPlainWord(chunk)) CapturePrefix(chunk);
-  int level = QuoteLevel(chunk);
-  if (level == 0) return reported;
-  return WrapQuotedLine(buffer, bufferSize, length, level, reported);
+long NextRewrittenPiece(RtfRewriteStream& stream, char* out, long size, RtfHostRead read,
+                        void* source) {
+  if (size <= 0 || out == nullptr) return 0;
+  Sink sink{stream, out, static_cast<size_t>(size), 0};
+  DrainSpill(stream, sink);
+  while (!sink.Full()) {
+    ProcessQueue(stream, sink);
+    if (sink.Full() || stream.hostEnded) break;
+    // Hand on what is ready; the host is asked again at the next call.
+    if (sink.used > 0) break;
+    // Only bytes that wait for what follows are left: read more behind them.
+    CompactQueue(stream);
+    long room = static_cast<long>(kRtfQueueCapacity - stream.queueEnd);
+    if (room > size) room = size;
+    long got = read(source, stream.queue + stream.queueEnd, room);
+    if (got <= 0) {
+      stream.hostEnded = true;
+    } else {
+      stream.queueEnd += static_cast<size_t>(got < room ? got : room);
+    }
+  }
+  return static_cast<long>(sink.used);
 }

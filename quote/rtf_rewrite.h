@@ -1,32 +1,61 @@
-// The view window's RTF rewriting: the host streams a mail in chunks, and each
-// chunk is rewritten in the control's buffer before the control parses it.
-// The header chunk gets the three quote colours (and black) appended to its
-// colour table; a quoted line chunk is wrapped in colour words chosen by its
+// The view window's RTF rewriting: the host streams a mail in pieces cut
+// wherever the control's buffer ends, and the rewriting hands the control the
+// same stream with the quote colours written in. The header gets the three
+// quote colours (and black) appended to its colour table; each quoted body
+// line, however many pieces bring it, is wrapped in colour words chosen by its
 // level, with the host's body formatting words repeated before each of them.
+// Words are only ever put between whole tokens, so the text the control shows
+// is the text of the host's stream.
 #pragma once
 
 #include <cstddef>
 
-// The host's character-formatting words for body text, taken from the first
-// chunk of a stream-in that begins with "\plain", up to its first "\cf". It
-// is kept from one stream-in to the next.
+// The host's character-formatting words for body text, from "\plain" up to
+// the first "\cf" word after it, as the latest stream-in that had them
+// carried them. A stream-in starts with these and keeps its own copy.
 extern char rtfFormatPrefix[256];
-// Set at each stream-in; cleared once rtfFormatPrefix has been taken.
-extern int prefixCapturePending;
 
-// Most a chunk can grow: a quoted line by the prefix twice, "\cfN " and
-// "\cf0 "; a header by the four colour entries less the byte they replace.
-long RtfChunkGrowthLimit();
+// Where a stream-in stands in the host's RTF.
+enum class RtfPlace : unsigned char {
+  Start,            // nothing read yet
+  HeaderFirstLine,  // in the header, before its first line feed
+  ColourTable,      // from that line feed to the "}" that closes the colour table
+  HeaderTail,       // after the colour table, up to the first "\plain"
+  FormatWords,      // from "\plain" up to the first "\cf" word
+  LineStart,        // at a body line's start, counting its quote marks
+  Line,             // in a body line, up to its line feed
+};
 
-// How many of the control's `bufferSize` bytes the host may fill, so that
-// the largest growth and the closing zero byte still fit behind the chunk.
-// A buffer too small to hold anything back is offered whole.
-long HostChunkRoom(long bufferSize);
+// Bytes the host may hand over per call, and what one inserted run of words
+// can take (a prefix and a colour word, or the four colour entries).
+constexpr size_t kRtfQueueCapacity = 16384;
+constexpr size_t kRtfSpillCapacity = 512;
 
-// Rewrites in place the chunk the host has just written into `buffer` and
-// returns the count to report to the control. `hostRoom` is what the host was
-// offered and `reported` what it said it wrote; the chunk is the reported
-// bytes up to a zero byte if one comes first. A chunk that is not rewritten
-// (level 0, no bytes, an unexpected shape, or a result that would not fit
-// `bufferSize` bytes with its zero byte) keeps the host's bytes and count.
-long RewriteChunkInBuffer(char* buffer, long bufferSize, long hostRoom, long reported);
+// One stream-in's state. Each stream-in has its own, so that a stream-in
+// begun from inside the host's callback leaves the outer one intact.
+struct RtfRewriteStream {
+  RtfPlace place;
+  bool capturePending;  // no formatting words taken yet in this stream-in
+  bool hostEnded;       // the host reported no more bytes
+  int level;            // quote marks counted at the current line's start
+  char digit;           // colour digit of the current line; '0' when unquoted
+  char prefix[256];
+  char capture[256];  // formatting words read so far
+  size_t captured;
+  size_t queueBegin, queueEnd;  // host bytes not yet handed on
+  size_t spillBegin, spillEnd;  // output that did not fit the last buffer
+  char queue[kRtfQueueCapacity];
+  char spill[kRtfSpillCapacity];
+};
+
+// The host's stream: writes up to `room` bytes into `buffer` and returns how
+// many it wrote; 0 (or less) ends the stream.
+using RtfHostRead = long (*)(void* source, char* buffer, long room);
+
+void BeginRtfRewrite(RtfRewriteStream& stream);
+
+// Fills the control's buffer of `size` bytes with the next piece of the
+// rewritten stream, reading from the host as needed, and returns the bytes
+// written; 0 once the host's stream and everything held back are through.
+long NextRewrittenPiece(RtfRewriteStream& stream, char* out, long size, RtfHostRead read,
+                        void* source);

@@ -1,58 +1,100 @@
 #include "quote/view_hook_win.h"
 
+#include <richedit.h>
+
+#include <cstdlib>
+
 #include "host/entry_points.h"
 #include "host/host_api.h"
+#include "host/window_subclass_win.h"
 #include "quote/rtf_rewrite.h"
-
-int viewHookPending;
-WNDPROC savedViewEditorProc;
-EDITSTREAM hostEditStream;
-EDITSTREAM substituteEditStream;
 
 namespace {
 
 constexpr char kNoEditorText[] = "エディットコントロールの取得に失敗";
 constexpr char kNoEditorCaption[] = "Kovinard.dll";
-constexpr DWORD_PTR kUnusedCookie = 0xFFFFFFFF;
+
+// Set when the host creates a view window; cleared at the next mail loaded,
+// once that view's editor has been dealt with.
+int viewHookPending;
+
+// Each subclassed editor with the procedure it had before. A view opened
+// while the table is full stays uncoloured.
+struct HookedEditor {
+  HWND editor;
+  WNDPROC own;
+};
+constexpr size_t kMaxHookedEditors = 128;
+HookedEditor hookedEditors[kMaxHookedEditors];
+size_t hookedEditorCount;
+
+HookedEditor* FindHooked(HWND editor) {
+  for (size_t i = 0; i < hookedEditorCount; ++i)
+    if (hookedEditors[i].editor == editor) return &hookedEditors[i];
+  return nullptr;
+}
+
+void ForgetHooked(HookedEditor* entry) {
+  *entry = hookedEditors[--hookedEditorCount];
+}
+
+WNDPROC OwnProcedureOf(HWND editor) {
+  HookedEditor* entry = FindHooked(editor);
+  return entry ? entry->own : DefWindowProcA;
+}
+
+// One stream-in: the host's record as it came, and the rewriting's state.
+struct ViewStream {
+  EDITSTREAM host;
+  RtfRewriteStream rewrite;
+};
+
+long ReadFromHost(void* source, char* buffer, long room) {
+  const EDITSTREAM& host = static_cast<ViewStream*>(source)->host;
+  LONG count = 0;
+  host.pfnCallback(host.dwCookie, reinterpret_cast<LPBYTE>(buffer), room, &count);
+  return count < room ? count : room;
+}
 
 bool IsPagingLetter(WPARAM character) {
   return character == 'j' || character == 'J' || character == 'k' || character == 'K';
 }
 
-// The control reads through the substitute stream; the host's record is only
-// read, and the host is told 0 whatever the control answers.
+// An RTF stream-in reads through a record of its own, so that a stream-in
+// started from inside the host's callback leaves this one intact. The host's
+// record is only read, and the host is told 0 whatever the control answers.
+// Plain text passes on untouched.
 LRESULT StreamInThroughRewrite(HWND editor, WPARAM format, LPARAM lParam) {
-  const EDITSTREAM& host = *reinterpret_cast<const EDITSTREAM*>(lParam);
-  hostEditStream.dwCookie = host.dwCookie;
-  hostEditStream.dwError = host.dwError;
-  hostEditStream.pfnCallback = host.pfnCallback;
-  substituteEditStream.dwCookie = kUnusedCookie;
-  substituteEditStream.dwError = 0;
-  substituteEditStream.pfnCallback = RewriteRtfChunk;
-  prefixCapturePending = 1;
-  CallWindowProcA(savedViewEditorProc, editor, EM_STREAMIN, format,
-                  reinterpret_cast<LPARAM>(&substituteEditStream));
+  const WNDPROC own = OwnProcedureOf(editor);
+  const EDITSTREAM* host = reinterpret_cast<const EDITSTREAM*>(lParam);
+  if (!(format & SF_RTF) || host == nullptr || host->pfnCallback == nullptr)
+    return CallWindowProcA(own, editor, EM_STREAMIN, format, lParam);
+  ViewStream* stream = static_cast<ViewStream*>(malloc(sizeof(ViewStream)));
+  if (stream == nullptr) return CallWindowProcA(own, editor, EM_STREAMIN, format, lParam);
+  stream->host = *host;
+  BeginRtfRewrite(stream->rewrite);
+  EDITSTREAM substitute = {};
+  substitute.dwCookie = reinterpret_cast<DWORD_PTR>(stream);
+  substitute.pfnCallback = RewriteRtfChunk;
+  CallWindowProcA(own, editor, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&substitute));
+  free(stream);
   return 0;
 }
 
 void SubclassViewEditor(HWND editor) {
-  WNDPROC current = reinterpret_cast<WNDPROC>(GetWindowLongA(editor, GWL_WNDPROC));
-  // An editor that is already ours keeps the procedure saved for it: saving
-  // our own would make every message call itself.
-  if (current == ViewEditorProc) return;
-  savedViewEditorProc = current;
-  SetWindowLongA(editor, GWL_WNDPROC, reinterpret_cast<LONG>(ViewEditorProc));
+  if (FindHooked(editor) || hookedEditorCount == kMaxHookedEditors) return;
+  // Null when the editor already runs ours: our own is never saved.
+  WNDPROC own = InstallWindowProc(editor, ViewEditorProc);
+  if (own == nullptr) return;
+  hookedEditors[hookedEditorCount++] = {editor, own};
 }
 
 }  // namespace
 
-DWORD CALLBACK RewriteRtfChunk(DWORD_PTR, LPBYTE buffer, LONG size, LONG* count) {
-  // The host fills less than the whole buffer, so that the rewritten chunk
-  // always fits; it simply streams more chunks.
-  LONG hostRoom = HostChunkRoom(size);
-  *count = 0;
-  hostEditStream.pfnCallback(hostEditStream.dwCookie, buffer, hostRoom, count);
-  *count = RewriteChunkInBuffer(reinterpret_cast<char*>(buffer), size, hostRoom, *count);
+DWORD CALLBACK RewriteRtfChunk(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* count) {
+  ViewStream* stream = reinterpret_cast<ViewStream*>(cookie);
+  *count = NextRewrittenPiece(stream->rewrite, reinterpret_cast<char*>(buffer), size,
+                              ReadFromHost, stream);
   return 0;
 }
 
@@ -67,8 +109,24 @@ LRESULT CALLBACK ViewEditorProc(HWND window, UINT message, WPARAM wParam, LPARAM
       break;
     case EM_STREAMIN:
       return StreamInThroughRewrite(window, wParam, lParam);
+    case WM_NCDESTROY: {
+      // The window's last message: its entry goes with it.
+      LRESULT result = CallWindowProcA(OwnProcedureOf(window), window, message, wParam, lParam);
+      if (HookedEditor* entry = FindHooked(window)) ForgetHooked(entry);
+      return result;
+    }
   }
-  return CallWindowProcA(savedViewEditorProc, window, message, wParam, lParam);
+  return CallWindowProcA(OwnProcedureOf(window), window, message, wParam, lParam);
+}
+
+void ReleaseViewHooks() {
+  // An editor that someone subclassed after us cannot be given back here; it
+  // keeps its entry so that its messages still find their way.
+  for (size_t i = hookedEditorCount; i-- > 0;) {
+    HookedEditor& entry = hookedEditors[i];
+    if (RestoreWindowProc(entry.editor, ViewEditorProc, entry.own)) ForgetHooked(&entry);
+  }
+  viewHookPending = 0;
 }
 
 extern "C" void WINAPI APCViewCreate(DWORD) { viewHookPending = 1; }
@@ -87,6 +145,7 @@ extern "C" void WINAPI APCViewLoadMail(HWND view, DWORD, DWORD) {
 
 extern "C" void WINAPI APCViewClose(HWND view) {
   HWND editor = HostApi.APAViewGetEditor(view);
-  if (savedViewEditorProc == nullptr || editor == nullptr) return;
-  SetWindowLongA(editor, GWL_WNDPROC, reinterpret_cast<LONG>(savedViewEditorProc));
+  HookedEditor* entry = editor ? FindHooked(editor) : nullptr;
+  if (entry == nullptr) return;
+  if (RestoreWindowProc(editor, ViewEditorProc, entry->own)) ForgetHooked(entry);
 }

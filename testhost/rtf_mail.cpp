@@ -20,18 +20,29 @@ void AppendHexEscape(std::string& rtf, unsigned char byte) {
   rtf += escape;
 }
 
+bool IsRtfSpecial(unsigned char byte) { return byte == '\\' || byte == '{' || byte == '}'; }
+
 // Escapes one line of Shift_JIS text for RTF; a double-byte character is kept
-// together, so its trail byte is never read as a backslash or a brace.
-std::string EscapeRtfText(std::string_view text) {
+// together, so its trail byte is never read as a backslash or a brace. With
+// `raw`, 8-bit text stays as it is, but for a character with a byte that
+// RTF would read as a backslash or a brace.
+std::string EscapeRtfText(std::string_view text, bool raw) {
   std::string rtf;
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(text[i]);
     if (IsShiftJisLead(byte) && i + 1 < text.size()) {
-      AppendHexEscape(rtf, byte);
-      AppendHexEscape(rtf, static_cast<unsigned char>(text[++i]));
+      unsigned char trail = static_cast<unsigned char>(text[++i]);
+      if (raw && !IsRtfSpecial(trail)) {
+        rtf += static_cast<char>(byte);
+        rtf += static_cast<char>(trail);
+      } else {
+        AppendHexEscape(rtf, byte);
+        AppendHexEscape(rtf, trail);
+      }
     } else if (byte >= 0x80) {
-      AppendHexEscape(rtf, byte);
-    } else if (byte == '\\' || byte == '{' || byte == '}') {
+      if (raw) rtf += static_cast<char>(byte);
+      else AppendHexEscape(rtf, byte);
+    } else if (IsRtfSpecial(byte)) {
       rtf += '\\';
       rtf += static_cast<char>(byte);
     } else if (byte == '\t') {
@@ -46,9 +57,10 @@ std::string EscapeRtfText(std::string_view text) {
 }  // namespace
 
 std::vector<std::string> MailRtfChunks(std::string_view body) {
+  const bool raw = Config().viewRtfRawText;
   std::vector<std::string> chunks;
   chunks.push_back("{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset128 " +
-                   EscapeRtfText("ＭＳ ゴシック") +
+                   EscapeRtfText("ＭＳ ゴシック", false) +
                    ";}}\r\n{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
                    "\\viewkind4\\uc1\\pard");
   chunks.push_back("\\plain\\f0\\fs20\\cf0 ");
@@ -58,7 +70,7 @@ std::vector<std::string> MailRtfChunks(std::string_view body) {
     if (end == std::string_view::npos) end = body.size();
     std::string_view line = body.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    chunks.push_back(EscapeRtfText(line) + "\\par\r\n");
+    chunks.push_back(EscapeRtfText(line, raw) + "\\par\r\n");
     start = end + 1;
   }
   chunks.push_back("}");

@@ -33,6 +33,7 @@ struct HostConfig {
   bool nestedPreOpenView = true;     // APAFolderOpenMail asks APCFolderPreOpenView first
   int viewEditorWidth = 600;         // client width of a view window's editor
   int sendEditorWidth = 600;         // client width of a send window's editor (narrow: wraps)
+  bool viewRtfRawText = false;       // the view's RTF carries Shift_JIS bytes as they are, not as \'xx
   // Called with a send window's editor as soon as it exists, before the
   // plug-in hears of the window: a test's subclass put in here lies below
   // the plug-in's and sees what reaches the control itself.

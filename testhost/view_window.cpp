@@ -16,7 +16,8 @@ struct StreamSource {
   size_t offset = 0;
 };
 
-// The client's stream callback: one chunk (or what is left of it) per call.
+// The client's stream callback: one chunk per call, or as much of it as the
+// offered buffer holds, so that a long line comes in pieces cut at any byte.
 DWORD CALLBACK DeliverRtfChunk(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* written) {
   StreamSource& source = *reinterpret_cast<StreamSource*>(cookie);
   *written = 0;

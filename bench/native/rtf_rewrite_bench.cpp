@@ -3,6 +3,7 @@
 // (what the host's callback does anyway).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -63,18 +64,34 @@ void BM_PlainCopy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes(chunks)));
 }
 
+// The host's side: one chunk (or what is left of it) per read.
+struct HostChunks {
+  const std::vector<std::string>* chunks;
+  size_t chunk = 0;
+  size_t offset = 0;
+};
+
+long ReadChunk(void* source, char* buffer, long room) {
+  HostChunks& host = *static_cast<HostChunks*>(source);
+  if (host.chunk >= host.chunks->size()) return 0;
+  const std::string& chunk = (*host.chunks)[host.chunk];
+  size_t count = std::min(chunk.size() - host.offset, static_cast<size_t>(room));
+  memcpy(buffer, chunk.data() + host.offset, count);
+  host.offset += count;
+  if (host.offset == chunk.size()) ++host.chunk, host.offset = 0;
+  return static_cast<long>(count);
+}
+
 void RewriteStream(benchmark::State& state, bool quotedOnly) {
   SetUpSettings();
   const std::vector<std::string> chunks = MailChunks(1000, quotedOnly);
   static char buffer[kBufferSize];
+  static RtfRewriteStream stream;
   for (auto _ : state) {
-    prefixCapturePending = 1;
-    for (const std::string& chunk : chunks) {
-      long room = HostChunkRoom(kBufferSize);
-      memcpy(buffer, chunk.data(), chunk.size());
-      long count = RewriteChunkInBuffer(buffer, kBufferSize, room, static_cast<long>(chunk.size()));
-      benchmark::DoNotOptimize(count);
-    }
+    HostChunks host{&chunks};
+    BeginRtfRewrite(stream);
+    while (NextRewrittenPiece(stream, buffer, kBufferSize, ReadChunk, &host) > 0)
+      benchmark::DoNotOptimize(buffer);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes(chunks)));

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "quote/rtf_rewrite.h"
 #include "settings/settings_store.h"
@@ -13,6 +13,49 @@ namespace {
 const std::string kPrefix = R"(\plain\f0\fs20)";
 const std::string kDefaultEntries =
     R"(;\red0\green128\blue192;\red0\green128\blue0;\red128\green128\blue64;\red0\green0\blue0;)";
+const std::string kHeader = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset128 x;}}\r\n"
+                            "{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
+                            "\\viewkind4\\uc1\\pard";
+
+// The host's side of a stream-in: its pieces in order, each handed over in
+// as many reads as the room offered needs. `overReport` is added to every
+// count it reports.
+struct HostPieces {
+  std::vector<std::string> pieces;
+  long overReport = 0;
+  size_t piece = 0;
+  size_t offset = 0;
+  long reads = 0;
+};
+
+long ReadPiece(void* source, char* buffer, long room) {
+  HostPieces& host = *static_cast<HostPieces*>(source);
+  ++host.reads;
+  if (host.piece >= host.pieces.size()) return 0;
+  const std::string& piece = host.pieces[host.piece];
+  size_t count = std::min(piece.size() - host.offset, static_cast<size_t>(room));
+  memcpy(buffer, piece.data() + host.offset, count);
+  host.offset += count;
+  if (host.offset == piece.size()) ++host.piece, host.offset = 0;
+  return static_cast<long>(count) + host.overReport;
+}
+
+// A stream cut into pieces of `length` bytes, the first one `first` bytes.
+std::vector<std::string> Cut(const std::string& stream, size_t length, size_t first) {
+  std::vector<std::string> pieces;
+  for (size_t at = 0; at < stream.size();) {
+    size_t take = pieces.empty() && first ? first : length;
+    pieces.push_back(stream.substr(at, take));
+    at += take;
+  }
+  return pieces;
+}
+
+std::string Concatenated(const std::vector<std::string>& pieces) {
+  std::string whole;
+  for (const std::string& piece : pieces) whole += piece;
+  return whole;
+}
 
 class RtfRewrite : public ::testing::Test {
  protected:
@@ -24,7 +67,6 @@ class RtfRewrite : public ::testing::Test {
     PluginSettings.line2 = kovinard::kDefaultLine2;
     PluginSettings.line3 = kovinard::kDefaultLine3;
     SetPrefix("");
-    prefixCapturePending = 1;
   }
   void TearDown() override {
     PluginSettings = savedSettings_;
@@ -36,28 +78,29 @@ class RtfRewrite : public ::testing::Test {
     memcpy(rtfFormatPrefix, prefix.c_str(), prefix.size() + 1);
   }
 
-  // The control offers a buffer of exactly `size` bytes (so that ASan sees
-  // any write past it) and the host writes the chunk without a zero byte, as
-  // far as the room it was offered allows. `leftover` stands in the buffer
-  // from an earlier chunk.
-  static constexpr long kAsWritten = LONG_MIN;
-  std::string Stream(const std::string& chunk, long size = 4096, long reported = kAsWritten,
-                     const std::string& leftover = std::string()) {
-    buffer_.reset(new char[size]);
-    memset(buffer_.get(), '#', size);
-    memcpy(buffer_.get(), leftover.data(), leftover.size());
-    long room = HostChunkRoom(size);
-    long written = std::min<long>(static_cast<long>(chunk.size()), room);
-    memcpy(buffer_.get(), chunk.data(), written);
-    if (reported == kAsWritten) reported = written;
-    count_ = RewriteChunkInBuffer(buffer_.get(), size, room, reported);
-    return count_ > 0 ? std::string(buffer_.get(), count_) : std::string();
+  // One stream-in: the control offers buffers of exactly `size` bytes (so
+  // that ASan sees any write past one) until the rewriting reports 0.
+  static std::string Rewrite(HostPieces& host, long size = 4096) {
+    auto stream = std::make_unique<RtfRewriteStream>();
+    BeginRtfRewrite(*stream);
+    std::string result;
+    for (;;) {
+      std::unique_ptr<char[]> buffer(new char[size]);
+      long count = NextRewrittenPiece(*stream, buffer.get(), size, ReadPiece, &host);
+      EXPECT_GE(count, 0);
+      EXPECT_LE(count, size);
+      if (count <= 0) break;
+      result.append(buffer.get(), count);
+    }
+    return result;
   }
-
-  std::string BufferBytes(size_t length) const { return std::string(buffer_.get(), length); }
-
-  std::unique_ptr<char[]> buffer_;
-  long count_ = 0;
+  static std::string Rewrite(const std::vector<std::string>& pieces, long size = 4096) {
+    HostPieces host{pieces};
+    return Rewrite(host, size);
+  }
+  static std::string Rewrite(const std::string& stream) {
+    return Rewrite(std::vector<std::string>{stream});
+  }
 
  private:
   PluginSettingsRecord savedSettings_;
@@ -68,17 +111,14 @@ TEST_F(RtfRewrite, HeaderGainsFourColourEntriesBeforeItsTableCloses) {
   const std::string head = "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0 x;}}\r\n"
                            "{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue255";
   const std::string tail = "}\r\n\\viewkind4\\uc1\\pard";
-  std::string result = Stream(head + ";" + tail);
-  EXPECT_EQ(result, head + kDefaultEntries + tail);
+  EXPECT_EQ(Rewrite(head + ";" + tail), head + kDefaultEntries + tail);
   EXPECT_EQ(kDefaultEntries.size(), 88u);
-  EXPECT_EQ(buffer_[count_], '\0');
-  EXPECT_EQ(prefixCapturePending, 1) << "a header is never taken as the prefix";
 }
 
 TEST_F(RtfRewrite, HeaderShapes) {
   struct Case {
     const char* name;
-    std::string chunk;
+    std::string stream;
     std::string expected;
   };
   const Case cases[] = {
@@ -90,9 +130,11 @@ TEST_F(RtfRewrite, HeaderShapes) {
       {"no closing brace after the line feed: unchanged", "{\\rtf1}\r\n{\\colortbl ;",
        "{\\rtf1}\r\n{\\colortbl ;"},
       {"a \\plain header is still a header", "{\\plain\n;}", "{\\plain\n" + kDefaultEntries + "}"},
+      {"the header's words are never a quoted line", "{\n;}\r\n> \\cf0 x\r\n",
+       "{\n" + kDefaultEntries + "}\r\n> \\cf0 x\r\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Stream(c.chunk), c.expected) << c.name;
+    EXPECT_EQ(Rewrite(c.stream), c.expected) << c.name;
     EXPECT_EQ(rtfFormatPrefix[0], '\0') << c.name;
   }
 }
@@ -101,19 +143,18 @@ TEST_F(RtfRewrite, ColourEntriesFollowTheSettingsAtEachHeader) {
   PluginSettings.line1 = 0xFFFFFF;
   PluginSettings.line2 = 0x010203;
   PluginSettings.line3 = 0x00FF00;
-  std::string result = Stream("{\n;}");
   const std::string entries =
       R"(;\red255\green255\blue255;\red3\green2\blue1;\red0\green255\blue0;\red0\green0\blue0;)";
-  EXPECT_EQ(result, "{\n" + entries + "}");
+  EXPECT_EQ(Rewrite("{\n;}"), "{\n" + entries + "}");
   PluginSettings.line2 = 0xFFFFFF;
   PluginSettings.line3 = 0xFFFFFF;
   // The largest entries (the fourth is always black): 95 bytes in place of one.
-  EXPECT_EQ(Stream("{\n;}").size(), 4u + 94u);
+  EXPECT_EQ(Rewrite("{\n;}").size(), 4u + 94u);
 }
 
-TEST_F(RtfRewrite, PlainChunkSetsThePrefixInAnyCaseUpToItsFirstColourWord) {
+TEST_F(RtfRewrite, PlainWordsSetThePrefixInAnyCaseUpToTheFirstColourWord) {
   struct Case {
-    std::string chunk;
+    std::string words;
     std::string prefix;
   };
   const Case cases[] = {
@@ -121,55 +162,71 @@ TEST_F(RtfRewrite, PlainChunkSetsThePrefixInAnyCaseUpToItsFirstColourWord) {
       {R"(\PLAIN\f1\cf1)", R"(\PLAIN\f1)"},
       {R"(\pLaIn\b\CF2\cf0 )", R"(\pLaIn\b\CF2)"},
       {R"(\plain\cf0)", R"(\plain)"},
+      {R"(\plain\f0 \cf0)", R"(\plain\f0 )"},
   };
   for (const Case& c : cases) {
-    SetPrefix("old");
-    prefixCapturePending = 1;
-    EXPECT_EQ(Stream(c.chunk), c.chunk) << "the chunk itself passes unchanged";
-    EXPECT_EQ(count_, static_cast<long>(c.chunk.size()));
-    EXPECT_EQ(std::string(rtfFormatPrefix), c.prefix) << c.chunk;
-    EXPECT_EQ(prefixCapturePending, 0) << c.chunk;
+    // After the header, wherever the words stand; or at a line's start.
+    for (const std::string& before : {kHeader, std::string()}) {
+      SetPrefix("old");
+      std::string rewritten = Rewrite(before + c.words);
+      EXPECT_EQ(rewritten.substr(rewritten.size() - c.words.size()), c.words) << "passed on unchanged";
+      EXPECT_EQ(std::string(rtfFormatPrefix), c.prefix) << c.words;
+    }
   }
 }
 
-TEST_F(RtfRewrite, PrefixIsTakenOncePerStreamIn) {
-  Stream(R"(\plain\f0\cf0 )");
-  Stream(R"(\plain\f9\cf0 )");
+TEST_F(RtfRewrite, PrefixIsTakenOncePerStreamInAndKeptForTheNext) {
+  const std::string first = R"(\plain\f0\cf0 )", second = R"(\plain\f9\cf0 )";
+  EXPECT_EQ(Rewrite(first + "x\r\n" + second + "\r\n> a\r\n"),
+            first + "x\r\n" + second + "\r\n" + R"(\plain\f0\cf3 > a\plain\f0\cf0)" "\n");
   EXPECT_EQ(std::string(rtfFormatPrefix), R"(\plain\f0)");
-  // The next stream-in takes it anew; one without a \plain chunk keeps it.
-  prefixCapturePending = 1;
-  Stream(R"(\plain\f9\cf0 )");
+  Rewrite(second);
   EXPECT_EQ(std::string(rtfFormatPrefix), R"(\plain\f9)");
-  prefixCapturePending = 1;
-  EXPECT_EQ(Stream("> a\r\n"), R"(\plain\f9\cf3 > a\plain\f9\cf0)" "\n");
+  EXPECT_EQ(Rewrite("> a\r\n"), R"(\plain\f9\cf3 > a\plain\f9\cf0)" "\n");
 }
 
-TEST_F(RtfRewrite, UnusablePlainChunksLeaveThePrefixAndTheCapturePending) {
-  const std::string words255 = "\\plain" + std::string(249, 'x');
-  const std::string words256 = words255 + "x";
+TEST_F(RtfRewrite, BodyStartsRightAfterTheFormatWords) {
+  // Header, formatting words and the first line in one piece, as a host that
+  // fills the whole buffer hands them over.
+  EXPECT_EQ(Rewrite(kHeader + kPrefix + "\\cf0 > a\\par\r\n"),
+            Rewrite(std::vector<std::string>{kHeader, kPrefix + "\\cf0 ", "> a\\par\r\n"}));
+  const std::string rewritten = Rewrite(kHeader + kPrefix + "\\cf0 > a\\par\r\n");
+  EXPECT_NE(rewritten.find(kPrefix + "\\cf0 " + kPrefix + "\\cf3 > a\\par" + kPrefix + "\\cf0\n"),
+            std::string::npos)
+      << rewritten;
+}
+
+TEST_F(RtfRewrite, UnusableFormatWordsLeaveThePrefixAndTheCapturePending) {
+  std::string words255 = "\\plain";
+  while (words255.size() < 252) words255 += "\\i";
+  words255 += "\\b ";
+  ASSERT_EQ(words255.size(), 255u);
   struct Case {
     const char* name;
-    std::string chunk;
+    std::string words;
     bool taken;
   };
   const Case cases[] = {
       {"first colour word 255 bytes in", words255 + "\\cf0 ", true},
-      {"first colour word 256 bytes in", words256 + "\\cf0 ", false},
+      {"first colour word 256 bytes in", words255 + "x\\cf0 ", false},
       {"no colour word", R"(\plain\f0\fs20 )", false},
-      {"too short for the word", R"(\plai)", false},
+      {"a line end before the colour word", "\\plain\\f0\r\n\\cf0 ", false},
+      {"too short for the word", R"(\plai\cf0)", false},
+      {"a longer word", R"(\plainer\cf0)", false},
       {"blank before the word", R"( \plain\cf0)", false},
       {"another word", R"(\pard\cf0)", false},
   };
   for (const Case& c : cases) {
     SetPrefix("old");
-    prefixCapturePending = 1;
-    EXPECT_EQ(Stream(c.chunk), c.chunk) << c.name;
-    EXPECT_EQ(prefixCapturePending, c.taken ? 0 : 1) << c.name;
+    EXPECT_EQ(Rewrite(c.words), c.words) << c.name;
     EXPECT_EQ(std::string(rtfFormatPrefix), c.taken ? words255 : std::string("old")) << c.name;
+    // A pending capture takes the next line that begins with "\plain".
+    Rewrite(c.words + "\n\\plain\\f5\\cf0");
+    EXPECT_EQ(std::string(rtfFormatPrefix), c.taken ? words255 : std::string("\\plain\\f5")) << c.name;
   }
 }
 
-TEST_F(RtfRewrite, UnquotedChunksPassByteForByteWithTheHostCount) {
+TEST_F(RtfRewrite, UnquotedLinesPassByteForByte) {
   SetPrefix(kPrefix);
   const std::string cases[] = {
       "Hello\\par\r\n",
@@ -178,14 +235,12 @@ TEST_F(RtfRewrite, UnquotedChunksPassByteForByteWithTheHostCount) {
       "\x81\x84 full-width mark\\par\r\n",
       "\x81\x40> full-width space\\par\r\n",
       "\\'81\\'84 escaped mark\\par\r\n",
+      "a\\'\r\n> is inside the escape\r\n",
       "}",
       "\\par\r\n",
+      std::string("a\0> b\r\n", 7),
   };
-  for (const std::string& chunk : cases) {
-    EXPECT_EQ(Stream(chunk), chunk);
-    EXPECT_EQ(count_, static_cast<long>(chunk.size()));
-    EXPECT_EQ(buffer_[chunk.size()], '#') << "nothing written behind " << chunk;
-  }
+  for (const std::string& stream : cases) EXPECT_EQ(Rewrite(stream), stream);
 }
 
 TEST_F(RtfRewrite, QuotedLinesAreWrappedInTheirColour) {
@@ -193,7 +248,7 @@ TEST_F(RtfRewrite, QuotedLinesAreWrappedInTheirColour) {
   const std::string& P = kPrefix;
   struct Case {
     const char* name;
-    std::string chunk;
+    std::string stream;
     std::string expected;
   };
   const Case cases[] = {
@@ -202,26 +257,35 @@ TEST_F(RtfRewrite, QuotedLinesAreWrappedInTheirColour) {
       {"the line's own \\cf0 words take its colour", ">> a\\cf0 b\\cf0\\par\r\n",
        P + "\\cf4 >> a\\cf4 b\\cf4\\par" + P + "\\cf0\n"},
       {"a \\cf0 just before the line end", "> a\\cf0\r\n", P + "\\cf3 > a\\cf3" + P + "\\cf0\n"},
-      {"no line feed: the closing words end with a blank", "> abc",
-       P + "\\cf3 > abc" + P + "\\cf0 "},
-      {"text after the last line feed stays as written", "> a\\cf0\r\nb\r\n\\cf0 c",
-       P + "\\cf3 > a\\cf3\r\nb" + P + "\\cf0\n\\cf0 c"},
+      {"an escaped backslash before cf0 is text", "> a\\\\cf0 b\r\n",
+       P + "\\cf3 > a\\\\cf0 b" + P + "\\cf0\n"},
+      {"other colour words stay", "> \\cf1 a\\cf01 b\\cf0-\r\n",
+       P + "\\cf3 > \\cf1 a\\cf01 b\\cf3-" + P + "\\cf0\n"},
+      {"each line feed ends a line", "> a\\cf0\r\nb\r\n\\cf0 c",
+       P + "\\cf3 > a\\cf3" + P + "\\cf0\nb\r\n\\cf0 c"},
+      {"a quoted line at the stream's end keeps its colour to the end", "> abc",
+       P + "\\cf3 > abc"},
       {"blanks and bars quote like >", "  | x\\par\r\n", P + "\\cf3   | x\\par" + P + "\\cf0\n"},
       {"mixed marks", " >|> x\r\n", P + "\\cf5  >|> x" + P + "\\cf0\n"},
       {"a line feed alone keeps the byte before it", "> a\\par\n",
        P + "\\cf3 > a\\par" + P + "\\cf0\n"},
+      {"a carriage return inside the line stays", "> a\rb\r\n", P + "\\cf3 > a\rb" + P + "\\cf0\n"},
+      {"a backslash and CR are one symbol: the words follow it", "> a\\\r\nb",
+       P + "\\cf3 > a\\\r" + P + "\\cf0\nb"},
+      {"a backslash and LF are one symbol: the words follow it", "> a\\\nb",
+       P + "\\cf3 > a\\\n" + P + "\\cf0 b"},
       {"raw bytes: a trail byte that is a backslash", "> \x95\\cf0 x\r\n",
        P + "\\cf3 > \x95\\cf3 x" + P + "\\cf0\n"},
-      {"other colour words stay", "> \\cf1 a\\cf01\r\n", P + "\\cf3 > \\cf1 a\\cf31" + P + "\\cf0\n"},
+      {"a zero byte is text", std::string("> a\0b\r\n", 7),
+       P + "\\cf3 " + std::string("> a\0b", 5) + P + "\\cf0\n"},
+      {"an empty line between quoted ones", "> a\r\n\r\n> b\r\n",
+       P + "\\cf3 > a" + P + "\\cf0\n\r\n" + P + "\\cf3 > b" + P + "\\cf0\n"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Stream(c.chunk), c.expected) << c.name;
-    EXPECT_EQ(buffer_[count_], '\0') << c.name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(Rewrite(c.stream), c.expected) << c.name;
 }
 
 TEST_F(RtfRewrite, BeforeAnyPrefixTheColourWordsStandAlone) {
-  EXPECT_EQ(Stream("> a\r\n"), "\\cf3 > a\\cf0\n");
+  EXPECT_EQ(Rewrite("> a\r\n"), "\\cf3 > a\\cf0\n");
 }
 
 TEST_F(RtfRewrite, DeepLevelsFoldByOver3) {
@@ -233,70 +297,100 @@ TEST_F(RtfRewrite, DeepLevelsFoldByOver3) {
   const Case cases[] = {{1, '3', '3'}, {2, '4', '4'}, {3, '5', '5'}, {4, '5', '3'},
                         {5, '5', '4'}, {6, '5', '5'}, {7, '5', '3'}};
   for (const Case& c : cases) {
-    const std::string chunk = std::string(c.level, '>') + " x\r\n";
+    const std::string line = std::string(c.level, '>') + " x\r\n";
     for (int over3 : {1, 0}) {
       PluginSettings.over3 = over3;
       const char digit = over3 ? c.over3On : c.over3Off;
-      EXPECT_EQ(Stream(chunk), std::string("\\cf") + digit + " " + chunk.substr(0, chunk.size() - 2) +
+      EXPECT_EQ(Rewrite(line), std::string("\\cf") + digit + " " + line.substr(0, line.size() - 2) +
                                    "\\cf0\n")
           << "level " << c.level << " over3 " << over3;
     }
   }
 }
 
-TEST_F(RtfRewrite, ChunkEndsAtAZeroByteTheHostWrote) {
-  SetPrefix(kPrefix);
-  std::string chunk("> a\0> b\r\n", 9);
-  EXPECT_EQ(Stream(chunk), kPrefix + "\\cf3 > a" + kPrefix + "\\cf0 ");
-  // An unquoted one keeps the host's count, zero byte and all.
-  std::string plain("a\0> b\r\n", 7);
-  EXPECT_EQ(Stream(plain), plain);
+// A mail as the host streams it, with long lines of every kind: escaped
+// Shift_JIS, raw Shift_JIS, ASCII with escaped backslashes and braces.
+std::string MailStream() {
+  std::string escaped, raw;
+  for (int i = 0; i < 300; ++i) escaped += "\\'82\\'a0";
+  for (int i = 0; i < 300; ++i) raw += "\x82\xa0\x95\\'5c";
+  return kHeader + kPrefix + "\\cf0 " + "plain line\\par\r\n" +
+         "> " + escaped + "\\cf0\\par\r\n" +
+         ">> " + raw + "\\par\r\n" +
+         " > " + std::string(700, 'a') + "\\\\cf0\\{x\\}\\par\r\n" +
+         "after\\par\r\n> \\'82\\'a0\\par\n}";
 }
 
-TEST_F(RtfRewrite, CallsWithoutBytesNeverRewriteLeftoverText) {
-  SetPrefix(kPrefix);
-  for (long reported : {0L, -1L}) {
-    Stream("", 4096, reported, "> left over\r\n");
-    EXPECT_EQ(count_, reported);
-    EXPECT_EQ(BufferBytes(14), "> left over\r\n#");
-  }
-  // A count that claims more than the host was offered reads no further:
-  // the bytes behind the room ("#") never join the chunk.
-  const long room = HostChunkRoom(200);
-  const std::string filled = "> " + std::string(room - 2, 'q');
-  Stream(filled, 200, 5000);
-  EXPECT_EQ(BufferBytes(count_), kPrefix + "\\cf3 " + filled + kPrefix + "\\cf0 ");
-}
-
-TEST_F(RtfRewrite, LargestGrowthAlwaysFitsTheRoomHeldBack) {
-  // For each prefix length, a chunk that fills all the room the host is
-  // offered comes out whole and within the control's buffer.
-  for (long prefixLength : {0L, 14L, 45L, 46L, 200L, 255L}) {
-    SetPrefix(std::string(prefixLength, 'p'));
-    for (long size : {4096L, 600L}) {
-      const long room = HostChunkRoom(size);
-      const std::string quoted = ">" + std::string(room - 1, 'q');
-      EXPECT_EQ(static_cast<long>(Stream(quoted, size).size()), room + 2 * prefixLength + 10)
-          << prefixLength << " " << size;
-      EXPECT_EQ(BufferBytes(count_ + 1).back(), '\0');
-      PluginSettings.line1 = PluginSettings.line2 = PluginSettings.line3 = 0xFFFFFF;
-      const std::string header = "{\n;}" + std::string(room - 4, 'h');
-      EXPECT_EQ(static_cast<long>(Stream(header, size).size()), room + 94)
-          << prefixLength << " " << size;
+TEST_F(RtfRewrite, LinesCutAnywhereComeOutAsIfWhole) {
+  const std::string stream = MailStream();
+  const std::string whole = Rewrite(stream);
+  // Sanity: every quoted line was coloured, once, and closed.
+  for (const char* words : {"\\cf3 > ", "\\cf4 >> ", "\\cf3  > ", "\\cf3 > \\'82"})
+    EXPECT_NE(whole.find(kPrefix + words), std::string::npos) << words;
+  EXPECT_EQ(whole.find("\\cf0\\par"), std::string::npos) << "the line's \\cf0 takes its colour";
+  for (size_t length : {1, 2, 3, 5, 7, 64, 1000, 4095}) {
+    for (size_t first = 1; first <= 8; ++first) {
+      EXPECT_EQ(Rewrite(Cut(stream, length, first)), whole) << length << " " << first;
     }
   }
 }
 
-TEST_F(RtfRewrite, BufferTooSmallToHoldBackPassesChunksUnchanged) {
+TEST_F(RtfRewrite, AnyControlBufferGetsTheSameStream) {
+  const std::string stream = MailStream();
+  const std::string whole = Rewrite(stream);
+  SetPrefix("");
+  for (long size : {1L, 2L, 7L, 100L, 4096L, 70000L}) {
+    SetPrefix("");
+    EXPECT_EQ(Rewrite(Cut(stream, 4096, 0), size), whole) << size;
+  }
+  // The longest prefix, through buffers smaller than one colour word.
+  std::string longWords = "\\plain";
+  while (longWords.size() < 255) longWords += "\\i";
+  const std::string longPrefixed = kHeader + longWords.substr(0, 255) + "\\cf0 > a\\par\r\n> b\r\n";
+  const std::string expected = Rewrite(longPrefixed);
+  EXPECT_EQ(Rewrite(Cut(longPrefixed, 3, 0), 16), expected);
+}
+
+TEST_F(RtfRewrite, QuoteMarksSplitOverPiecesCountTogether) {
+  EXPECT_EQ(Rewrite(std::vector<std::string>{" >", " >", " x\r\n"}), "\\cf4  > > x\\cf0\n");
+  EXPECT_EQ(Rewrite(std::vector<std::string>{"> a\r", "\n> b\\", "cf0\r\n"}),
+            "\\cf3 > a\\cf0\n\\cf3 > b\\cf3\\cf0\n");
+}
+
+TEST_F(RtfRewrite, TheHostsCountIsTrustedOnlyWithinItsRoom) {
   SetPrefix(kPrefix);
-  const long size = 64;
-  EXPECT_EQ(HostChunkRoom(size), size);
-  const std::string quoted = "> " + std::string(size - 2, 'q');
-  EXPECT_EQ(Stream(quoted, size), quoted);
-  const std::string header = "{\n;}" + std::string(size - 4, 'h');
-  EXPECT_EQ(Stream(header, size), header);
-  // A short one still fits.
-  EXPECT_EQ(Stream("> a", size), kPrefix + "\\cf3 > a" + kPrefix + "\\cf0 ");
+  // A host that claims more than it was offered: only the room is taken.
+  HostPieces host{{"> a\r\n"}, 5000};
+  const std::string line = kPrefix + "\\cf3 > a" + kPrefix + "\\cf0\n";
+  const std::string rewritten = Rewrite(host, 4096);
+  EXPECT_EQ(rewritten.substr(0, line.size()), line);
+  EXPECT_EQ(rewritten.size(), line.size() + 4096 - 5);
+  // A host that reports no bytes, or a negative count, ends the stream.
+  for (long report : {0L, -1L}) {
+    HostPieces silent{{"> left over\r\n"}, report - 13};
+    EXPECT_EQ(Rewrite(silent), "");
+    EXPECT_EQ(silent.reads, 1) << "nothing is asked after the end";
+  }
+}
+
+TEST_F(RtfRewrite, NestedStreamInsKeepTheirOwnFormatWords) {
+  auto outer = std::make_unique<RtfRewriteStream>();
+  auto inner = std::make_unique<RtfRewriteStream>();
+  HostPieces outerHost{{"\\plain\\f1\\cf0 ", "> a\r\n"}};
+  HostPieces innerHost{{"\\plain\\f2\\cf0 > b\r\n"}};
+  char buffer[4096];
+  std::string outerText, innerText;
+  BeginRtfRewrite(*outer);
+  long count = NextRewrittenPiece(*outer, buffer, sizeof buffer, ReadPiece, &outerHost);
+  outerText.append(buffer, count);
+  // The host's callback streams another mail in before it goes on.
+  BeginRtfRewrite(*inner);
+  while ((count = NextRewrittenPiece(*inner, buffer, sizeof buffer, ReadPiece, &innerHost)) > 0)
+    innerText.append(buffer, count);
+  while ((count = NextRewrittenPiece(*outer, buffer, sizeof buffer, ReadPiece, &outerHost)) > 0)
+    outerText.append(buffer, count);
+  EXPECT_EQ(outerText, "\\plain\\f1\\cf0 \\plain\\f1\\cf3 > a\\plain\\f1\\cf0\n");
+  EXPECT_EQ(innerText, "\\plain\\f2\\cf0 \\plain\\f2\\cf3 > b\\plain\\f2\\cf0\n");
 }
 
 }  // namespace

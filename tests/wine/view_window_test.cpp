@@ -1,9 +1,14 @@
 // The view window through the real DLL in the stand-in host: quote colours
-// written into the streamed RTF, J and K paging, the missing-editor box and
-// the editor's own procedure given back at close.
+// written into the streamed RTF, long lines that the stream brings in many
+// pieces, stream-ins inside stream-ins, J and K paging, the missing-editor
+// box, and the editor's own procedure given back at close and at clean-up.
 #include <richedit.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/wine_support/wine_test_support.h"
@@ -34,6 +39,7 @@ const std::vector<BodyLine> kQuoteLevelLines = {
     {"本文の日本語", 0, 0},
     {"＞ 全角の記号は引用ではない", 0, 0},
     {"> 日本語の引用", 1, 1},
+    {"> typed \\cf0 and \\cf01 stay as typed", 1, 1},
     {"\t> after a tab", 0, 0},
     {"closing words", 0, 0},
 };
@@ -302,6 +308,241 @@ TEST_F(ViewWindowTest, MissingEditorIsReportedOnceAndLeavesTheViewAlone) {
   standin::LoadMailIntoView(view, AddMail(TextsOf(kQuoteLevelLines)));
   EXPECT_EQ(ProcedureOf(editor), own);
   ExpectUncoloured(editor, kQuoteLevelLines);
+}
+
+// ---- Streams the test hands the editor itself, as a host would ----------------
+
+// The host's pieces, each handed over in as many calls as the offered buffer
+// needs; `duringCall` runs at the start of each call.
+struct PieceStream {
+  std::vector<std::string> pieces;
+  std::function<void(int call)> duringCall;
+  size_t piece = 0;
+  size_t offset = 0;
+  int calls = 0;
+};
+
+DWORD CALLBACK DeliverPiece(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* written) {
+  PieceStream& source = *reinterpret_cast<PieceStream*>(cookie);
+  ++source.calls;
+  if (source.duringCall) source.duringCall(source.calls);
+  *written = 0;
+  if (source.piece >= source.pieces.size() || size <= 0) return 0;
+  const std::string& piece = source.pieces[source.piece];
+  size_t count = std::min(piece.size() - source.offset, static_cast<size_t>(size));
+  memcpy(buffer, piece.data() + source.offset, count);
+  *written = static_cast<LONG>(count);
+  source.offset += count;
+  if (source.offset >= piece.size()) ++source.piece, source.offset = 0;
+  return 0;
+}
+
+LRESULT StreamPieces(HWND editor, PieceStream& source, WPARAM format = SF_RTF) {
+  EDITSTREAM stream = {};
+  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+  stream.pfnCallback = DeliverPiece;
+  return SendMessageA(editor, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream));
+}
+
+std::vector<std::string> HostChunksOf(const std::vector<std::string>& lines) {
+  return standin::MailRtfChunks(standin::MailBody(MailWithBody(lines)));
+}
+
+// Characters (not bytes) of Shift_JIS text, as the control counts them.
+long CharacterCount(const std::string& text) {
+  return MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+}
+
+// The format of paragraph `index` of `lines` as a whole, its end left out.
+LineFormat FormatOfParagraph(HWND editor, const std::vector<std::string>& lines, size_t index) {
+  long start = 0;
+  for (size_t i = 0; i < index; ++i) start += CharacterCount(lines[i]) + 1;
+  SendMessageA(editor, EM_SETSEL, start, start + CharacterCount(lines[index]));
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  SendMessageA(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  LineFormat result;
+  result.text = lines[index];
+  result.uniform = (format.dwMask & CFM_COLOR) != 0;
+  result.automatic = (format.dwEffects & CFE_AUTOCOLOR) != 0;
+  result.colour = format.crTextColor;
+  return result;
+}
+
+// ---- A quoted line of any length -------------------------------------------
+
+struct LongLineCase {
+  const char* name;
+  std::string text;
+  bool rawShiftJis;  // the host writes 8-bit text as it is, not as \'xx
+};
+
+std::string FullWidthText(int characters) {
+  // Trail bytes 0x5C and 0x7B..0x7D among them (表, ソ, 能, ー).
+  const std::string pool = "日本語の表示ソフト能力「引用」試験ー、全角文字。";
+  std::string text;
+  for (int i = 0; i < characters; ++i) text += pool.substr((2 * i) % pool.size(), 2);
+  return text;
+}
+
+std::string AsciiText(int characters) {
+  const std::string pool = "quoted words, {braces} and \\backslashes; ";
+  std::string text;
+  for (int i = 0; i < characters; ++i) text += pool[i % pool.size()];
+  return text;
+}
+
+const std::vector<LongLineCase>& LongLineCases() {
+  static const std::vector<LongLineCase> cases = {
+      {"Escaped1000", FullWidthText(1000), false}, {"Escaped3000", FullWidthText(3000), false},
+      {"Raw1000", FullWidthText(1000), true},      {"Raw3000", FullWidthText(3000), true},
+      {"Ascii5000", AsciiText(5000), false},
+  };
+  return cases;
+}
+
+// The long line's case and how many bytes its start is moved by, so that the
+// pieces' ends fall at eight successive bytes of the line's RTF.
+class LongQuotedLine : public ViewWindowTest,
+                       public ::testing::WithParamInterface<std::tuple<size_t, int>> {};
+
+TEST_P(LongQuotedLine, IsColouredWholeAndShowsWhatTheHostSent) {
+  const LongLineCase& longLine = LongLineCases()[std::get<0>(GetParam())];
+  const int shift = std::get<1>(GetParam());
+  standin::Config().viewRtfRawText = longLine.rawShiftJis;
+  StartWithColours(1);
+  const std::vector<std::string> lines = {"first line", "> " + std::string(shift, '-') + longLine.text,
+                                          "after the long line", ">> next quoted", "last line"};
+  const COLORREF expected[] = {0, kLine1, 0, kLine2, 0};
+
+  HWND hooked = standin::ViewEditor(OpenView(lines));
+  HWND bare = standin::ViewEditor(standin::CreateViewWindow(true));
+  standin::StreamRtfInto(bare, HostChunksOf(lines));
+
+  const std::string shown = EditorText(hooked);
+  EXPECT_TRUE(shown == EditorText(bare)) << shown.size() << " bytes shown, " << EditorText(bare).size()
+                                         << " without the plug-in";
+  EXPECT_TRUE(shown == Joined(lines)) << shown.size() << " bytes shown of " << Joined(lines).size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    LineFormat format = FormatOfParagraph(hooked, lines, i);
+    EXPECT_TRUE(format.uniform) << "paragraph " << i << ": more than one colour";
+    EXPECT_EQ(format.automatic, expected[i] == 0) << "paragraph " << i;
+    if (expected[i]) {
+      EXPECT_EQ(format.colour, expected[i]) << "paragraph " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EightCuts, LongQuotedLine,
+    ::testing::Combine(::testing::Range<size_t>(0, 5), ::testing::Range(0, 8)),
+    [](const ::testing::TestParamInfo<std::tuple<size_t, int>>& info) {
+      return std::string(LongLineCases()[std::get<0>(info.param)].name) + "Shift" +
+             std::to_string(std::get<1>(info.param));
+    });
+
+// ---- Streams inside streams, plain text, clean-up ----------------------------
+
+TEST_F(ViewWindowTest, StreamInFromInsideTheHostsCallbackLeavesBothWhole) {
+  StartWithColours(1);
+  HWND outer = standin::ViewEditor(OpenView(TextsOf(kQuoteLevelLines)));
+  HWND innerView = standin::CreateViewWindow(true);
+  std::vector<BodyLine> other(kQuoteLevelLines.rbegin(), kQuoteLevelLines.rend());
+  const std::string innerMail = AddMail(TextsOf(other));
+  // Part-way through the outer stream, the host's callback fills another view.
+  PieceStream stream{HostChunksOf(TextsOf(kQuoteLevelLines)), {}};
+  stream.duringCall = [&](int call) {
+    if (call == 4) standin::LoadMailIntoView(innerView, innerMail);
+  };
+  StreamPieces(outer, stream);
+  ASSERT_GT(stream.calls, 4);
+  ExpectColoured(outer, kQuoteLevelLines, true);
+  ExpectColoured(standin::ViewEditor(innerView), other, true);
+}
+
+TEST_F(ViewWindowTest, PlainTextStreamsPassUntouched) {
+  StartWithColours(1);
+  HWND hooked = standin::ViewEditor(OpenView(TextsOf(kQuoteLevelLines)));
+  HWND bare = standin::ViewEditor(standin::CreateViewWindow(true));
+  const std::vector<std::string> pieces = {"> quoted text\r\n", "plain {text} \\cf0\r\n", "> end"};
+  PieceStream throughPlugin{pieces, {}}, direct{pieces, {}};
+  const LRESULT hookedResult = StreamPieces(hooked, throughPlugin, SF_TEXT);
+  const LRESULT bareResult = StreamPieces(bare, direct, SF_TEXT);
+  EXPECT_EQ(hookedResult, bareResult);
+  EXPECT_EQ(EditorText(hooked), EditorText(bare));
+  EXPECT_EQ(EditorText(hooked), "> quoted text\nplain {text} \\cf0\n> end");
+  EXPECT_TRUE(FormatOfLine(hooked, 0).automatic) << "plain text is not coloured";
+}
+
+TEST_F(ViewWindowTest, BytesBehindAZeroByteOfTheHostsCountAreKept) {
+  StartWithColours(1);
+  HWND hooked = standin::ViewEditor(OpenView({"start"}));
+  HWND bare = standin::ViewEditor(standin::CreateViewWindow(true));
+  std::vector<std::string> pieces = HostChunksOf({"> a", "> after the zero byte"});
+  pieces[2] = std::string("> a\0b\\par\r\n", 11);
+  PieceStream throughPlugin{pieces, {}}, direct{pieces, {}};
+  StreamPieces(hooked, throughPlugin);
+  StreamPieces(bare, direct);
+  EXPECT_EQ(EditorText(hooked), EditorText(bare));
+  EXPECT_NE(EditorText(hooked).find("after the zero byte"), std::string::npos) << EditorText(hooked);
+}
+
+TEST_F(ViewWindowTest, CleanUpGivesEveryEditorBackBeforeTheLibraryGoes) {
+  StartWithColours(1);
+  std::vector<HWND> editors;
+  std::vector<WNDPROC> own;
+  for (int i = 0; i < 3; ++i) {
+    HWND view = standin::CreateViewWindow(true);
+    editors.push_back(standin::ViewEditor(view));
+    own.push_back(ProcedureOf(editors.back()));
+    standin::LoadMailIntoView(view, AddMail(TextsOf(kQuoteLevelLines)));
+    ASSERT_NE(ProcedureOf(editors.back()), own.back());
+    if (i == 1) standin::CloseViewWindow(view);
+  }
+  editors.erase(editors.begin() + 1);
+  own.erase(own.begin() + 1);
+
+  // The host cleans up and unloads the library with two views still open.
+  HMODULE module = standin::PluginModule();
+  auto cleanUp = standin::PluginFunction<void(WINAPI*)()>("APCCleanUp");
+  ASSERT_NE(cleanUp, nullptr);
+  cleanUp();
+  for (size_t i = 0; i < editors.size(); ++i) EXPECT_EQ(ProcedureOf(editors[i]), own[i]);
+  ASSERT_TRUE(FreeLibrary(module));
+  ASSERT_EQ(GetModuleHandleA("Kovinard.dll"), nullptr) << "the library is still loaded";
+
+  // The views go on working without it.
+  for (HWND editor : editors) {
+    SendMessageA(editor, WM_KEYDOWN, 'J', 1);
+    standin::StreamRtfInto(editor, HostChunksOf(TextsOf(kQuoteLevelLines)));
+    ExpectUncoloured(editor, kQuoteLevelLines);
+  }
+  // The stand-in gives back a reference of its own at the test's end.
+  ASSERT_NE(LoadLibraryA(wine_test::PluginPath().c_str()), nullptr);
+}
+
+TEST_F(ViewWindowTest, ViewsBeyondTheHookedEditorsBoundStayUncolouredButWhole) {
+  StartWithColours(1);
+  // The plug-in keeps each hooked editor's own procedure for 128 editors.
+  const std::vector<BodyLine> lines = {{"> quoted", 1, 1}, {"plain", 0, 0}};
+  const std::string mail = AddMail(TextsOf(lines));
+  std::vector<HWND> views;
+  for (int i = 0; i < 128; ++i) {
+    views.push_back(standin::CreateViewWindow(true));
+    standin::LoadMailIntoView(views.back(), mail);
+  }
+  ExpectColoured(standin::ViewEditor(views.front()), lines, true);
+  ExpectColoured(standin::ViewEditor(views.back()), lines, true);
+  HWND beyond = standin::CreateViewWindow(true);
+  const WNDPROC own = ProcedureOf(standin::ViewEditor(beyond));
+  standin::LoadMailIntoView(beyond, mail);
+  EXPECT_EQ(ProcedureOf(standin::ViewEditor(beyond)), own);
+  ExpectUncoloured(standin::ViewEditor(beyond), lines);
+  // A closed view makes room for the next one.
+  standin::CloseViewWindow(views[5]);
+  HWND next = standin::CreateViewWindow(true);
+  standin::LoadMailIntoView(next, mail);
+  ExpectColoured(standin::ViewEditor(next), lines, true);
 }
 
 }  // namespace
