@@ -2,7 +2,11 @@
 
 #include <commctrl.h>
 
+#include <string_view>
+#include <vector>
+
 #include "dialog/rule_moves.h"
+#include "dialog/rule_section.h"
 #include "host/host_api.h"
 #include "receipt/rule_store.h"
 #include "settings/settings_store.h"
@@ -80,7 +84,7 @@ void CopyRow(HWND from, int source, HWND to, int insertAt) {
   WriteRow(to, insertAt, texts);
 }
 
-void AddRuleRow(HWND list, int row, const char* value) {
+void AddRuleRow(HWND list, int row, std::string_view value) {
   char headerName[kDialogTextSize];
   char searchText[kDialogTextSize];
   char folderPath[kDialogTextSize];
@@ -93,17 +97,31 @@ void AddRuleRow(HWND list, int row, const char* value) {
   WriteRow(list, row, cells);
 }
 
-// Reads "Rule1", "Rule2"... of a section into the list until the first value
-// that begins with "NULL" or, when `limit` is not negative, `limit` keys.
-void FillFromSection(HWND list, const char* section, int limit, const char* accountIniPath) {
-  for (int i = 1; limit < 0 || i <= limit; ++i) {
-    char key[16];
-    wsprintfA(key, kRuleKeyFormat, i);
-    char value[kDialogTextSize];
-    GetPrivateProfileStringA(section, key, kRuleListEnd, value, sizeof value, accountIniPath);
-    if (IsRuleListEnd(value)) return;
-    AddRuleRow(list, i - 1, value);
+// The whole section as the profile functions give it, read in one go; empty
+// when there is none or it would not fit the largest buffer tried.
+std::vector<char> ReadWholeSection(const char* section, const char* accountIniPath) {
+  constexpr DWORD kLargestSection = 64 << 20;
+  for (DWORD size = 64 << 10; size <= kLargestSection; size *= 2) {
+    std::vector<char> text(size);
+    DWORD length = GetPrivateProfileSectionA(section, text.data(), size, accountIniPath);
+    // A section cut to fit is answered with the size less 2.
+    if (length + 2 < size) {
+      text.resize(length + 1);
+      return text;
+    }
   }
+  return {};
+}
+
+// Fills the list with the values of "Rule1", "Rule2"... of a section up to the
+// first that is missing or begins with "NULL" or, when `limit` is not
+// negative, `limit` keys.
+void FillFromSection(HWND list, const char* section, int limit, const char* accountIniPath) {
+  std::vector<char> text = ReadWholeSection(section, accountIniPath);
+  std::vector<std::string_view> values =
+      NumberedRuleValues({text.data(), text.size()}, limit, kDialogTextSize - 1);
+  SendMessageA(list, LVM_SETITEMCOUNT, values.size(), 0);
+  for (size_t row = 0; row < values.size(); ++row) AddRuleRow(list, static_cast<int>(row), values[row]);
 }
 
 void InsertColumns(HWND hostList, HWND pluginList) {
@@ -191,10 +209,17 @@ LRESULT CALLBACK PluginRuleListProc(HWND list, UINT message, WPARAM wParam, LPAR
 
 void FillRuleLists(HWND hostList, HWND pluginList, const char* accountIniPath) {
   InsertColumns(hostList, pluginList);
+  // Rows go in without a redraw each; the lists are drawn once, filled.
+  SendMessageA(hostList, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(pluginList, WM_SETREDRAW, FALSE, 0);
   int stored = static_cast<int>(GetPrivateProfileIntA(kRuleSection, kRuleCountKey, 0, accountIniPath));
   // No cap at 500 here: the list shows what the file holds.
   if (stored > 0) FillFromSection(pluginList, kRuleSection, stored, accountIniPath);
   FillFromSection(hostList, kHostRuleSection, -1, accountIniPath);
+  for (HWND list : {hostList, pluginList}) {
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+  }
 }
 
 void AddHostRules(HWND hostList, HWND pluginList) {

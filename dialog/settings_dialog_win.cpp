@@ -227,6 +227,9 @@ int ChooseQuoteColour(HWND owner, int32_t& colour) {
 }
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  // The lists notify the dialog of every row they are given: only the two
+  // messages handled here ask the host for the paths.
+  if (message != WM_INITDIALOG && message != WM_COMMAND) return FALSE;
   DialogContext context = ContextOf(dialog);
   if (message == WM_INITDIALOG) {
     if (!PathsUsable(dialog, context)) {
@@ -236,7 +239,6 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     InitSettingsDialog(dialog, context);
     return TRUE;
   }
-  if (message != WM_COMMAND) return FALSE;
   switch (LOWORD(wParam)) {
     case IDOK:
       ConfirmSettings(dialog, context);

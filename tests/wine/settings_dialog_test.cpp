@@ -509,6 +509,10 @@ TEST_F(SettingsDialogTest, ListsFillFromTheirSectionsUpToTheirEnds) {
        "Rule4=4: a: x\r\nRule5=5: a: x\r\nRule6=6: a: x\r\nRule7=7: a: x\r\nRule9=9: a: x\r\n",
        "", "1234567"},
       {"[Distribute]\r\nRule1=1: a: x\r\nRule2=NULL\r\nRule3=3: a: x\r\n", "", "1"},
+      // As each key alone reads: names in any case, the first of a key, quotes off.
+      {"[WEXORIM]\r\nRuleNumber=4\r\nrule2=\"B: b: x\"\r\nRule1 = A: a: x\r\nRule1=Z: z: x\r\n"
+       "RULE3='C: c: x'\r\nRule04=D: d: x\r\n",
+       "ABC", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.accountIni);
