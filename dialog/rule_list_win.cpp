@@ -143,7 +143,8 @@ int SavedRowCount(HWND pluginList) {
 }
 
 // Joins the saved cells of a row into `value`; 0 (and an empty value) when
-// the joined value would not fit.
+// the joined value would be longer than the rule loader reads (255 bytes):
+// saved whole but loaded cut, it would sort mail into a cut folder path.
 int JoinRow(HWND pluginList, int row, char (&value)[kDialogTextSize]) {
   char headerName[kDialogTextSize];
   char searchText[kDialogTextSize];
@@ -151,7 +152,8 @@ int JoinRow(HWND pluginList, int row, char (&value)[kDialogTextSize]) {
   ReadCell(pluginList, row, kHeaderCell, headerName, sizeof headerName);
   ReadCell(pluginList, row, kSearchCell, searchText, sizeof searchText);
   ReadCell(pluginList, row, kFolderPathCell, folderPath, sizeof folderPath);
-  return FormatRuleValue(headerName, searchText, folderPath, value, sizeof value);
+  static_assert(kRuleFieldSize <= sizeof value, "the loader reads no more than the value holds");
+  return FormatRuleValue(headerName, searchText, folderPath, value, kRuleFieldSize);
 }
 
 int ListNextSelected(void* list, int after) { return NextSelectedRow(static_cast<HWND>(list), after); }
@@ -263,13 +265,13 @@ int SaveRuleList(HWND pluginList, const char* accountIniPath) {
   int count = SavedRowCount(pluginList);
   char number[16];
   wsprintfA(number, "%d", count);
-  WritePrivateProfileStringA(kRuleSection, kRuleCountKey, number, accountIniPath);
+  if (!WritePrivateProfileStringA(kRuleSection, kRuleCountKey, number, accountIniPath)) return 0;
   for (int row = 0; row < count; ++row) {
     char value[kDialogTextSize];
     JoinRow(pluginList, row, value);
     char key[16];
     wsprintfA(key, kRuleKeyFormat, row + 1);
-    WritePrivateProfileStringA(kRuleSection, key, value, accountIniPath);
+    if (!WritePrivateProfileStringA(kRuleSection, key, value, accountIniPath)) return 0;
   }
   return 1;
 }

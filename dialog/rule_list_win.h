@@ -20,8 +20,9 @@ void MoveRulesUp(HWND pluginList);
 void MoveRulesDown(HWND pluginList);
 
 // Index of the first row among those that are saved whose joined value would
-// not fit the value buffer; -1 when every one fits.
+// be longer than the rule loader reads whole (255 bytes); -1 when every one fits.
 int FindUnsavableRule(HWND pluginList);
 // Writes the plug-in's list to Account.ini. Writes nothing and returns 0 when
-// a row would not fit (FindUnsavableRule); 1 when saved.
+// a row would not fit (FindUnsavableRule); returns 0 as well at the first
+// write that fails; 1 when saved.
 int SaveRuleList(HWND pluginList, const char* accountIniPath);

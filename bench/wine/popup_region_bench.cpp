@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/bench_files.h"
 #include "testhost/standin_host.h"
 
 namespace {
@@ -44,16 +45,6 @@ std::string AlternatingPicture(int side) {
   file.reserve(file.size() + pixelBytes);
   for (int y = 0; y < side; ++y) file += row;
   return file;
-}
-
-bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool whole = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-               written == bytes.size();
-  CloseHandle(file);
-  return whole;
 }
 
 // "none", "unshaped" or the number of rectangles of the popup's shape.
@@ -102,7 +93,7 @@ int main(int argc, char** argv) {
   QueryPerformanceFrequency(&frequency);
   std::printf("%-12s %14s %12s  %s\n", "picture", "opaque runs", "start-up s", "popup");
   for (int side : sides) {
-    if (!WriteFileBytes(picture, AlternatingPicture(side))) {
+    if (!bench::WriteFileBytes(picture, AlternatingPicture(side))) {
       std::printf("popup region bench: could not write the picture\n");
       return 1;
     }

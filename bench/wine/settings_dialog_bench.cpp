@@ -9,22 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/bench_files.h"
 #include "testhost/standin_host.h"
 
 namespace {
 
 LARGE_INTEGER frequency;
 LARGE_INTEGER opened;
-
-bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool whole = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-               written == bytes.size();
-  CloseHandle(file);
-  return whole;
-}
 
 std::string AccountIniWithRules(int count) {
   std::string text = "[WEXORIM]\r\nRuleNumber=" + std::to_string(count) + "\r\n";
@@ -68,7 +59,7 @@ int main(int argc, char** argv) {
   auto setup = standin::PluginFunction<INT_PTR(WINAPI*)(HWND)>("APCSetup");
   std::printf("%-22s %12s\n", "rules in each section", "open s");
   for (int count : counts) {
-    if (!WriteFileBytes(accountIni, AccountIniWithRules(count))) {
+    if (!bench::WriteFileBytes(accountIni, AccountIniWithRules(count))) {
       std::printf("settings dialog bench: could not write Account.ini\n");
       return 1;
     }
