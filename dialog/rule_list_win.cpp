@@ -8,14 +8,21 @@
 #include "dialog/rule_moves.h"
 #include "dialog/rule_section.h"
 #include "host/host_api.h"
+#include "host/window_subclass_win.h"
 #include "receipt/rule_store.h"
 #include "settings/settings_store.h"
 
 using namespace kovinard;
 
-int lastFocusedRuleList;
-
 namespace {
+
+// Which list the buttons act on: the one that last got the focus.
+enum RuleListFocus : int32_t {
+  kNoRuleListFocused = 0,  // neither since the dialog opened
+  kPluginRuleListFocused = 1,
+  kHostRuleListFocused = 2,
+};
+RuleListFocus lastFocusedRuleList;
 
 WNDPROC hostListPrevious;
 WNDPROC pluginListPrevious;
@@ -181,7 +188,8 @@ void FinishMove(HWND pluginList, int lowestMoved) {
   SetFocus(pluginList);
 }
 
-LRESULT TrackFocus(WNDPROC previous, int mark, HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TrackFocus(WNDPROC previous, RuleListFocus mark, HWND list, UINT message, WPARAM wParam,
+                   LPARAM lParam) {
   if (message == WM_SETFOCUS) lastFocusedRuleList = mark;
   return CallWindowProcA(previous, list, message, wParam, lParam);
 }
@@ -189,24 +197,22 @@ LRESULT TrackFocus(WNDPROC previous, int mark, HWND list, UINT message, WPARAM w
 }  // namespace
 
 void BeginRuleListTracking(HWND hostList, HWND pluginList) {
-  hostListPrevious = reinterpret_cast<WNDPROC>(GetWindowLongA(hostList, GWL_WNDPROC));
-  SetWindowLongA(hostList, GWL_WNDPROC, reinterpret_cast<LONG>(HostRuleListProc));
-  pluginListPrevious = reinterpret_cast<WNDPROC>(GetWindowLongA(pluginList, GWL_WNDPROC));
-  SetWindowLongA(pluginList, GWL_WNDPROC, reinterpret_cast<LONG>(PluginRuleListProc));
-  lastFocusedRuleList = 0;
+  hostListPrevious = InstallWindowProc(hostList, HostRuleListProc);
+  pluginListPrevious = InstallWindowProc(pluginList, PluginRuleListProc);
+  lastFocusedRuleList = kNoRuleListFocused;
 }
 
 void EndRuleListTracking(HWND hostList, HWND pluginList) {
-  SetWindowLongA(hostList, GWL_WNDPROC, reinterpret_cast<LONG>(hostListPrevious));
-  SetWindowLongA(pluginList, GWL_WNDPROC, reinterpret_cast<LONG>(pluginListPrevious));
+  RestoreWindowProc(hostList, HostRuleListProc, hostListPrevious);
+  RestoreWindowProc(pluginList, PluginRuleListProc, pluginListPrevious);
 }
 
 LRESULT CALLBACK HostRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-  return TrackFocus(hostListPrevious, 2, list, message, wParam, lParam);
+  return TrackFocus(hostListPrevious, kHostRuleListFocused, list, message, wParam, lParam);
 }
 
 LRESULT CALLBACK PluginRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-  return TrackFocus(pluginListPrevious, 1, list, message, wParam, lParam);
+  return TrackFocus(pluginListPrevious, kPluginRuleListFocused, list, message, wParam, lParam);
 }
 
 void FillRuleLists(HWND hostList, HWND pluginList, const char* accountIniPath) {
@@ -225,14 +231,14 @@ void FillRuleLists(HWND hostList, HWND pluginList, const char* accountIniPath) {
 }
 
 void AddHostRules(HWND hostList, HWND pluginList) {
-  if (lastFocusedRuleList != 2) return;
+  if (lastFocusedRuleList != kHostRuleListFocused) return;
   for (int row = NextSelectedRow(hostList, -1); row != -1; row = NextSelectedRow(hostList, row))
     CopyRow(hostList, row, pluginList, RowCount(pluginList));
   SetFocus(hostList);
 }
 
 void DeleteRules(HWND pluginList) {
-  if (lastFocusedRuleList != 1) return;
+  if (lastFocusedRuleList != kPluginRuleListFocused) return;
   // After a deletion the next row has taken the deleted one's index.
   for (int row = NextSelectedRow(pluginList, -1); row != -1; row = NextSelectedRow(pluginList, row - 1))
     SendMessageA(pluginList, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
@@ -240,12 +246,12 @@ void DeleteRules(HWND pluginList) {
 }
 
 void MoveRulesUp(HWND pluginList) {
-  if (lastFocusedRuleList != 1) return;
+  if (lastFocusedRuleList != kPluginRuleListFocused) return;
   FinishMove(pluginList, MoveSelectedRowsUp(LiveRows(pluginList)));
 }
 
 void MoveRulesDown(HWND pluginList) {
-  if (lastFocusedRuleList != 1) return;
+  if (lastFocusedRuleList != kPluginRuleListFocused) return;
   FinishMove(pluginList, MoveSelectedRowsDown(LiveRows(pluginList), RowCount(pluginList)));
 }
 

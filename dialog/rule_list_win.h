@@ -4,10 +4,8 @@
 
 #include <windows.h>
 
-// 0 while neither list has had the focus since the dialog opened, 1 when the
-// plug-in's list was the last to get it, 2 when the host's list was.
-extern int lastFocusedRuleList;
-
+// The buttons act on the list that last got the focus; tracking it
+// subclasses both lists until the dialog ends.
 void BeginRuleListTracking(HWND hostList, HWND pluginList);
 void EndRuleListTracking(HWND hostList, HWND pluginList);
 LRESULT CALLBACK HostRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
