@@ -38,6 +38,26 @@ bool PictureSize(HBITMAP picture, BITMAP& size) {
   return GetObjectA(picture, sizeof size, &size) != 0;
 }
 
+// The class is this library's own (registered with its instance), so that a
+// class left by an earlier copy loaded at another address is never the one
+// used; one left under this same instance is replaced.
+bool RegisterPopupClass() {
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = PopupWindowProc;
+  windowClass.hInstance = pluginInstance;
+  windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  windowClass.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  windowClass.lpszClassName = kPopupClass;
+  if (RegisterClassExA(&windowClass)) return true;
+  if (GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  UnregisterClassA(kPopupClass, pluginInstance);
+  return RegisterClassExA(&windowClass) != 0;
+}
+
 }  // namespace
 
 HRGN BuildBitmapRegion(HBITMAP picture) {
@@ -129,30 +149,6 @@ LRESULT CALLBACK PopupWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return DefWindowProcA(window, message, wParam, lParam);
   }
 }
-
-namespace {
-
-// The class is this library's own (registered with its instance), so that a
-// class left by an earlier copy loaded at another address is never the one
-// used; one left under this same instance is replaced.
-bool RegisterPopupClass() {
-  WNDCLASSEXA windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = PopupWindowProc;
-  windowClass.hInstance = pluginInstance;
-  windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-  windowClass.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  windowClass.lpszClassName = kPopupClass;
-  if (RegisterClassExA(&windowClass)) return true;
-  if (GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-  UnregisterClassA(kPopupClass, pluginInstance);
-  return RegisterClassExA(&windowClass) != 0;
-}
-
-}  // namespace
 
 int CreatePopupWindow() {
   if (!RegisterPopupClass()) return 0;
