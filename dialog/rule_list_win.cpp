@@ -2,16 +2,27 @@
 
 #include <commctrl.h>
 
+#include <string_view>
+#include <vector>
+
 #include "dialog/rule_moves.h"
+#include "dialog/rule_section.h"
 #include "host/host_api.h"
+#include "host/window_subclass_win.h"
 #include "receipt/rule_store.h"
 #include "settings/settings_store.h"
 
 using namespace kovinard;
 
-int lastFocusedRuleList;
-
 namespace {
+
+// Which list the buttons act on: the one that last got the focus.
+enum RuleListFocus : int32_t {
+  kNoRuleListFocused = 0,  // neither since the dialog opened
+  kPluginRuleListFocused = 1,
+  kHostRuleListFocused = 2,
+};
+RuleListFocus lastFocusedRuleList;
 
 WNDPROC hostListPrevious;
 WNDPROC pluginListPrevious;
@@ -80,7 +91,7 @@ void CopyRow(HWND from, int source, HWND to, int insertAt) {
   WriteRow(to, insertAt, texts);
 }
 
-void AddRuleRow(HWND list, int row, const char* value) {
+void AddRuleRow(HWND list, int row, std::string_view value) {
   char headerName[kDialogTextSize];
   char searchText[kDialogTextSize];
   char folderPath[kDialogTextSize];
@@ -93,17 +104,31 @@ void AddRuleRow(HWND list, int row, const char* value) {
   WriteRow(list, row, cells);
 }
 
-// Reads "Rule1", "Rule2"... of a section into the list until the first value
-// that begins with "NULL" or, when `limit` is not negative, `limit` keys.
-void FillFromSection(HWND list, const char* section, int limit, const char* accountIniPath) {
-  for (int i = 1; limit < 0 || i <= limit; ++i) {
-    char key[16];
-    wsprintfA(key, kRuleKeyFormat, i);
-    char value[kDialogTextSize];
-    GetPrivateProfileStringA(section, key, kRuleListEnd, value, sizeof value, accountIniPath);
-    if (IsRuleListEnd(value)) return;
-    AddRuleRow(list, i - 1, value);
+// The whole section as the profile functions give it, read in one go; empty
+// when there is none or it would not fit the largest buffer tried.
+std::vector<char> ReadWholeSection(const char* section, const char* accountIniPath) {
+  constexpr DWORD kLargestSection = 64 << 20;
+  for (DWORD size = 64 << 10; size <= kLargestSection; size *= 2) {
+    std::vector<char> text(size);
+    DWORD length = GetPrivateProfileSectionA(section, text.data(), size, accountIniPath);
+    // A section cut to fit is answered with the size less 2.
+    if (length + 2 < size) {
+      text.resize(length + 1);
+      return text;
+    }
   }
+  return {};
+}
+
+// Fills the list with the values of "Rule1", "Rule2"... of a section up to the
+// first that is missing or begins with "NULL" or, when `limit` is not
+// negative, `limit` keys.
+void FillFromSection(HWND list, const char* section, int limit, const char* accountIniPath) {
+  std::vector<char> text = ReadWholeSection(section, accountIniPath);
+  std::vector<std::string_view> values =
+      NumberedRuleValues({text.data(), text.size()}, limit, kDialogTextSize - 1);
+  SendMessageA(list, LVM_SETITEMCOUNT, values.size(), 0);
+  for (size_t row = 0; row < values.size(); ++row) AddRuleRow(list, static_cast<int>(row), values[row]);
 }
 
 void InsertColumns(HWND hostList, HWND pluginList) {
@@ -125,7 +150,8 @@ int SavedRowCount(HWND pluginList) {
 }
 
 // Joins the saved cells of a row into `value`; 0 (and an empty value) when
-// the joined value would not fit.
+// the joined value would be longer than the rule loader reads (255 bytes):
+// saved whole but loaded cut, it would sort mail into a cut folder path.
 int JoinRow(HWND pluginList, int row, char (&value)[kDialogTextSize]) {
   char headerName[kDialogTextSize];
   char searchText[kDialogTextSize];
@@ -133,7 +159,8 @@ int JoinRow(HWND pluginList, int row, char (&value)[kDialogTextSize]) {
   ReadCell(pluginList, row, kHeaderCell, headerName, sizeof headerName);
   ReadCell(pluginList, row, kSearchCell, searchText, sizeof searchText);
   ReadCell(pluginList, row, kFolderPathCell, folderPath, sizeof folderPath);
-  return FormatRuleValue(headerName, searchText, folderPath, value, sizeof value);
+  static_assert(kRuleFieldSize <= sizeof value, "the loader reads no more than the value holds");
+  return FormatRuleValue(headerName, searchText, folderPath, value, kRuleFieldSize);
 }
 
 int ListNextSelected(void* list, int after) { return NextSelectedRow(static_cast<HWND>(list), after); }
@@ -161,7 +188,8 @@ void FinishMove(HWND pluginList, int lowestMoved) {
   SetFocus(pluginList);
 }
 
-LRESULT TrackFocus(WNDPROC previous, int mark, HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TrackFocus(WNDPROC previous, RuleListFocus mark, HWND list, UINT message, WPARAM wParam,
+                   LPARAM lParam) {
   if (message == WM_SETFOCUS) lastFocusedRuleList = mark;
   return CallWindowProcA(previous, list, message, wParam, lParam);
 }
@@ -169,43 +197,48 @@ LRESULT TrackFocus(WNDPROC previous, int mark, HWND list, UINT message, WPARAM w
 }  // namespace
 
 void BeginRuleListTracking(HWND hostList, HWND pluginList) {
-  hostListPrevious = reinterpret_cast<WNDPROC>(GetWindowLongA(hostList, GWL_WNDPROC));
-  SetWindowLongA(hostList, GWL_WNDPROC, reinterpret_cast<LONG>(HostRuleListProc));
-  pluginListPrevious = reinterpret_cast<WNDPROC>(GetWindowLongA(pluginList, GWL_WNDPROC));
-  SetWindowLongA(pluginList, GWL_WNDPROC, reinterpret_cast<LONG>(PluginRuleListProc));
-  lastFocusedRuleList = 0;
+  hostListPrevious = InstallWindowProc(hostList, HostRuleListProc);
+  pluginListPrevious = InstallWindowProc(pluginList, PluginRuleListProc);
+  lastFocusedRuleList = kNoRuleListFocused;
 }
 
 void EndRuleListTracking(HWND hostList, HWND pluginList) {
-  SetWindowLongA(hostList, GWL_WNDPROC, reinterpret_cast<LONG>(hostListPrevious));
-  SetWindowLongA(pluginList, GWL_WNDPROC, reinterpret_cast<LONG>(pluginListPrevious));
+  RestoreWindowProc(hostList, HostRuleListProc, hostListPrevious);
+  RestoreWindowProc(pluginList, PluginRuleListProc, pluginListPrevious);
 }
 
 LRESULT CALLBACK HostRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-  return TrackFocus(hostListPrevious, 2, list, message, wParam, lParam);
+  return TrackFocus(hostListPrevious, kHostRuleListFocused, list, message, wParam, lParam);
 }
 
 LRESULT CALLBACK PluginRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-  return TrackFocus(pluginListPrevious, 1, list, message, wParam, lParam);
+  return TrackFocus(pluginListPrevious, kPluginRuleListFocused, list, message, wParam, lParam);
 }
 
 void FillRuleLists(HWND hostList, HWND pluginList, const char* accountIniPath) {
   InsertColumns(hostList, pluginList);
+  // Rows go in without a redraw each; the lists are drawn once, filled.
+  SendMessageA(hostList, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(pluginList, WM_SETREDRAW, FALSE, 0);
   int stored = static_cast<int>(GetPrivateProfileIntA(kRuleSection, kRuleCountKey, 0, accountIniPath));
   // No cap at 500 here: the list shows what the file holds.
   if (stored > 0) FillFromSection(pluginList, kRuleSection, stored, accountIniPath);
   FillFromSection(hostList, kHostRuleSection, -1, accountIniPath);
+  for (HWND list : {hostList, pluginList}) {
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+  }
 }
 
 void AddHostRules(HWND hostList, HWND pluginList) {
-  if (lastFocusedRuleList != 2) return;
+  if (lastFocusedRuleList != kHostRuleListFocused) return;
   for (int row = NextSelectedRow(hostList, -1); row != -1; row = NextSelectedRow(hostList, row))
     CopyRow(hostList, row, pluginList, RowCount(pluginList));
   SetFocus(hostList);
 }
 
 void DeleteRules(HWND pluginList) {
-  if (lastFocusedRuleList != 1) return;
+  if (lastFocusedRuleList != kPluginRuleListFocused) return;
   // After a deletion the next row has taken the deleted one's index.
   for (int row = NextSelectedRow(pluginList, -1); row != -1; row = NextSelectedRow(pluginList, row - 1))
     SendMessageA(pluginList, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
@@ -213,12 +246,12 @@ void DeleteRules(HWND pluginList) {
 }
 
 void MoveRulesUp(HWND pluginList) {
-  if (lastFocusedRuleList != 1) return;
+  if (lastFocusedRuleList != kPluginRuleListFocused) return;
   FinishMove(pluginList, MoveSelectedRowsUp(LiveRows(pluginList)));
 }
 
 void MoveRulesDown(HWND pluginList) {
-  if (lastFocusedRuleList != 1) return;
+  if (lastFocusedRuleList != kPluginRuleListFocused) return;
   FinishMove(pluginList, MoveSelectedRowsDown(LiveRows(pluginList), RowCount(pluginList)));
 }
 
@@ -238,13 +271,13 @@ int SaveRuleList(HWND pluginList, const char* accountIniPath) {
   int count = SavedRowCount(pluginList);
   char number[16];
   wsprintfA(number, "%d", count);
-  WritePrivateProfileStringA(kRuleSection, kRuleCountKey, number, accountIniPath);
+  if (!WritePrivateProfileStringA(kRuleSection, kRuleCountKey, number, accountIniPath)) return 0;
   for (int row = 0; row < count; ++row) {
     char value[kDialogTextSize];
     JoinRow(pluginList, row, value);
     char key[16];
     wsprintfA(key, kRuleKeyFormat, row + 1);
-    WritePrivateProfileStringA(kRuleSection, key, value, accountIniPath);
+    if (!WritePrivateProfileStringA(kRuleSection, key, value, accountIniPath)) return 0;
   }
   return 1;
 }

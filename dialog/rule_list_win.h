@@ -4,10 +4,8 @@
 
 #include <windows.h>
 
-// 0 while neither list has had the focus since the dialog opened, 1 when the
-// plug-in's list was the last to get it, 2 when the host's list was.
-extern int lastFocusedRuleList;
-
+// The buttons act on the list that last got the focus; tracking it
+// subclasses both lists until the dialog ends.
 void BeginRuleListTracking(HWND hostList, HWND pluginList);
 void EndRuleListTracking(HWND hostList, HWND pluginList);
 LRESULT CALLBACK HostRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
@@ -20,8 +18,9 @@ void MoveRulesUp(HWND pluginList);
 void MoveRulesDown(HWND pluginList);
 
 // Index of the first row among those that are saved whose joined value would
-// not fit the value buffer; -1 when every one fits.
+// be longer than the rule loader reads whole (255 bytes); -1 when every one fits.
 int FindUnsavableRule(HWND pluginList);
 // Writes the plug-in's list to Account.ini. Writes nothing and returns 0 when
-// a row would not fit (FindUnsavableRule); 1 when saved.
+// a row would not fit (FindUnsavableRule); returns 0 as well at the first
+// write that fails; 1 when saved.
 int SaveRuleList(HWND pluginList, const char* accountIniPath);

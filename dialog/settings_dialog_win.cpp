@@ -28,6 +28,20 @@ constexpr char kMailboxPathTooLong[] =
     "メールボックスのフォルダのパスが長すぎるため、設定を読み書きできません。";
 constexpr char kAccountPathTooLong[] =
     "アカウントのフォルダのパスが長すぎるため、振り分けの設定を読み書きできません。";
+constexpr char kSettingsNotWrittenFormat[] =
+    "設定をファイル「%s」に書き込めませんでした。\r\n"
+    "ほかのプログラムがこのファイルを開いていないか、書き込みの権限とディスクの空きを確かめてから、"
+    "もう一度OKを押してください。";
+constexpr char kRulesNotWrittenFormat[] =
+    "振り分けの設定をファイル「%s」に書き込めませんでした。\r\n"
+    "ほかのプログラムがこのファイルを開いていないか、書き込みの権限とディスクの空きを確かめてから、"
+    "もう一度OKを押してください。";
+constexpr char kColourNotWrittenFormat[] =
+    "色の設定をファイル「%s」に書き込めませんでした。\r\n"
+    "選んだ色はいまは使われますが、次に起動したときには元の色に戻ります。";
+constexpr char kRulesOverLimitFormat[] =
+    "振り分けの設定は500件までしか保存できません。\r\n"
+    "上から500件だけを保存し、残りの%d件は保存しません。よろしいですか？";
 constexpr char kRuleTooLongFormat[] =
     "上から%d番目の振り分けの設定は長すぎるため保存できません。\r\n"
     "この設定を削除してから、もう一度OKを押してください。";
@@ -63,14 +77,21 @@ bool PathsUsable(HWND dialog, const DialogContext& context) {
   return false;
 }
 
-void WriteSetting(const DialogContext& context, const char* key, const char* value) {
-  WritePrivateProfileStringA(kSettingsSection, key, value, context.settingsIniPath);
+bool WriteSetting(const DialogContext& context, const char* key, const char* value) {
+  return WritePrivateProfileStringA(kSettingsSection, key, value, context.settingsIniPath) != 0;
 }
 
-void WriteNumberSetting(const DialogContext& context, const char* key, int32_t value) {
+bool WriteNumberSetting(const DialogContext& context, const char* key, int32_t value) {
   char text[16];
   wsprintfA(text, "%d", value);
-  WriteSetting(context, key, text);
+  return WriteSetting(context, key, text);
+}
+
+// Names the file that could not be written; `format` holds one "%s".
+void TellNotWritten(HWND dialog, const char* format, const char* path) {
+  char text[kDialogTextSize];
+  wsprintfA(text, format, path);
+  MessageBoxA(dialog, text, kSavingCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool IsChecked(HWND dialog, int control) {
@@ -154,14 +175,46 @@ void RecaptionPartnerItem(HWND owner, int partner) {
   DrawMenuBar(owner);
 }
 
-void SavePartner(HWND dialog, const DialogContext& context, const PartnerFields& fields) {
+bool WritePartner(HWND dialog, const DialogContext& context, const PartnerFields& fields) {
   char name[kDialogTextSize];
   char address[kDialogTextSize];
   GetDlgItemTextA(dialog, fields.nameControl, name, sizeof name);
-  WriteSetting(context, fields.nameKey, name);
   GetDlgItemTextA(dialog, fields.addressControl, address, sizeof address);
-  WriteSetting(context, fields.addressKey, address);
+  return WriteSetting(context, fields.nameKey, name) && WriteSetting(context, fields.addressKey, address);
+}
+
+void ApplyPartner(HWND dialog, const PartnerFields& fields) {
+  char name[kDialogTextSize];
+  char address[kDialogTextSize];
+  GetDlgItemTextA(dialog, fields.nameControl, name, sizeof name);
+  GetDlgItemTextA(dialog, fields.addressControl, address, sizeof address);
   BuildPartnerIdentity(fields.partner, address, name);
+}
+
+int ChosenPartner(HWND dialog) { return IsChecked(dialog, IDC_TO_HONEY) ? kPartnerHoney : kPartnerDarling; }
+
+// Writes what the dialog shows to Mailbox.ini; false at the first key that
+// could not be written.
+bool WriteDialogSettings(HWND dialog, const DialogContext& context) {
+  int partner = ChosenPartner(dialog);
+  if (partner != PluginSettings.IsQelvo &&
+      !WriteSetting(context, "IsQelvo", partner == kPartnerHoney ? "1" : "0"))
+    return false;
+  for (const OptionBox& box : kOptionBoxes)
+    if (!WriteNumberSetting(context, box.key, IsChecked(dialog, box.control) ? 1 : 0)) return false;
+  return WritePartner(dialog, context, kHoneyFields) && WritePartner(dialog, context, kDarlingFields);
+}
+
+// Puts the written settings in force.
+void ApplyDialogSettings(HWND dialog, const DialogContext& context) {
+  int partner = ChosenPartner(dialog);
+  if (partner != PluginSettings.IsQelvo) {
+    PluginSettings.IsQelvo = partner;
+    RecaptionPartnerItem(context.owner, partner);
+  }
+  for (const OptionBox& box : kOptionBoxes) PluginSettings.*box.field = IsChecked(dialog, box.control) ? 1 : 0;
+  ApplyPartner(dialog, kHoneyFields);
+  ApplyPartner(dialog, kDarlingFields);
 }
 
 // Tells the user which rule cannot be saved whole and shows it; the dialog
@@ -179,29 +232,38 @@ bool RulesSavable(HWND dialog, const DialogContext& context) {
   return false;
 }
 
+// Rows past the 500 that are saved: the user says whether to save the rest
+// without them.
+bool RuleCountAccepted(HWND dialog, const DialogContext& context) {
+  int rows = static_cast<int>(SendMessageA(context.pluginList, LVM_GETITEMCOUNT, 0, 0));
+  if (rows <= kMaxRules) return true;
+  char text[kDialogTextSize];
+  wsprintfA(text, kRulesOverLimitFormat, rows - kMaxRules);
+  return MessageBoxA(dialog, text, kSavingCaption, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+}
+
+// Each file is written before what it holds is put in force, so that a
+// failed write leaves the dialog open with the user's edits, and pressing OK
+// again writes everything anew.
 void ConfirmSettings(HWND dialog, const DialogContext& context) {
-  if (!RulesSavable(dialog, context)) return;
-  int partner = IsChecked(dialog, IDC_TO_HONEY) ? kPartnerHoney : kPartnerDarling;
-  if (partner != PluginSettings.IsQelvo) {
-    PluginSettings.IsQelvo = partner;
-    WriteSetting(context, "IsQelvo", partner == kPartnerHoney ? "1" : "0");
-    RecaptionPartnerItem(context.owner, partner);
+  if (!RulesSavable(dialog, context) || !RuleCountAccepted(dialog, context)) return;
+  if (!WriteDialogSettings(dialog, context)) {
+    TellNotWritten(dialog, kSettingsNotWrittenFormat, context.settingsIniPath);
+    return;
   }
-  for (const OptionBox& box : kOptionBoxes) {
-    int32_t value = IsChecked(dialog, box.control) ? 1 : 0;
-    PluginSettings.*box.field = value;
-    WriteNumberSetting(context, box.key, value);
+  ApplyDialogSettings(dialog, context);
+  if (!SaveRuleList(context.pluginList, context.accountIniPath)) {
+    TellNotWritten(dialog, kRulesNotWrittenFormat, context.accountIniPath);
+    return;
   }
-  SavePartner(dialog, context, kHoneyFields);
-  SavePartner(dialog, context, kDarlingFields);
-  SaveRuleList(context.pluginList, context.accountIniPath);
   LoadRules(context.accountIniPath);
   EndRuleListTracking(context.hostList, context.pluginList);
   EndDialog(dialog, IDOK);
 }
 
 void PickLevelColour(HWND dialog, const DialogContext& context, int32_t& colour, const char* key) {
-  if (ChooseQuoteColour(dialog, colour)) WriteNumberSetting(context, key, colour);
+  if (ChooseQuoteColour(dialog, colour) && !WriteNumberSetting(context, key, colour))
+    TellNotWritten(dialog, kColourNotWrittenFormat, context.settingsIniPath);
 }
 
 }  // namespace
@@ -227,6 +289,9 @@ int ChooseQuoteColour(HWND owner, int32_t& colour) {
 }
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  // The lists notify the dialog of every row they are given: only the two
+  // messages handled here ask the host for the paths.
+  if (message != WM_INITDIALOG && message != WM_COMMAND) return FALSE;
   DialogContext context = ContextOf(dialog);
   if (message == WM_INITDIALOG) {
     if (!PathsUsable(dialog, context)) {
@@ -236,7 +301,6 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     InitSettingsDialog(dialog, context);
     return TRUE;
   }
-  if (message != WM_COMMAND) return FALSE;
   switch (LOWORD(wParam)) {
     case IDOK:
       ConfirmSettings(dialog, context);

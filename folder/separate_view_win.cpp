@@ -52,7 +52,9 @@ int MarkSeparateView(HWND folder, LPCSTR mailPath) {
 }  // namespace
 
 extern "C" int WINAPI APCFolderPreOpenView(HWND folder, LPSTR mailPath) {
-  if (PluginSettings.another == 0) return 1;
+  // No path names no mail: the host opens whatever it meant, and a pair
+  // under way stays under way.
+  if (mailPath == nullptr || PluginSettings.another == 0) return 1;
   if (preOpenPending == 0) return DivertToSeparateWindow(folder, mailPath);
   return MarkSeparateView(folder, mailPath);
 }

@@ -1,10 +1,10 @@
 // The region run scan over arbitrary sizes and pixels: every opaque pixel
 // covered by exactly one rectangle, each rectangle a whole run of its row,
-// the buffer size exact or refused.
+// the buffer size exact (bounded) or refused.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "receipt/popup_region.h"
@@ -42,9 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 8) {
     int32_t width = Int32At(data), height = Int32At(data + 4);
     size_t bufferSize = kovinard::RegionBufferSize(width, height);
-    bool fits = width >= 0 && height >= 0 &&
-                (static_cast<unsigned __int128>(width) * height + 2) * 16 <= std::numeric_limits<uint32_t>::max();
-    Check(fits ? bufferSize == (static_cast<uint64_t>(width) * height + 2) * 16 : bufferSize == 0);
+    uint64_t rectangles = std::min<uint64_t>(static_cast<uint64_t>(width) * height, kovinard::kMaxRegionRectangles);
+    Check(width >= 0 && height >= 0 ? bufferSize == (rectangles + 2) * 16 : bufferSize == 0);
   }
   if (size < 2) return 0;
   int32_t width = data[0] % 48, height = data[1] % 48;

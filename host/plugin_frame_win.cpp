@@ -1,17 +1,16 @@
-#include "host/plugin_frame_win.h"
+#include <windows.h>
 
 #include <commctrl.h>
 
 #include "host/bounded_text.h"
 #include "host/entry_points.h"
 #include "host/host_api.h"
+#include "host/host_timers_win.h"
 #include "host/plugin_texts.h"
 #include "quote/view_hook_win.h"
 #include "receipt/popup_window_win.h"
 #include "settings/settings_store.h"
 #include "settings/settings_store_win.h"
-
-HBITMAP popupBitmap;
 
 namespace {
 
@@ -46,18 +45,22 @@ extern "C" int WINAPI APCVersionInfo(HWND owner) {
   return MessageBoxA(owner, kovinard::kAboutText, kovinard::kAboutCaption, MB_OK);
 }
 
+// The popup is made before the settings are read: a start-up that fails
+// leaves them as a start-up without a picture does.
 extern "C" int WINAPI APCStartUp(DWORD) {
   popupBitmap = FindPopupPicture();
   if (popupBitmap == nullptr) return 0;
+  if (!CreatePopupWindow()) {
+    ReleasePopup();
+    return 0;
+  }
   LoadSettings();
-  CreatePopupWindow();
   InitListViewControls();
   return 1;
 }
 
 extern "C" void WINAPI APCCleanUp() {
   ReleaseViewHooks();
-  if (popupWindow != nullptr) DestroyWindow(popupWindow);
-  if (popupBitmap != nullptr) DeleteObject(popupBitmap);
-  popupBitmap = nullptr;
+  CancelHostTimers();
+  ReleasePopup();
 }

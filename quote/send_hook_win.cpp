@@ -4,6 +4,7 @@
 
 #include "host/entry_points.h"
 #include "host/host_api.h"
+#include "host/host_timers_win.h"
 #include "quote/quote_marks_win.h"
 #include "quote/recolour_win.h"
 #include "settings/settings_store.h"
@@ -99,8 +100,8 @@ LRESULT CALLBACK SendEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM
     case EM_SETCHARFORMAT:
       if (wParam != SCF_DEFAULT) break;
       RereadTextColour();
-      HostApi.APASetTimer(kRecolourDelayMilliseconds, RecolourTimerCallback,
-                          reinterpret_cast<DWORD>(editor));
+      RequestHostTimer(kRecolourDelayMilliseconds, RecolourTimerCallback,
+                       reinterpret_cast<DWORD>(editor));
       break;
   }
   return PassToEditor(editor, message, wParam, lParam);

@@ -28,15 +28,23 @@ struct RegionHeader {
 };
 static_assert(sizeof(RegionRect) == 16 && sizeof(RegionHeader) == 32, "the system's layout");
 
-// Bytes of the buffer with room for one rectangle per pixel and the header,
-// (width x height + 2) x 16; 0 when a side is negative or the size would not
-// fit 32 bits, so that no buffer is ever short.
+// The most rectangles a shape is built from. The system's work to build a
+// region grows faster than its rectangles; a picture with more runs than this
+// is shown unshaped, as its whole rectangle.
+inline constexpr uint32_t kMaxRegionRectangles = 65536;
+// What the scan answers for a picture with more runs than kMaxRegionRectangles.
+inline constexpr uint32_t kTooManyRuns = 0xFFFFFFFF;
+
+// Bytes of the buffer with room for the header and one rectangle per pixel,
+// but for no more than kMaxRegionRectangles: (min(width x height,
+// kMaxRegionRectangles) + 2) x 16; 0 when a side is negative.
 size_t RegionBufferSize(int32_t width, int32_t height);
 
-// Appends one rectangle per run of opaque pixels of row `y`, left to right;
-// returns the new number of rectangles.
+// Appends one rectangle per run of opaque pixels of row `y`, left to right,
+// to the `count` already in `rectangles`, which has room for `capacity`.
+// Returns the new number of rectangles, or kTooManyRuns when a run found no room.
 uint32_t AppendRowRuns(const uint32_t* row, int32_t width, int32_t y, RegionRect* rectangles,
-                       uint32_t count);
+                       uint32_t count, uint32_t capacity);
 
 // Fetches row `y` counted from the top into `row` (width pixels); false when
 // the row could not be had.
@@ -44,7 +52,8 @@ using RowFetch = bool (*)(void* picture, int32_t y, uint32_t* row);
 
 // Scans the picture row by row from the top into `buffer` (RegionBufferSize
 // bytes): the header, then the rectangles. A row that cannot be fetched adds
-// nothing. Returns the number of rectangles.
+// nothing. Returns the number of rectangles; kTooManyRuns, with the buffer
+// holding no description, as soon as they would pass kMaxRegionRectangles.
 uint32_t DescribeRegion(int32_t width, int32_t height, RowFetch fetch, void* picture, uint32_t* row,
                         void* buffer);
 

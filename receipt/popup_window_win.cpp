@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 
-#include "host/plugin_frame_win.h"
+#include "host/host_api.h"
 #include "receipt/popup_region.h"
 
+HBITMAP popupBitmap;
 HWND popupWindow;
 
 namespace {
@@ -37,6 +38,26 @@ bool PictureSize(HBITMAP picture, BITMAP& size) {
   return GetObjectA(picture, sizeof size, &size) != 0;
 }
 
+// The class is this library's own (registered with its instance), so that a
+// class left by an earlier copy loaded at another address is never the one
+// used; one left under this same instance is replaced.
+bool RegisterPopupClass() {
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = PopupWindowProc;
+  windowClass.hInstance = pluginInstance;
+  windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  windowClass.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  windowClass.lpszClassName = kPopupClass;
+  if (RegisterClassExA(&windowClass)) return true;
+  if (GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  UnregisterClassA(kPopupClass, pluginInstance);
+  return RegisterClassExA(&windowClass) != 0;
+}
+
 }  // namespace
 
 HRGN BuildBitmapRegion(HBITMAP picture) {
@@ -65,7 +86,9 @@ HRGN BuildBitmapRegion(HBITMAP picture) {
   uint32_t count = kovinard::DescribeRegion(size.bmWidth, size.bmHeight, FetchPictureRow, &rows, row, buffer);
   std::free(row);
   DeleteDC(context);
-  HRGN region = ExtCreateRegion(nullptr, kovinard::DescribedSize(count), static_cast<RGNDATA*>(buffer));
+  HRGN region = count == kovinard::kTooManyRuns
+                    ? CreateRectRgn(0, 0, size.bmWidth, size.bmHeight)
+                    : ExtCreateRegion(nullptr, kovinard::DescribedSize(count), static_cast<RGNDATA*>(buffer));
   std::free(buffer);
   return region;
 }
@@ -127,26 +150,29 @@ LRESULT CALLBACK PopupWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   }
 }
 
-void CreatePopupWindow() {
-  WNDCLASSEXA windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = PopupWindowProc;
-  windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-  windowClass.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  windowClass.lpszClassName = kPopupClass;
-  RegisterClassExA(&windowClass);
+int CreatePopupWindow() {
+  if (!RegisterPopupClass()) return 0;
   popupWindow = CreateWindowExA(0, kPopupClass, kPopupTitle, WS_POPUP, kPopupX, kPopupY, 0, 0,
-                                nullptr, nullptr, nullptr, nullptr);
-  if (popupWindow == nullptr) return;
+                                nullptr, nullptr, pluginInstance, nullptr);
+  if (popupWindow == nullptr) {
+    UnregisterClassA(kPopupClass, pluginInstance);
+    return 0;
+  }
   ShowWindow(popupWindow, SW_HIDE);
   RECT place;
   GetWindowRect(popupWindow, &place);
   SetWindowPos(popupWindow, HWND_TOPMOST, place.left, place.top, place.right - place.left,
                place.bottom - place.top, SWP_NOACTIVATE);
   UpdateWindow(popupWindow);
+  return 1;
+}
+
+void ReleasePopup() {
+  if (popupWindow != nullptr) DestroyWindow(popupWindow);
+  popupWindow = nullptr;
+  UnregisterClassA(kPopupClass, pluginInstance);
+  if (popupBitmap != nullptr) DeleteObject(popupBitmap);
+  popupBitmap = nullptr;
 }
 
 void ShowPopup() {

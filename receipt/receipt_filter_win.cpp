@@ -3,6 +3,7 @@
 #include "host/bounded_text.h"
 #include "host/entry_points.h"
 #include "host/host_api.h"
+#include "host/host_timers_win.h"
 #include "receipt/popup_window_win.h"
 #include "receipt/receipt_filter.h"
 #include "receipt/rule_store.h"
@@ -15,7 +16,7 @@ constexpr DWORD kPopupMilliseconds = 2000;
 
 void AnnouncePartner() {
   ShowPopup();
-  HostApi.APASetTimer(kPopupMilliseconds, HidePopupCallback, 0);
+  RequestHostTimer(kPopupMilliseconds, HidePopupCallback, 0);
 }
 
 uint32_t ImportIntoFolder(const char* mailPath, const char* folderPath) {

@@ -33,13 +33,12 @@ UINT WINAPI APARegistCallback(standin::internal::MenuCallback callback, DWORD da
 
 DWORD WINAPI APASetTimer(DWORD milliseconds, standin::internal::TimerCallback callback, DWORD data) {
   RecordCall("APASetTimer", {Number(milliseconds), Handle(reinterpret_cast<void*>(callback)), Number(data)});
-  standin::internal::StartHostTimer(milliseconds, callback, data);
-  return 1;
+  return standin::internal::StartHostTimer(milliseconds, callback, data);
 }
 
 DWORD WINAPI APAKillTimer(DWORD timer) {
   RecordCall("APAKillTimer", {Number(timer)});
-  return 0;  // the stand-in's timers fire once and need no cancelling
+  return standin::internal::KillHostTimer(timer);
 }
 
 DWORD WINAPI APAIsBusy() {

@@ -234,14 +234,18 @@ bool DispatchMenuCallback(HWND window, UINT command) {
 
 void ForgetMenuCallbacks() { menuCallbacks.clear(); }
 
-void ForgetHostTimers() {
-  for (const auto& [id, timer] : timers) KillTimer(nullptr, id);
-  timers.clear();
-}
-
-void StartHostTimer(DWORD milliseconds, TimerCallback callback, DWORD data) {
+DWORD StartHostTimer(DWORD milliseconds, TimerCallback callback, DWORD data) {
   UINT_PTR id = SetTimer(nullptr, 0, milliseconds, FireHostTimer);
   if (id) timers[id] = {callback, data};
+  return static_cast<DWORD>(id);
+}
+
+DWORD KillHostTimer(DWORD timer) {
+  auto found = timers.find(timer);
+  if (found == timers.end()) return 0;
+  KillTimer(nullptr, found->first);
+  timers.erase(found);
+  return 1;
 }
 
 WindowKind KindOf(HWND window) {
@@ -324,8 +328,6 @@ void CloseAllWindows() {
     DestroyWindow(window);
     Forget(window);
   }
-  for (auto& [id, timer] : timers) KillTimer(nullptr, id);
-  timers.clear();
 }
 
 }  // namespace standin

@@ -35,13 +35,10 @@ void UnloadPlugin() {
   CloseAllWindows();
   if (auto cleanUp = PluginFunction<void(WINAPI*)()>("APCCleanUp")) cleanUp();
   internal::ForgetMenuCallbacks();
-  internal::ForgetHostTimers();
+  // Timers and window classes are left as the client leaves them: the
+  // plug-in's clean-up must have cancelled and unregistered its own.
   FreeLibrary(plugin);
   plugin = nullptr;
-  // A class registered without a module instance outlives the DLL; drop it so
-  // that the next load registers its own procedure.
-  UnregisterClassA("child01", nullptr);
-  UnregisterClassA("child01", GetModuleHandleA(nullptr));
 }
 
 }  // namespace standin

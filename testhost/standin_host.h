@@ -53,7 +53,8 @@ std::string ExeDirectory();
 // ---- The plug-in ------------------------------------------------------------
 // Loads the plug-in DLL as the client does; false when the load was refused.
 bool LoadPlugin(const char* path = "Kovinard.dll");
-// Runs APCCleanUp and unloads the DLL (and the popup class it registered).
+// Runs APCCleanUp and unloads the DLL; the timers and window classes the
+// plug-in left are left, as the client leaves them.
 void UnloadPlugin();
 HMODULE PluginModule();
 // Address of an exported entry point, or null when the DLL lacks it.

@@ -16,11 +16,12 @@ UINT RegisterMenuCallback(MenuCallback callback, DWORD data);
 bool DispatchMenuCallback(HWND window, UINT command);
 // Drops every registration; the plug-in that made them is being unloaded.
 void ForgetMenuCallbacks();
-// Cancels the timers not yet fired: their callbacks live in the plug-in that
-// is being unloaded.
-void ForgetHostTimers();
-
-void StartHostTimer(DWORD milliseconds, TimerCallback callback, DWORD data);
+// One-shot timers. Like the client, the stand-in keeps them when a plug-in is
+// unloaded: cancelling them is the plug-in's clean-up.
+// Starts one; its number (the value the callback gets), 0 when none.
+DWORD StartHostTimer(DWORD milliseconds, TimerCallback callback, DWORD data);
+// Cancels a timer not yet fired; 0 when no such timer is pending.
+DWORD KillHostTimer(DWORD timer);
 
 enum class WindowKind { None, Folder, View, Send };
 WindowKind KindOf(HWND window);

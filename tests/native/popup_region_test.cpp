@@ -102,11 +102,12 @@ TEST(PopupRegion, RowThatCannotBeFetchedAddsNothing) {
   EXPECT_EQ(region.rectangles, (std::vector<RegionRect>{{0, 0, 2, 1}, {0, 2, 2, 3}}));
 }
 
-TEST(PopupRegion, BufferSizeNeverOverflows) {
+TEST(PopupRegion, BufferSizeIsBoundedAndNeverOverflows) {
+  constexpr uint64_t kBounded = (kovinard::kMaxRegionRectangles + 2ull) * 16;
   struct Case {
     int32_t width;
     int32_t height;
-    uint64_t size;  // 0: too large or not a picture
+    uint64_t size;  // 0: not a picture
   };
   const Case cases[] = {
       {1, 1, 48},
@@ -114,13 +115,49 @@ TEST(PopupRegion, BufferSizeNeverOverflows) {
       {0, 5, 32},
       {-1, 5, 0},
       {5, -1, 0},
-      {65535, 4095, (65535ull * 4095 + 2) * 16},  // just under 4 GiB
-      {65536, 4096, 0},                           // 4 GiB and more: does not fit 32 bits
-      {0x7FFFFFFF, 0x7FFFFFFF, 0},
-      {0x10000, 0x10000, 0},                      // wraps to 32 in 32-bit arithmetic
+      {256, 256, kBounded},  // exactly one rectangle per pixel at the bound
+      {257, 256, kBounded},
+      {65535, 4095, kBounded},
+      {0x7FFFFFFF, 0x7FFFFFFF, kBounded},
+      {0x10000, 0x10000, kBounded},  // wraps to 0 in 32-bit arithmetic
   };
   for (const Case& c : cases)
     EXPECT_EQ(kovinard::RegionBufferSize(c.width, c.height), c.size) << c.width << "x" << c.height;
+}
+
+// Rows of alternating pixels, opaque first: one run per two pixels.
+bool FetchAlternatingRow(void* source, int32_t, uint32_t* row) {
+  int32_t width = *static_cast<int32_t*>(source);
+  for (int32_t x = 0; x < width; ++x) row[x] = x % 2 ? M : W;
+  return true;
+}
+
+TEST(PopupRegion, MoreRunsThanTheBoundGiveNoDescription) {
+  struct Case {
+    int32_t width;
+    int32_t height;
+    uint32_t result;
+  };
+  constexpr uint32_t kBound = kovinard::kMaxRegionRectangles;
+  const Case cases[] = {
+      {512, kBound / 256, kBound},            // exactly the bound
+      {512, kBound / 256 + 1, kovinard::kTooManyRuns},
+      {2 * kBound + 1, 1, kovinard::kTooManyRuns},  // one row alone passes it
+      {4000, 4000, kovinard::kTooManyRuns},
+  };
+  for (const Case& c : cases) {
+    size_t size = kovinard::RegionBufferSize(c.width, c.height);
+    std::vector<unsigned char> buffer(size);
+    std::vector<uint32_t> row(c.width);
+    int32_t width = c.width;
+    uint32_t count = kovinard::DescribeRegion(c.width, c.height, FetchAlternatingRow, &width, row.data(),
+                                              buffer.data());
+    EXPECT_EQ(count, c.result) << c.width << "x" << c.height;
+    if (count == kovinard::kTooManyRuns) continue;
+    RegionHeader header;
+    std::memcpy(&header, buffer.data(), sizeof header);
+    EXPECT_EQ(header.describedSize, size);
+  }
 }
 
 }  // namespace

@@ -311,4 +311,101 @@ TEST_F(ArrivalPopupTest, WithoutAPictureThereIsNoPopupAndMailIsKept) {
   EXPECT_EQ(standin::FilesIn("inbox").size(), 1u);
 }
 
+// Refuses to create windows of the popup's class, as a system out of
+// resources would.
+LRESULT CALLBACK RefusePopupWindows(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    LPCSTR className = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->lpszClass;
+    if (!IS_INTRESOURCE(className) && lstrcmpA(className, "child01") == 0) return 1;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(ArrivalPopupTest, StartUpFailsWhenThePopupCannotBeCreatedAndLeavesNothingBehind) {
+  HHOOK refusal = SetWindowsHookExA(WH_CBT, RefusePopupWindows, nullptr, GetCurrentThreadId());
+  ASSERT_NE(refusal, nullptr);
+  CreateDirectoryA((standin::Config().mailboxDir + "plugins").c_str(), nullptr);
+  wine_test::WriteFileBytes(standin::Config().mailboxDir + "plugins\\Kovinard.bmp", BitmapFile(TestPicture(), 24));
+  wine_test::WriteIni(MailboxIni(), "WEXORIM", "Haddr", "mine@example.com");
+  LoadPlugin();
+  standin::ClearCalls();
+  EXPECT_EQ(standin::StartPlugin(), 0);
+  UnhookWindowsHookEx(refusal);
+  // As without a picture: the settings were not read (the mailbox was asked
+  // for once, for the picture's third place), no class is left.
+  EXPECT_EQ(standin::CallsTo("APAGetMailbox").size(), 1u);
+  WNDCLASSEXA found = {sizeof found};
+  EXPECT_FALSE(GetClassInfoExA(standin::PluginModule(), "child01", &found));
+  EXPECT_EQ(FindPopup(), nullptr);
+  EXPECT_EQ(ReceiveFrom("honey@example.com"), 0);
+  standin::PumpMessages(2500);
+  EXPECT_EQ(standin::FilesIn("inbox").size(), 1u);
+  // A later start-up, able to create it, has the popup.
+  EXPECT_EQ(standin::StartPlugin(), 1);
+  HWND popup = FindPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(ReceiveFrom("mine@example.com"), 0);
+  EXPECT_TRUE(IsWindowVisible(popup));
+}
+
+TEST_F(ArrivalPopupTest, ClassLeftByAnotherCopyIsNotTheOneUsed) {
+  // A class of the same name that some earlier copy left registered for the
+  // client's own module, with a procedure that is not the popup's.
+  WNDCLASSEXA stale = {sizeof stale};
+  stale.lpfnWndProc = DefWindowProcA;
+  stale.hInstance = GetModuleHandleA(nullptr);
+  stale.lpszClassName = "child01";
+  ASSERT_TRUE(RegisterClassExA(&stale));
+  Picture picture = TestPicture();
+  HWND popup = PopupShownForHoney(24);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(IsWindowVisible(popup));
+  EXPECT_EQ(WindowRegionRuns(popup), OpaqueRuns(picture));
+  standin::UnloadPlugin();
+  UnregisterClassA("child01", GetModuleHandleA(nullptr));
+}
+
+TEST_F(ArrivalPopupTest, ManyPartnersMailsAtOnceHideThePopupOnTimeAndLeaveRoomForOtherTimers) {
+  StartWithPicture(BitmapFile(TestPicture(), 24));
+  HWND popup = FindPopup();
+  ASSERT_NE(popup, nullptr);
+  for (int mail = 0; mail < 200; ++mail) ReceiveFrom("honey@example.com");
+  EXPECT_TRUE(IsWindowVisible(popup));
+  EXPECT_LT(standin::PendingHostTimers(), 200u);
+  // A send window's re-colouring still gets its timer and runs.
+  standin::ClearCalls();
+  HWND send = standin::CreateSendWindow("someone@example.com", "> quoted\r\n");
+  EXPECT_FALSE(standin::CallsTo("APASetTimer").empty());
+  EXPECT_TRUE(standin::PumpUntil([&] { return !IsWindowVisible(popup); }, 10000));
+  EXPECT_TRUE(standin::PumpUntil([] { return standin::PendingHostTimers() == 0; }, 5000));
+  standin::CloseSendWindow(send);
+}
+
+TEST_F(ArrivalPopupTest, PictureWithMoreRunsThanAShapeTakesShowsUnshaped) {
+  // Alternating columns: one run per two pixels, width / 2 runs a row.
+  struct Case {
+    int width;
+    int height;
+    bool shaped;
+  };
+  const Case cases[] = {{512, 256, true}, {514, 256, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    standin::UnloadPlugin();
+    Picture picture = {c.width, c.height, [](int x, int) { return x % 2 ? kMagenta : Colour{0, 0, 0}; }};
+    StartWithPicture(BitmapFile(picture, 24));
+    HWND popup = FindPopup();
+    ASSERT_NE(popup, nullptr);
+    RECT place;
+    GetWindowRect(popup, &place);
+    EXPECT_EQ(place.right - place.left, c.width);
+    EXPECT_EQ(place.bottom - place.top, c.height);
+    RowSpans whole;
+    for (int y = 0; y < c.height; ++y) whole[y] = {{0, c.width}};
+    EXPECT_EQ(WindowRegionRuns(popup), c.shaped ? OpaqueRuns(picture) : whole);
+    EXPECT_EQ(ReceiveFrom("honey@example.com"), 0);
+    EXPECT_TRUE(IsWindowVisible(popup));
+  }
+}
+
 }  // namespace

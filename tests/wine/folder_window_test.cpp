@@ -318,4 +318,26 @@ TEST_F(FolderWindowTest, MailWithoutEntryNameIsLeftToTheHost) {
   }
 }
 
+TEST_F(FolderWindowTest, NullPathIsLeftToTheHostAndKeepsThePairAsItWas) {
+  standin::Config().nestedPreOpenView = false;
+  StartWith({{"another", "1"}});
+  HWND folder = standin::CreateFolderWindow();
+  std::string mail = AddMail("0001.txt", "first mail");
+  auto preOpen = standin::PluginFunction<PreOpenView>("APCFolderPreOpenView");
+  ASSERT_NE(preOpen, nullptr);
+  standin::ClearCalls();
+  EXPECT_EQ(preOpen(folder, nullptr), 1);
+  EXPECT_TRUE(standin::Calls().empty());
+  // The first call of a pair still diverts, and a null path between the two
+  // calls neither marks nor ends the pair.
+  std::string path = mail;
+  EXPECT_EQ(CallPreOpenView(folder, path), 0);
+  standin::ClearCalls();
+  EXPECT_EQ(preOpen(folder, nullptr), 1);
+  EXPECT_TRUE(standin::Calls().empty());
+  path = mail;
+  EXPECT_EQ(CallPreOpenView(folder, path), 1);
+  EXPECT_EQ(standin::CallsTo("APAMarkMail").size(), 1u);
+}
+
 }  // namespace

@@ -1,5 +1,9 @@
 // The plug-in frame through the real DLL in the stand-in host: the export and
 // import tables, the refused load, the about box, start-up and clean-up.
+#include <windows.h>
+
+#include <richedit.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -124,6 +128,81 @@ TEST_F(FrameTest, CleanUpAfterFailedStartUpAndThreadNotificationsAreHarmless) {
   EXPECT_STREQ(name(), "Kovinard plugin ver1.06b");
   standin::UnloadPlugin();  // APCCleanUp with nothing to destroy
   SUCCEED();
+}
+
+// A partner's mail as the client receives it; the popup shows for it.
+void ReceivePartnersMail(const std::string& root) {
+  std::string path = root + "\\incoming.txt";
+  wine_test::WriteFileBytes(path, "From: honey@example.com\r\nSubject: hi\r\n\r\nbody\r\n");
+  EXPECT_EQ(standin::ReceiveMail(path), 0);
+}
+
+HWND Popup() { return wine_test::OwnWindowOfClass("child01"); }
+
+TEST_F(FrameTest, CleanUpCancelsThePendingTimersAndNoneThatFired) {
+  LoadAndStartPlugin();
+  ReceivePartnersMail(Root());
+  ASSERT_NE(Popup(), nullptr);
+  // This one fires: its number may be the host's for another timer later.
+  ASSERT_TRUE(standin::PumpUntil([] { return standin::PendingHostTimers() == 0; }, 10000));
+  ReceivePartnersMail(Root());
+  HWND send = standin::CreateSendWindow("someone@example.com", "> quoted\r\n");
+  HWND editor = standin::SendEditor(send);
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  size_t pending = standin::PendingHostTimers();
+  EXPECT_GE(pending, 2u) << "the popup's timer and the re-colouring's";
+  standin::ClearCalls();
+  standin::CloseSendWindow(send);
+  standin::PluginFunction<void(WINAPI*)()>("APCCleanUp")();
+  EXPECT_EQ(standin::PendingHostTimers(), 0u);
+  EXPECT_EQ(standin::CallsTo("APAKillTimer").size(), pending);
+  // With the library gone, the client's loop runs on past the timers' time,
+  // and the plug-in loads and starts again.
+  standin::UnloadPlugin();
+  standin::PumpMessages(2500);
+  LoadAndStartPlugin();
+  EXPECT_NE(Popup(), nullptr);
+}
+
+TEST_F(FrameTest, CleanUpUnregistersThePopupClass) {
+  LoadAndStartPlugin();
+  HMODULE plugin = standin::PluginModule();
+  WNDCLASSEXA found = {sizeof found};
+  EXPECT_TRUE(GetClassInfoExA(plugin, "child01", &found));
+  standin::PluginFunction<void(WINAPI*)()>("APCCleanUp")();
+  EXPECT_FALSE(GetClassInfoExA(plugin, "child01", &found));
+  EXPECT_FALSE(GetClassInfoExA(nullptr, "child01", &found));
+  EXPECT_EQ(Popup(), nullptr);
+}
+
+DWORD ImageSize(HMODULE module) {
+  auto* base = reinterpret_cast<const BYTE*>(module);
+  auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  return reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew)->OptionalHeader.SizeOfImage;
+}
+
+TEST_F(FrameTest, ReloadAtAnotherAddressGetsAWorkingPopup) {
+  LoadAndStartPlugin();
+  HMODULE first = standin::PluginModule();
+  DWORD size = ImageSize(first);
+  standin::UnloadPlugin();
+  // The old copy's place stays taken, so the next copy lands elsewhere and
+  // anything still pointing into the old one would fault.
+  void* held = VirtualAlloc(first, size, MEM_RESERVE, PAGE_NOACCESS);
+  ASSERT_EQ(held, static_cast<void*>(first));
+  LoadAndStartPlugin();
+  EXPECT_NE(standin::PluginModule(), first);
+  HWND popup = Popup();
+  ASSERT_NE(popup, nullptr);
+  ReceivePartnersMail(Root());
+  EXPECT_TRUE(IsWindowVisible(popup));
+  RECT place;
+  GetWindowRect(popup, &place);
+  EXPECT_GT(place.right - place.left, 0) << "shaped by the new copy's window procedure";
+  standin::UnloadPlugin();
+  VirtualFree(held, 0, MEM_RELEASE);
 }
 
 }  // namespace

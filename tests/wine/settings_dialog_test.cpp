@@ -8,6 +8,7 @@
 
 #include <array>
 #include <set>
+#include <utility>
 
 #include "tests/wine_support/dialog_driver.h"
 #include "tests/wine_support/wine_test_support.h"
@@ -509,6 +510,10 @@ TEST_F(SettingsDialogTest, ListsFillFromTheirSectionsUpToTheirEnds) {
        "Rule4=4: a: x\r\nRule5=5: a: x\r\nRule6=6: a: x\r\nRule7=7: a: x\r\nRule9=9: a: x\r\n",
        "", "1234567"},
       {"[Distribute]\r\nRule1=1: a: x\r\nRule2=NULL\r\nRule3=3: a: x\r\n", "", "1"},
+      // As each key alone reads: names in any case, the first of a key, quotes off.
+      {"[WEXORIM]\r\nRuleNumber=4\r\nrule2=\"B: b: x\"\r\nRule1 = A: a: x\r\nRule1=Z: z: x\r\n"
+       "RULE3='C: c: x'\r\nRule04=D: d: x\r\n",
+       "ABC", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.accountIni);
@@ -648,8 +653,10 @@ TEST_F(SettingsDialogTest, SavingKeepsAtMost500RulesAndLeavesOlderKeys) {
   std::string saved500 = "[WEXORIM]\r\nRuleNumber=500\r\n";
   for (int i = 1; i <= 500; ++i) saved500 += "Rule" + std::to_string(i) + "=H" + std::to_string(i) + ": s: f\r\n";
   saved500 += "Rule501=H501: s: f\r\n";
+  std::string boxText;
   const std::vector<Case> cases = {
-      {manyRules, {[] { Click(IDOK); }}, saved500},
+      // The user is told that only 500 are kept, and agrees.
+      {manyRules, {[] { Click(IDOK); }, [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); }}, saved500},
       {"[WEXORIM]\r\nRuleNumber=2\r\nRule1=P: p: p\r\nRule2=Q: q: q\r\n",
        {[] {
          Focus(kPluginList);
@@ -668,6 +675,135 @@ TEST_F(SettingsDialogTest, SavingKeepsAtMost500RulesAndLeavesOlderKeys) {
     TearDown();
   }
   SetUp();
+  EXPECT_EQ(boxText, "振り分けの設定は500件までしか保存できません。\r\n"
+                     "上から500件だけを保存し、残りの1件は保存しません。よろしいですか？");
+}
+
+TEST_F(SettingsDialogTest, MoreThan500RulesCanBeKeptForEditingInsteadOfSaving) {
+  std::string manyRules = "[WEXORIM]\r\nRuleNumber=502\r\n";
+  for (int i = 1; i <= 502; ++i) manyRules += "Rule" + std::to_string(i) + "=H" + std::to_string(i) + ": s: f\r\n";
+  WriteAccountIni(manyRules);
+  LoadAndStartPlugin();
+  std::string boxText;
+  INT_PTR result = RunSetup(nullptr, {
+      [] { Click(IDOK); },
+      [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDCANCEL); },
+      [&] {
+        // Nothing written, the dialog open: the user deletes two and saves.
+        EXPECT_NE(Dialog(), nullptr);
+        EXPECT_FALSE(wine_test::FileExists(MailboxIni()));
+        Focus(kPluginList);
+        SelectRows(kPluginList, {0, 1});
+        Click(kDelete);
+        Click(IDOK);
+      },
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(boxText, "振り分けの設定は500件までしか保存できません。\r\n"
+                     "上から500件だけを保存し、残りの2件は保存しません。よろしいですか？");
+  std::string text = AccountIniText();
+  EXPECT_NE(text.find("RuleNumber=500\r\nRule1=H3: s: f\r\n"), std::string::npos) << text.substr(0, 80);
+}
+
+// ---- Files that cannot be written ----------------------------------------------
+
+// Holds a file open with no sharing, as another program may: nothing else
+// can open it until released.
+class FileHold {
+ public:
+  explicit FileHold(std::string path) : path_(std::move(path)) {}
+  ~FileHold() { Release(); }
+  bool Hold() {
+    file_ = CreateFileA(path_.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    return file_ != INVALID_HANDLE_VALUE;
+  }
+  void Release() {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  std::string path_;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+};
+
+const char kNotWrittenAdvice[] =
+    "ほかのプログラムがこのファイルを開いていないか、書き込みの権限とディスクの空きを確かめてから、"
+    "もう一度OKを押してください。";
+
+TEST_F(SettingsDialogTest, FileThatCannotBeWrittenIsNamedAndTheDialogKeepsTheEdits) {
+  struct Case {
+    bool mailbox;  // else Account.ini
+    const char* what;
+  };
+  const Case cases[] = {{true, "設定をファイル「"}, {false, "振り分けの設定をファイル「"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    WriteAccountIni("[WEXORIM]\r\nRuleNumber=2\r\nRule1=P: p: p\r\nRule2=Q: q: q\r\n");
+    LoadAndStartPlugin();
+    std::string path = c.mailbox ? MailboxIni() : AccountIni();
+    FileHold hold(path);
+    std::string boxText, nameAfterRefusal, rowsAfterRefusal;
+    bool openAfterRefusal = false;
+    INT_PTR result = RunSetup(nullptr, {
+        [&] {
+          Type(kHoneyName, "Edited Name");
+          Click(kUplow);
+          Focus(kPluginList);
+          SelectRows(kPluginList, {0});
+          Click(kDelete);
+          EXPECT_TRUE(hold.Hold());
+          Click(IDOK);
+        },
+        [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
+        [&] {
+          openAfterRefusal = Dialog() != nullptr;
+          nameAfterRefusal = WindowText(Control(kHoneyName));
+          rowsAfterRefusal = Names(kPluginList);
+          EXPECT_TRUE(Checked(kUplow));
+          hold.Release();
+          Click(IDOK);
+        },
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(boxText, std::string(c.what) + path + "」に書き込めませんでした。\r\n" + kNotWrittenAdvice);
+    EXPECT_EQ(nameAfterRefusal, "Edited Name");
+    EXPECT_EQ(rowsAfterRefusal, "Q");
+    // The second OK wrote everything and put it in force.
+    std::string settings = MailboxIniText();
+    EXPECT_NE(settings.find("uplow=1\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("Hname=Edited Name\r\n"), std::string::npos) << settings;
+    EXPECT_EQ(AccountIniText(), "[WEXORIM]\r\nRuleNumber=1\r\nRule1=Q: q: q\r\nRule2=Q: q: q\r\n");
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(SettingsDialogTest, PickedColourThatCannotBeWrittenIsTold) {
+  LoadAndStartPlugin();
+  FileHold hold(MailboxIni());
+  ASSERT_TRUE(hold.Hold());
+  std::string boxText;
+  RunSetup(nullptr, {
+      [] { Click(kLevel2); },
+      [&] {
+        HWND chooser = wine_test::FindOwnedDialog(Dialog());
+        ASSERT_NE(chooser, nullptr);
+        SetDlgItemTextA(chooser, kChooserRed, "10");
+        SetDlgItemTextA(chooser, kChooserGreen, "20");
+        SetDlgItemTextA(chooser, kChooserBlue, "30");
+        SendMessageA(chooser, WM_COMMAND, IDOK, 0);  // returns when the box is answered
+      },
+      [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
+      [&] { Click(IDCANCEL); },
+  });
+  hold.Release();
+  EXPECT_EQ(boxText, "色の設定をファイル「" + MailboxIni() +
+                         "」に書き込めませんでした。\r\n"
+                         "選んだ色はいまは使われますが、次に起動したときには元の色に戻ります。");
+  EXPECT_EQ(MailboxIniText(), "");
 }
 
 // ---- What cannot be saved whole ------------------------------------------------
@@ -707,6 +843,36 @@ TEST_F(SettingsDialogTest, RuleTooLongToSaveWholeIsShownAndNothingIsWritten) {
   EXPECT_EQ(AccountIniText(), "[WEXORIM]\r\nRuleNumber=1\r\nRule1=From: b: box2\r\nRule2=" +
                                   Repeat('X', 520) + ": a: box\r\n");
   EXPECT_TRUE(wine_test::FileExists(MailboxIni()));
+}
+
+TEST_F(SettingsDialogTest, RuleLongerThanTheLoaderReadsIsRefusedWithItsRow) {
+  // Joined as "header: search: folder"; the loader reads 255 bytes of it.
+  auto value = [](size_t length) { return "From: " + Repeat('s', 100) + ": " + Repeat('f', length - 108); };
+  const std::string fits = value(255), tooLong = value(256);
+  ASSERT_EQ(fits.size(), 255u);
+  WriteAccountIni("[Distribute]\r\nRule1=" + fits + "\r\nRule2=" + tooLong + "\r\n");
+  LoadAndStartPlugin();
+  std::string boxText;
+  INT_PTR result = RunSetup(nullptr, {
+      [] {
+        Focus(kHostList);
+        SelectRows(kHostList, {0, 1});
+        Click(kAdd);
+        Click(IDOK);
+      },
+      [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
+      [&] {
+        EXPECT_FALSE(wine_test::FileExists(MailboxIni()));
+        EXPECT_EQ(Names(kPluginList, LVIS_SELECTED), "From");
+        Click(kDelete);
+        Click(IDOK);
+      },
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(boxText, "上から2番目の振り分けの設定は長すぎるため保存できません。\r\n"
+                     "この設定を削除してから、もう一度OKを押してください。");
+  std::string text = AccountIniText();
+  EXPECT_NE(text.find("[WEXORIM]\r\nRuleNumber=1\r\nRule1=" + fits + "\r\n"), std::string::npos) << text;
 }
 
 TEST_F(SettingsDialogTest, PathTooLongForItsBufferIsReportedAndTheDialogDoesNotOpen) {

@@ -1,0 +1,80 @@
+// Opening the settings dialog with many rules in both sections of
+// Account.ini: the time from APCSetup until the dialog's loop first idles
+// (the lists filled and shown), by the number of rules.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/wine/bench_files.h"
+#include "testhost/standin_host.h"
+
+namespace {
+
+LARGE_INTEGER frequency;
+LARGE_INTEGER opened;
+
+std::string AccountIniWithRules(int count) {
+  std::string text = "[WEXORIM]\r\nRuleNumber=" + std::to_string(count) + "\r\n";
+  for (int i = 1; i <= count; ++i)
+    text += "Rule" + std::to_string(i) + "=Subject: word" + std::to_string(i) + ": inbox\r\n";
+  text += "[Distribute]\r\n";
+  for (int i = 1; i <= count; ++i)
+    text += "Rule" + std::to_string(i) + "=From: sender" + std::to_string(i) + ": trash\r\n";
+  return text;
+}
+
+// Runs once the dialog's modal loop has nothing else to do: notes the time
+// and cancels the dialog.
+void CALLBACK DialogIdle(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  QueryPerformanceCounter(&opened);
+  if (HWND dialog = FindWindowA("#32770", "直通メールの宛先")) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+}  // namespace
+
+// Arguments: the rule counts to try (default 500 2000 10000).
+int main(int argc, char** argv) {
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i) counts.push_back(std::max(0, atoi(argv[i])));
+  if (counts.empty()) counts = {500, 2000, 10000};
+  QueryPerformanceFrequency(&frequency);
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  std::string root = std::string(temp) + "kovinard-dialog-bench-" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(root.c_str(), nullptr);
+  standin::SetUpMailbox(root);
+  std::string plugins = standin::Config().mailboxDir + "plugins";
+  CreateDirectoryA(plugins.c_str(), nullptr);
+  CopyFileA((standin::ExeDirectory() + "\\assets\\Kovinard.bmp").c_str(), (plugins + "\\Kovinard.bmp").c_str(), FALSE);
+  std::string accountIni = standin::Config().accountDir + "Account.ini";
+  if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) || standin::StartPlugin() != 1) {
+    std::printf("settings dialog bench: the plug-in did not start\n");
+    return 1;
+  }
+  auto setup = standin::PluginFunction<INT_PTR(WINAPI*)(HWND)>("APCSetup");
+  std::printf("%-22s %12s\n", "rules in each section", "open s");
+  for (int count : counts) {
+    if (!bench::WriteFileBytes(accountIni, AccountIniWithRules(count))) {
+      std::printf("settings dialog bench: could not write Account.ini\n");
+      return 1;
+    }
+    LARGE_INTEGER start;
+    SetTimer(nullptr, 0, 0, DialogIdle);
+    QueryPerformanceCounter(&start);
+    setup(nullptr);
+    std::printf("%-22d %12.3f\n", count,
+                static_cast<double>(opened.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
+    std::fflush(stdout);
+  }
+  standin::UnloadPlugin();
+  DeleteFileA(accountIni.c_str());
+  DeleteFileA((plugins + "\\Kovinard.bmp").c_str());
+  for (const char* directory : {"\\plugins", "\\main\\inbox", "\\main\\trash", "\\main", ""})
+    RemoveDirectoryA((root + directory).c_str());
+  return 0;
+}

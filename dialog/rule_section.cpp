@@ -1,0 +1,72 @@
+#include "dialog/rule_section.h"
+
+#include "receipt/rule_store.h"
+
+namespace kovinard {
+
+namespace {
+
+constexpr std::string_view kRuleKeyPrefix = "rule";
+
+char FoldedLetter(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
+
+// The number n of a key spelled "Rule<n>" (n from 1, no leading zero); 0
+// for any other key.
+int RuleKeyNumber(std::string_view key) {
+  if (key.size() <= kRuleKeyPrefix.size() || key.size() > kRuleKeyPrefix.size() + 9) return 0;
+  for (size_t i = 0; i < kRuleKeyPrefix.size(); ++i)
+    if (FoldedLetter(key[i]) != kRuleKeyPrefix[i]) return 0;
+  std::string_view digits = key.substr(kRuleKeyPrefix.size());
+  if (digits[0] == '0') return 0;
+  int number = 0;
+  for (char digit : digits) {
+    if (digit < '0' || digit > '9') return 0;
+    number = number * 10 + (digit - '0');
+  }
+  return number;
+}
+
+std::string_view WithoutEnclosingQuotes(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+// The next line of the section, taken off its front; empty at the end (an
+// empty line ends a section's text).
+std::string_view TakeLine(std::string_view& section) {
+  std::string_view line = section.substr(0, section.find('\0'));
+  section.remove_prefix(line.size() < section.size() ? line.size() + 1 : line.size());
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string_view> NumberedRuleValues(std::string_view section, int limit, size_t valueLimit) {
+  // A list without gaps has no more keys than the section has lines.
+  size_t lines = 0;
+  for (std::string_view rest = section; !TakeLine(rest).empty();) ++lines;
+  // Index n - 1 holds the value of the first line of key n, once seen.
+  std::vector<std::string_view> byNumber;
+  std::vector<bool> seen;
+  for (std::string_view line = TakeLine(section); !line.empty(); line = TakeLine(section)) {
+    size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    int number = RuleKeyNumber(line.substr(0, equals));
+    if (number == 0 || (limit >= 0 && number > limit) || static_cast<size_t>(number) > lines) continue;
+    if (static_cast<size_t>(number) > byNumber.size()) {
+      byNumber.resize(number);
+      seen.resize(number, false);
+    }
+    if (seen[number - 1]) continue;
+    seen[number - 1] = true;
+    std::string_view value = WithoutEnclosingQuotes(line.substr(equals + 1));
+    byNumber[number - 1] = value.substr(0, valueLimit);
+  }
+  std::vector<std::string_view> values;
+  for (size_t i = 0; i < byNumber.size() && seen[i] && !IsRuleListEnd(byNumber[i]); ++i)
+    values.push_back(byNumber[i]);
+  return values;
+}
+
+}  // namespace kovinard
