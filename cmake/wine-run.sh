@@ -5,10 +5,18 @@
 # use inherit the program's handles and would hold a pipe open after it ended.
 export WINEDEBUG=${WINEDEBUG:--all}
 export LC_ALL=${KOVINARD_LC_ALL:-ja_JP.UTF-8}
+# With KOVINARD_WINE_STREAM=1 its output is shown as it comes (the demo);
+# otherwise all at its end.
 out=$(mktemp) err=$(mktemp)
-wine "$@" >"$out" 2>"$err" </dev/null
+wine "$@" >"$out" 2>"$err" </dev/null &
+program=$!
+if [ "${KOVINARD_WINE_STREAM:-}" = 1 ]; then
+  tail -n +1 -s 0.2 -f --pid="$program" "$out" &
+  follower=$!
+fi
+wait "$program"
 status=$?
-cat "$out"
+if [ -n "${follower:-}" ]; then wait "$follower"; else cat "$out"; fi
 cat "$err" >&2
 rm -f "$out" "$err"
 exit $status
