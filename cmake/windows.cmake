@@ -1,4 +1,4 @@
-# Windows tier: the plug-in DLL, the stand-in host Almail.exe and the Wine tests,
+# Wine tier: the plug-in DLL, the stand-in host Almail.exe and the Wine tests,
 # cross-compiled with mingw-w64 for 32-bit Windows and run under Wine.
 add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501 WIN32_LEAN_AND_MEAN)
 add_compile_options(-Wall -Wextra -fexec-charset=CP932)

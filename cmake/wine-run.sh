@@ -3,6 +3,13 @@
 # provides WINEPREFIX and DISPLAY; the Japanese locale makes the ANSI code page
 # 932. Output goes through files: helper processes that Wine starts on first
 # use inherit the program's handles and would hold a pipe open after it ended.
+if [ -z "${KOVINARD_WINE_READY:-}" ]; then
+  # Outside tools/with-wine.sh there is no display, and Wine would make its
+  # prefix in the home folder.
+  echo "wine-run: run the Wine tier through tools/with-wine.sh;" \
+    "for some of its tests: tools/wine-test.sh PATTERN" >&2
+  exit 1
+fi
 export WINEDEBUG=${WINEDEBUG:--all}
 export LC_ALL=${KOVINARD_LC_ALL:-ja_JP.UTF-8}
 # With KOVINARD_WINE_STREAM=1 its output is shown as it comes (the demo);
