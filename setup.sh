@@ -7,7 +7,7 @@ packages=(
   cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth x11-apps imagemagick
-  fonts-ipafont-gothic fonts-ipafont-mincho zip python3 locales
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-wine zip python3 locales
 )
 
 sudo_if_needed() {

@@ -1,4 +1,4 @@
-# Windows tier: the plug-in DLL, the stand-in host Almail.exe and the Wine tests,
+# Wine tier: the plug-in DLL, the stand-in host Almail.exe and the Wine tests,
 # cross-compiled with mingw-w64 for 32-bit Windows and run under Wine.
 add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501 WIN32_LEAN_AND_MEAN)
 add_compile_options(-Wall -Wextra -fexec-charset=CP932)
@@ -9,7 +9,8 @@ set(static_runtime -static -static-libgcc -static-libstdc++)
 # The plug-in's code, linked by the DLL and by the white-box Wine tests.
 kovinard_sources(portable_sources portable)
 kovinard_sources(win32_sources win32)
-list(FILTER win32_sources EXCLUDE REGEX "/host/dll_main_win\\.cpp$")
+# The library entry point and the runtime trims belong to the DLL alone.
+list(FILTER win32_sources EXCLUDE REGEX "/host/dll_(main|runtime)_win\\.cpp$")
 add_library(kovinard_plugin STATIC ${portable_sources} ${win32_sources})
 target_include_directories(kovinard_plugin PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(kovinard_plugin PRIVATE -fno-exceptions -fno-rtti)
@@ -17,6 +18,7 @@ target_link_libraries(kovinard_plugin PUBLIC ${system_libs})
 
 file(GLOB plugin_resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dialog/*.rc)
 add_library(Kovinard SHARED ${CMAKE_SOURCE_DIR}/host/dll_main_win.cpp
+  ${CMAKE_SOURCE_DIR}/host/dll_runtime_win.cpp
   ${CMAKE_SOURCE_DIR}/host/Kovinard.def ${plugin_resources})
 set_target_properties(Kovinard PROPERTIES PREFIX "" OUTPUT_NAME Kovinard
   RUNTIME_OUTPUT_DIRECTORY ${KOVINARD_BIN})
@@ -35,6 +37,9 @@ target_link_options(rulecheck PRIVATE ${static_runtime})
 # GoogleTest from Debian's sources.
 set(gtest_root /usr/src/googletest/googletest)
 add_library(gtest_win STATIC ${gtest_root}/src/gtest-all.cc)
+# Its custom header (first on the path) stands in for what the win32 thread
+# model's C++ library lacks.
+target_include_directories(gtest_win BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/tests/wine_support/gtest_custom)
 target_include_directories(gtest_win PUBLIC ${gtest_root}/include PRIVATE ${gtest_root})
 target_compile_options(gtest_win PRIVATE -w)
 
@@ -120,3 +125,11 @@ foreach(source ${wine_benchmarks})
   get_filename_component(name ${source} NAME_WE)
   kovinard_host_exe(${name} ${CMAKE_BINARY_DIR}/bench/${name} ${standin_def} ${source})
 endforeach()
+
+# The DLL as released: its size and its imports against what Windows XP SP3's
+# system DLLs export.
+add_test(NAME release.dll_size_and_imports
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/dll/check_release_dll.sh $<TARGET_FILE:Kovinard>)
+# The user's guide as released: plain text for Notepad.
+add_test(NAME release.guide
+  COMMAND sh -c "python3 '${CMAKE_SOURCE_DIR}/tools/make_guide.py' '${CMAKE_SOURCE_DIR}/docs/guide.txt' Kovinard.txt && python3 '${CMAKE_SOURCE_DIR}/tests/guide/check_guide.py' Kovinard.txt")

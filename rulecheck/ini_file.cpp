@@ -29,6 +29,30 @@ IniFile ReadIniFile(const std::string& path) {
   return file;
 }
 
+namespace {
+
+// The name of a section line ("[name]"), or nothing for any other line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+  if (line.empty() || line[0] != '[') return std::nullopt;
+  size_t close = line.find(']');
+  return Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+}
+
+}  // namespace
+
+bool HasSection(const IniFile& file, std::string_view section) {
+  std::string_view text = file.text;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::optional<std::string_view> name = SectionName(Trim(text.substr(start, end - start)));
+    start = end + 1;
+    if (name && kovinard::EqualIgnoringCase(*name, section)) return true;
+  }
+  return false;
+}
+
 std::optional<std::string> IniValue(const IniFile& file, std::string_view section,
                                     std::string_view key) {
   std::string_view text = file.text;
@@ -40,9 +64,8 @@ std::optional<std::string> IniValue(const IniFile& file, std::string_view sectio
     std::string_view line = Trim(text.substr(start, end - start));
     start = end + 1;
     if (line.empty() || line[0] == ';') continue;
-    if (line[0] == '[') {
-      size_t close = line.find(']');
-      inSection = kovinard::EqualIgnoringCase(Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)), section);
+    if (std::optional<std::string_view> name = SectionName(line)) {
+      inSection = kovinard::EqualIgnoringCase(*name, section);
       continue;
     }
     if (!inSection) continue;

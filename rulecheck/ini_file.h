@@ -24,6 +24,9 @@ IniFile ReadIniFile(const std::string& path);
 std::optional<std::string> IniValue(const IniFile& file, std::string_view section,
                                     std::string_view key);
 
+// Whether the file has a section of that name (ignoring the case of A to Z).
+bool HasSection(const IniFile& file, std::string_view section);
+
 // GetPrivateProfileStringA: the value, or the fallback, cut to capacity - 1
 // bytes without splitting a double-byte Shift_JIS character.
 void ProfileText(const IniFile& file, const char* section, const char* key, const char* fallback,

@@ -35,6 +35,53 @@ void CheckCount(const IniFile& account, const RuleTableRecord& table, std::vecto
                        std::to_string(stored) + ": the rules after the gap are never read");
 }
 
+// Where the loader takes the separator byte after a field's ending colon
+// ("::" stands for a colon of the text); npos when the field has no end.
+size_t SeparatorAfterField(std::string_view value, size_t at) {
+  while (at < value.size()) {
+    if (value[at] != ':') {
+      ++at;
+    } else if (at + 1 < value.size() && value[at + 1] == ':') {
+      at += 2;
+    } else {
+      return at + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::string ByteShown(char byte) {
+  const unsigned char code = static_cast<unsigned char>(byte);
+  if (code > 0x20 && code < 0x7F) return std::string("\"") + byte + "\"";
+  static const char kHex[] = "0123456789ABCDEF";
+  return std::string("the byte 0x") + kHex[code >> 4] + kHex[code & 0xF];
+}
+
+// The stored format puts a blank after each field's ending colon, and the
+// loader drops whatever byte stands there: a value written by hand without
+// the blank loses the first byte of the next field.
+void CheckSeparators(const std::string& key, std::string_view value, const DistributionRule& loaded,
+                     std::vector<std::string>& problems) {
+  struct Field {
+    const char* ended;
+    const char* next;
+    const char* nextLoaded;
+  };
+  const Field fields[] = {{"header name", "search text", loaded.searchText},
+                          {"search text", "folder path", loaded.folderPath}};
+  size_t at = 0;
+  for (const Field& field : fields) {
+    size_t separator = SeparatorAfterField(value, at);
+    if (separator >= value.size()) return;
+    if (value[separator] != ' ')
+      problems.push_back(key + " \"" + std::string(value) + "\": after the colon that ends its " +
+                         field.ended + " comes " + ByteShown(value[separator]) +
+                         ", not a blank; that byte is dropped as the separator, so the " + field.next +
+                         " loads as \"" + field.nextLoaded + "\"");
+    at = separator + 1;
+  }
+}
+
 void CheckValues(const IniFile& account, const RuleTableRecord& table, std::vector<std::string>& problems) {
   for (int32_t i = 0; i < table.count; ++i) {
     std::string key = Key(i + 1);
@@ -43,10 +90,13 @@ void CheckValues(const IniFile& account, const RuleTableRecord& table, std::vect
     ProfileText(account, kRuleSection, key.c_str(), kRuleListEnd, value, sizeof value);
     char header[kRuleFieldSize], search[kRuleFieldSize], folder[kRuleFieldSize];
     bool split = ParseRuleValue(value, {header, search, folder, sizeof header}) == 1;
-    if (!split)
+    if (!split) {
       problems.push_back(key + " \"" + whole +
                          "\" cannot be split into header name, search text and folder path: it is no rule and never tried");
-    else if (whole.size() >= kRuleFieldSize)
+      continue;
+    }
+    CheckSeparators(key, value, table.entries[i], problems);
+    if (whole.size() >= kRuleFieldSize)
       problems.push_back(key + " is " + std::to_string(whole.size()) +
                          " bytes long: only its first 255 bytes are read, so its folder path is cut to \"" +
                          folder + "\"");

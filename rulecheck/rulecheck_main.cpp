@@ -3,6 +3,7 @@
 // the plug-in's own loader and judges each mail with the plug-in's own filter.
 //
 //   kovinard-rulecheck [--tsv] ACCOUNT.INI [--mailbox MAILBOX.INI] MAIL...
+// (--help tells the rest).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "receipt/receipt_filter.h"
 #include "receipt/rule_loader.h"
 #include "receipt/utf8_to_shift_jis.h"
+#include "rulecheck/command_line.h"
 #include "rulecheck/ini_file.h"
 #include "rulecheck/rule_problems.h"
 #include "rulecheck/terminal_text.h"
@@ -19,24 +21,6 @@
 using namespace kovinard;
 
 namespace {
-
-struct Options {
-  bool tsv = false;
-  std::string account;
-  std::string mailbox;
-  std::vector<std::string> mails;
-};
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
-    if (argument == "--tsv") options.tsv = true;
-    else if (argument == "--mailbox" && i + 1 < argc) options.mailbox = argv[++i];
-    else if (options.account.empty()) options.account = argument;
-    else options.mails.push_back(argument);
-  }
-  return !options.account.empty();
-}
 
 struct Settings {
   char honey[kSettingsTextSize];
@@ -82,37 +66,61 @@ void PrintTried(const std::vector<std::pair<int32_t, std::string>>& tried, const
 
 void PrintMail(const std::string& path, const MailVerdict& verdict, const RuleTableRecord& table,
                const Settings& settings, const std::vector<std::pair<int32_t, std::string>>& tried) {
-  std::printf("%s\n", Text(path).c_str());
+  std::printf("%s
+", path.c_str());
   PrintTried(tried, table);
   std::printf("  popup: %s\n", verdict.fromPartner ? "yes, the first From: line holds a partner's address" : "no");
   if (verdict.rule < 0) {
-    std::printf("  rule: none\n  result: 0, the mail goes to the inbox\n");
+    std::printf("  rule: none\n  result: 0, the mail goes to the mailbox\n");
     return;
   }
   PrintRule("  rule: Rule", verdict.rule, table.entries[verdict.rule]);
   if (settings.keepCopy)
-    std::printf("  result: 0; imported into the rule's folder, a copy stays in the inbox (copym 1)\n");
+    std::printf("  result: 0; imported into the rule's folder, a copy stays in the mailbox (copym 1)\n");
   else
-    std::printf("  result: 4 when the import succeeds (copym 0: left out of the inbox); 0 and the inbox if it fails\n");
+    std::printf("  result: 4 when the import succeeds (copym 0: left out of the mailbox); 0 and the mailbox if it fails\n");
+}
+
+// Without a Mailbox.ini the partner check can only use the placeholders.
+void NoteDefaultSettings(FILE* to) {
+  std::fprintf(to,
+               "note: no --mailbox given: the partner check used the placeholder addresses %s and %s, "
+               "and the options are copym 0 and uplow 0\n",
+               kHoneyDefaultAddress, kDarlingDefaultAddress);
+}
+
+void PrintError(const std::string& message) {
+  std::fprintf(stderr, "kovinard-rulecheck: %s\n", message.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: kovinard-rulecheck [--tsv] ACCOUNT.INI [--mailbox MAILBOX.INI] MAIL...\n");
-    return 2;
+  CommandLine options = ParseCommandLine(argc, argv);
+  switch (options.action) {
+    case CommandLine::Action::kHelp:
+      std::fputs(UsageText(), stdout);
+      return kExitClean;
+    case CommandLine::Action::kVersion:
+      std::fputs(VersionText().c_str(), stdout);
+      return kExitClean;
+    case CommandLine::Action::kError:
+      PrintError(options.error);
+      std::fprintf(stderr, "%s", "try kovinard-rulecheck --help\n");
+      return kExitInputError;
+    case CommandLine::Action::kCheck:
+      break;
   }
-  IniFile account = ReadIniFile(options.account);
-  if (!account.loaded) {
-    std::fprintf(stderr, "kovinard-rulecheck: cannot read %s\n", options.account.c_str());
-    return 2;
+  std::string error;
+  IniFile account;
+  if (!ReadAccountIni(options.account, account, error)) {
+    PrintError(error);
+    return kExitInputError;
   }
-  IniFile mailbox = options.mailbox.empty() ? IniFile() : ReadIniFile(options.mailbox);
-  if (!options.mailbox.empty() && !mailbox.loaded) {
-    std::fprintf(stderr, "kovinard-rulecheck: cannot read %s\n", options.mailbox.c_str());
-    return 2;
+  IniFile mailbox;
+  if (!options.mailbox.empty() && !ReadMailboxIni(options.mailbox, mailbox, error)) {
+    PrintError(error);
+    return kExitInputError;
   }
   Settings settings = ReadSettings(mailbox);
   static RuleTableRecord table;
@@ -120,19 +128,25 @@ int main(int argc, char** argv) {
   RuleSet rules = {table.entries, table.count, settings.caseSensitive, table.unsplittable};
   PartnerAddresses partners = {settings.honey, settings.darling};
 
+  // The readable report goes to stdout; beside --tsv's columns, to stderr.
+  FILE* report = options.tsv ? stderr : stdout;
   if (!options.tsv) {
-    std::printf("%d rule(s) loaded from %s\n", static_cast<int>(table.count), Text(options.account).c_str());
+    std::printf("%d rule(s) loaded from %s\n", static_cast<int>(table.count), options.account.c_str());
     for (int32_t i = 0; i < table.count; ++i) PrintRule("  Rule", i, table.entries[i]);
-    for (const std::string& problem : FindRuleProblems(account, table, settings.caseSensitive))
-      std::printf("problem: %s\n", Text(problem).c_str());
   }
-  int status = 0;
+  const std::vector<std::string> problems = FindRuleProblems(account, table, settings.caseSensitive);
+  for (const std::string& problem : problems) std::fprintf(report, "problem: %s\n", Text(problem).c_str());
+  if (options.mailbox.empty()) NoteDefaultSettings(report);
+  int status = problems.empty() ? kExitClean : kExitRuleProblems;
   for (const std::string& path : options.mails) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    std::string unreadable = InputFileProblem(path);
+    FILE* file = unreadable.empty() ? std::fopen(path.c_str(), "rb") : nullptr;
     if (!file) {
-      std::printf(options.tsv ? "%s\tunreadable\n" : "%s\n  cannot be opened: the filter gives 0\n",
-                  Text(path).c_str());
-      status = 1;
+      PrintError(path + ": " + (unreadable.empty() ? std::string("cannot be read") : unreadable));
+      // The filter's own answer for a file it cannot open: no popup, no rule, 0.
+      if (options.tsv) std::printf("%s\t0\t0\t\t0\n", path.c_str());
+      else std::printf("%s\n  cannot be opened: the filter gives 0\n", path.c_str());
+      status = kExitInputError;
       continue;
     }
     TextModeReader reader = MakeTextModeReader(ReadFromFile, file);
@@ -143,7 +157,7 @@ int main(int argc, char** argv) {
     if (options.tsv) {
       bool taken = verdict.rule >= 0;
       std::printf("%s\t%d\t%d\t%s\t%d\n", path.c_str(), verdict.fromPartner ? 1 : 0,
-                  static_cast<int>(verdict.rule + 1), taken ? table.entries[verdict.rule].folderPath : "",
+                  static_cast<int>(verdict.rule + 1), taken ? Text(table.entries[verdict.rule].folderPath).c_str() : "",
                   taken && !settings.keepCopy ? 4 : 0);
     } else {
       PrintMail(path, verdict, table, settings, tried);

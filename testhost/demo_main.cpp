@@ -97,13 +97,25 @@ void CALLBACK TakeModalShot(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 void CloseMenu(HWND) { EndMenu(); }
+
+// Inside the menu's own loop: one step up from the first item wraps to the
+// last one, the item the plug-in appended.
+HWND menuOwner;
+void CALLBACK HighlightLastItem(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  PostMessageA(menuOwner, WM_KEYDOWN, VK_UP, 1);
+}
 void CancelDialog(HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }
 
+// Opens a drop-down menu of the folder window with the plug-in's item
+// highlighted.
 bool ShowMenuAndSave(HWND folder, char accessKey, const std::string& name) {
   ModalShot shot = {name, folder, false, CloseMenu};
   pendingShot = &shot;
   SetForegroundWindow(folder);
-  SetTimer(nullptr, 0, 600, TakeModalShot);
+  menuOwner = folder;
+  SetTimer(nullptr, 0, 300, HighlightLastItem);
+  SetTimer(nullptr, 0, 800, TakeModalShot);
   PostMessageA(folder, WM_SYSCOMMAND, SC_KEYMENU, accessKey);
   standin::PumpUntil([&] { return shot.saved; }, 5000);
   standin::PumpMessages(200);
@@ -215,6 +227,10 @@ int main(int argc, char** argv) {
     *reinterpret_cast<WORD*>(line) = sizeof line - 1;
     LRESULT length = SendMessageA(editor, EM_GETLINE, 4, reinterpret_cast<LPARAM>(line));
     marked = length > 3 && std::string(line, 3) == ">>>";
+    // The picture shows the colours, not the selection over them, and no
+    // blinking caret: the focus goes to the window's frame.
+    SendMessageA(editor, EM_SETSEL, 0, 0);
+    SetFocus(send);
   }
   standin::PumpMessages(300);
   Report(marked && SaveWindow("send-quote-marks", send),

@@ -176,7 +176,10 @@ void FitEditor(HWND window) {
 HWND CreateTopLevel(const char* windowClass, const char* title, WindowKind kind, int x, int y,
                     int width, int height) {
   RegisterHostClasses();
-  HWND window = CreateWindowExA(0, windowClass, title, WS_OVERLAPPEDWINDOW, x, y, width, height,
+  // Every title says whose window it is, so that no picture of it passes for
+  // the real client.
+  const std::string fullTitle = std::string(title) + " - " + kStandInTitle;
+  HWND window = CreateWindowExA(0, windowClass, fullTitle.c_str(), WS_OVERLAPPEDWINDOW, x, y, width, height,
                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!window) return nullptr;
   windows[window].kind = kind;

@@ -13,6 +13,9 @@
 
 namespace standin {
 
+// Ends the title of each of the stand-in's windows, after " - ".
+inline constexpr char kStandInTitle[] = "Kovinard's stand-in for AL-Mail32";
+
 // ---- Recorded service calls -------------------------------------------------
 struct HostCall {
   std::string function;                // e.g. "APAImportFile"

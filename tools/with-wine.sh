@@ -25,6 +25,10 @@ for pair in "ＭＳ Ｐゴシック=IPAPGothic" "ＭＳ ゴシック=IPAGothic" 
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f \
     >/dev/null 2>&1 || true
 done
+# The caption buttons are drawn with the symbol font Marlett, which Wine
+# looks for in the prefix's own font folder (Debian ships it in fonts-wine).
+marlett=/usr/share/wine/fonts/marlett.ttf
+[ -f "$marlett" ] && cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
 # Keep one server for the whole run, so that every program starts quickly.
 wineserver -p >/dev/null 2>&1 || true
 "$@"

@@ -76,10 +76,15 @@ RuleTableRecord Load(const IniFile& file) {
 }
 
 TEST(RuleProblems, CleanRulesHaveNone) {
-  IniFile file = Ini("[WEXORIM]\nRuleNumber=2\nRule1=From: a@example.jp: box1\nRule2=Subject: ^[x]$: box2\n");
+  IniFile file = Ini(
+      "[WEXORIM]\nRuleNumber=3\nRule1=From: a@example.jp: box1\nRule2=Subject: ^[x]$: box2\n"
+      "Rule3=X-ML::: a::b: C:\\box3\n");
   RuleTableRecord table = Load(file);
-  ASSERT_EQ(table.count, 2);
+  ASSERT_EQ(table.count, 3);
   EXPECT_STREQ(table.entries[1].searchText, "[x]");
+  // Doubled colons are text, not field ends: each field's end has its blank.
+  EXPECT_STREQ(table.entries[2].headerName, "X-ML:");
+  EXPECT_STREQ(table.entries[2].searchText, "a:b");
   EXPECT_TRUE(FindRuleProblems(file, table, false).empty());
 }
 
@@ -88,12 +93,13 @@ TEST(RuleProblems, EachKindIsReported) {
     const char* name;
     std::string ini;
     bool caseSensitive;
-    std::string expectedStart;  // the start of the one problem reported
+    std::string expectedStart;  // the start of the first problem reported
+    size_t problems = 1;
   };
   const Case cases[] = {
       {"gap", "[WEXORIM]\nRuleNumber=3\nRule1=From: a: b1\nRule3=From: c: b3\n", false,
        "Rule2 is missing or begins with NULL, but RuleNumber is 3"},
-      {"over 500", "[WEXORIM]\nRuleNumber=501\n", false, "RuleNumber is 501, above 500"},
+      {"over 500", "[WEXORIM]\nRuleNumber=501\n", false, "RuleNumber is 501, above 500", 2},
       {"unsplittable", "[WEXORIM]\nRuleNumber=1\nRule1=From only\n", false, "Rule1 \"From only\" cannot be split"},
       {"cut", "[WEXORIM]\nRuleNumber=1\nRule1=From: a: " + std::string(300, 'p') + "\n", false,
        "Rule1 is 309 bytes long"},
@@ -101,12 +107,20 @@ TEST(RuleProblems, EachKindIsReported) {
        "Rule2 can never take a mail: Rule1"},
       {"empty search shadows", "[WEXORIM]\nRuleNumber=2\nRule1=To: : b1\nRule2=To: x: b2\n", true,
        "Rule2 can never take a mail: Rule1"},
+      {"no blank after the header name", "[WEXORIM]\nRuleNumber=1\nRule1=From:friend: C:\\x\n", false,
+       "Rule1 \"From:friend: C:\\x\": after the colon that ends its header name comes \"f\", not a "
+       "blank; that byte is dropped as the separator, so the search text loads as \"riend\""},
+      {"a tab after the search text", "[WEXORIM]\nRuleNumber=1\nRule1=From: friend:\tbox\n", false,
+       "Rule1 \"From: friend:\tbox\": after the colon that ends its search text comes the byte 0x09, "
+       "not a blank; that byte is dropped as the separator, so the folder path loads as \"box\""},
+      {"no blank after either", "[WEXORIM]\nRuleNumber=1\nRule1=From:friend:C:\\x\n", false,
+       "Rule1 \"From:friend:C:\\x\": after the colon that ends its header name", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     IniFile file = Ini(c.ini);
     std::vector<std::string> problems = FindRuleProblems(file, Load(file), c.caseSensitive);
-    ASSERT_EQ(problems.size(), c.name == std::string("over 500") ? 2u : 1u);
+    ASSERT_EQ(problems.size(), c.problems);
     EXPECT_EQ(problems[0].substr(0, c.expectedStart.size()), c.expectedStart);
   }
 }

@@ -58,4 +58,19 @@ TEST(DemoTest, RunsEveryStepAndSavesEachPicture) {
     EXPECT_TRUE(names.count(expected)) << expected;
 }
 
+// Caption buttons are glyphs of the symbol font Marlett: without it every
+// window of the pictures shows letters in their place.
+TEST(DemoTest, CaptionButtonsHaveTheirSymbolFont) {
+  HDC screen = GetDC(nullptr);
+  HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SYMBOL_CHARSET, 0, 0, 0, 0,
+                           "Marlett");
+  HGDIOBJ previous = SelectObject(screen, font);
+  char face[LF_FACESIZE] = "";
+  GetTextFaceA(screen, sizeof face, face);
+  SelectObject(screen, previous);
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+  EXPECT_STREQ(face, "Marlett");
+}
+
 }  // namespace

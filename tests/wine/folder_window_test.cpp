@@ -19,7 +19,7 @@ std::vector<std::string> WithHostItems(int menuNumber, std::vector<std::string> 
   return items;
 }
 const char kSeparateItem[] = "別ウィンドウで表示(&/)";
-const char kSeparateTitle[] = "メール表示 (別ウィンドウ)";
+const std::string kSeparateTitle = std::string("メール表示 (別ウィンドウ) - ") + standin::kStandInTitle;
 const char kSeparateMark[] = "0x40000000";
 
 struct Setting {

@@ -130,4 +130,59 @@ TEST_F(RuleCheckAgreementTest, ReadableReportShowsTheDecodedValueEachRuleWasTrie
   EXPECT_NE(report.find("rule: Rule3"), std::string::npos) << report;
 }
 
+struct CheckerRun {
+  long status;
+  std::string out;
+  std::string err;
+};
+
+CheckerRun RunCheckerWithStatus(const std::string& arguments, const std::string& root) {
+  const std::string out = root + "\\out.txt", err = root + "\\err.txt";
+  std::string command = "cmd /c \"\"" + standin::ExeDirectory() + "\\..\\bin\\kovinard-rulecheck.exe\" " +
+                        arguments + " > \"" + out + "\" 2> \"" + err + "\"\"";
+  long status = wine_test::RunProgram(command, "");
+  return {status, wine_test::ReadFileBytes(out), wine_test::ReadFileBytes(err)};
+}
+
+TEST_F(RuleCheckAgreementTest, ExitStatusAndErrorsTellWhatIsWrong) {
+  const std::string root = Root();
+  const std::string clean = root + "\\clean.ini", faulty = root + "\\faulty.ini",
+                    hostOnly = root + "\\host-only.ini", mail = root + "\\m.txt";
+  WriteFileBytes(clean, "[WEXORIM]\r\nRuleNumber=1\r\nRule1=Subject: sale: 特売\r\n");
+  WriteFileBytes(faulty, "[WEXORIM]\r\nRuleNumber=1\r\nRule1=From:friend: box\r\n");
+  WriteFileBytes(hostOnly, "[Distribute]\r\nRule1=From: a: b\r\n");
+  WriteFileBytes(mail, "From: a@example.jp\r\nSubject: sale\r\n\r\n");
+  const std::string q = "\"";
+  struct Case {
+    std::string arguments;
+    long status;
+    std::string inOut;  // a part of stdout ("" to skip)
+    std::string inErr;  // a part of stderr ("" to skip)
+  };
+  const Case cases[] = {
+      {"--help", 0, "--tsv", ""},
+      {"-h", 0, "Exit status", ""},
+      {"--version", 0, "ver1.06b", ""},
+      {q + clean + q + " " + q + mail + q, 0, "rule: Rule1", "" },
+      {q + faulty + q + " " + q + mail + q, 1, "problem: Rule1", ""},
+      {"--tsv " + q + faulty + q + " " + q + mail + q, 1, mail + "\t0\t0\t\t0", "problem: Rule1"},
+      {"--tsv " + q + clean + q + " " + q + mail + q, 0, mail + "\t0\t1\t特売\t4",
+       "placeholder addresses honey@example.com and darling@example.com"},
+      {q + root + q, 2, "", "is a directory"},
+      {q + root + "\\none.ini" + q, 2, "", "none.ini: cannot be read"},
+      {q + hostOnly + q, 2, "", "no [WEXORIM] section"},
+      {q + clean + q + " --mailbox", 2, "", "--mailbox needs"},
+      {q + clean + q + " " + q + root + "\\none.txt" + q, 2, "", "none.txt: cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    CheckerRun run = RunCheckerWithStatus(c.arguments, root);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.inOut), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+    // With --tsv, stdout holds the columns alone.
+    if (c.arguments.rfind("--tsv", 0) == 0) EXPECT_EQ(run.out.find("problem"), std::string::npos);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,109 @@
+// The rule checker's command line and its checks of the files it is given.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "rulecheck/command_line.h"
+
+namespace {
+
+CommandLine Parse(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "kovinard-rulecheck");
+  return ParseCommandLine(static_cast<int>(arguments.size()), arguments.data());
+}
+
+TEST(RuleCheckCommandLine, Actions) {
+  using Action = CommandLine::Action;
+  struct Case {
+    std::vector<const char*> arguments;
+    Action action;
+    std::string error;  // for Action::kError, a part of the message
+  };
+  const Case cases[] = {
+      {{"--help"}, Action::kHelp, ""},
+      {{"-h"}, Action::kHelp, ""},
+      {{"Account.ini", "--help"}, Action::kHelp, ""},
+      {{"--version"}, Action::kVersion, ""},
+      {{"Account.ini"}, Action::kCheck, ""},
+      {{}, Action::kError, "no Account.ini"},
+      {{"--tsv"}, Action::kError, "no Account.ini"},
+      {{"Account.ini", "--mailbox"}, Action::kError, "--mailbox needs"},
+      {{"Account.ini", "--mailbox", ""}, Action::kError, "--mailbox needs"},
+      {{"--frob", "Account.ini"}, Action::kError, "unknown option --frob"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = Parse(c.arguments);
+    EXPECT_EQ(line.action, c.action) << c.arguments.size();
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+  }
+}
+
+TEST(RuleCheckCommandLine, FilesAndOptionsInAnyOrder) {
+  CommandLine line = Parse({"a.ini", "m1.txt", "--mailbox", "box.ini", "--tsv", "m2.txt"});
+  ASSERT_EQ(line.action, CommandLine::Action::kCheck);
+  EXPECT_TRUE(line.tsv);
+  EXPECT_EQ(line.account, "a.ini");
+  EXPECT_EQ(line.mailbox, "box.ini");
+  EXPECT_EQ(line.mails, (std::vector<std::string>{"m1.txt", "m2.txt"}));
+  // A lone "-" is a file name, as is anything after the account.
+  EXPECT_EQ(Parse({"a.ini", "-"}).mails, std::vector<std::string>{"-"});
+}
+
+TEST(RuleCheckCommandLine, UsageNamesEveryOptionAndTheTsvColumns) {
+  const std::string usage = UsageText();
+  for (const char* part : {"--tsv", "--mailbox", "--help", "-h,", "--version", "Account.ini",
+                           "Mailbox.ini", "path, popup (1 or 0)", "its folder", "(4 or 0)",
+                           "Exit status: 0", "1 when a problem", "2 when"})
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  EXPECT_NE(VersionText().find("ver1.06b"), std::string::npos);
+}
+
+class RuleCheckInputFiles : public testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = testing::TempDir() + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    written_.push_back(path);
+    return path;
+  }
+  void TearDown() override {
+    for (const std::string& path : written_) std::remove(path.c_str());
+  }
+
+ private:
+  std::vector<std::string> written_;
+};
+
+TEST_F(RuleCheckInputFiles, DirectoriesAndMissingFilesAreNamedAsSuch) {
+  std::string directory = testing::TempDir();
+  EXPECT_NE(InputFileProblem(directory).find("is a directory"), std::string::npos);
+  EXPECT_NE(InputFileProblem(directory + "no-such-file.ini").find("cannot be read"), std::string::npos);
+  EXPECT_EQ(InputFileProblem(Write("rulecheck-present.txt", "x")), "");
+
+  IniFile file;
+  std::string error;
+  EXPECT_FALSE(ReadAccountIni(directory, file, error));
+  EXPECT_EQ(error.find(directory + ": is a directory"), 0u) << error;
+  EXPECT_FALSE(ReadMailboxIni(directory + "no-such-file.ini", file, error));
+  EXPECT_NE(error.find("no-such-file.ini: cannot be read"), std::string::npos) << error;
+}
+
+TEST_F(RuleCheckInputFiles, AccountIniNeedsThePluginsSectionMailboxIniDoesNot) {
+  IniFile file;
+  std::string error;
+  std::string hostOnly = Write("rulecheck-host-only.ini", "[Distribute]\r\nRule1=From: a: b\r\n");
+  EXPECT_FALSE(ReadAccountIni(hostOnly, file, error));
+  EXPECT_NE(error.find("no [WEXORIM] section"), std::string::npos) << error;
+  EXPECT_TRUE(ReadMailboxIni(hostOnly, file, error)) << error;
+
+  std::string plugin = Write("rulecheck-plugin.ini", "[Distribute]\r\n  [wexorim] \r\nRuleNumber=0\r\n");
+  EXPECT_TRUE(ReadAccountIni(plugin, file, error)) << error;
+  EXPECT_TRUE(HasSection(file, "WEXORIM"));
+  EXPECT_FALSE(HasSection(file, "Editor"));
+}
+
+}  // namespace

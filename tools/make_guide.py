@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Writes the user's guide for Notepad: docs/guide.txt (UTF-8, LF) with each
+{{...}} replaced by the text the DLL itself shows, from the code's one source
+of it, then Shift_JIS with CR LF.
+
+  {{dialog:IDC_NAME}}  a control's text in the settings dialog (or CAPTION)
+  {{menu:kName}}       a menu caption constant, as the menu shows it (no &)
+  {{menu:partner0}}    the partner item's caption, 0 Darling, 1 Honey
+  {{text:kName}}       a text constant as it is
+
+Usage: make_guide.py SOURCE OUTPUT"""
+import glob
+import os
+import re
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+CODE_FOLDERS = ("host", "settings", "quote", "folder", "receipt", "dialog")
+
+
+def read(path):
+    with open(os.path.join(ROOT, path), encoding="utf-8") as source:
+        return source.read()
+
+
+def dialog_text(name):
+    for path in glob.glob(os.path.join(ROOT, "dialog", "*.rc")):
+        text = read(path)
+        if name == "CAPTION":
+            found = re.search(r'^CAPTION "([^"]*)"', text, re.M)
+        else:
+            found = re.search(r'CONTROL "([^"]*)", %s,' % re.escape(name), text)
+        if found:
+            return found.group(1)
+    return None
+
+
+def constant_text(name):
+    pattern = re.compile(r'constexpr char %s\[\] = "([^"]*)";' % re.escape(name))
+    for folder in CODE_FOLDERS:
+        for path in glob.glob(os.path.join(ROOT, folder, "*.[ch]*")):
+            found = pattern.search(read(path))
+            if found:
+                return found.group(1)
+    return None
+
+
+def partner_caption(index):
+    table = re.search(r"PartnerIdentity\[2\] = \{(.*?)\};", read("settings/settings_store.cpp"), re.S)
+    captions = re.findall(r'\{"([^"]*)",', table.group(1)) if table else []
+    return captions[index] if index < len(captions) else None
+
+
+def as_menu_shows(caption):
+    # "&X" underlines X; "&&" is a plain "&".
+    return re.sub(r"&(.)", r"\1", caption)
+
+
+def resolve(match):
+    kind, name = match.group(1), match.group(2)
+    if kind == "dialog":
+        text = dialog_text(name)
+    elif kind == "menu" and name.startswith("partner"):
+        text = partner_caption(int(name[len("partner"):]))
+        text = text and as_menu_shows(text)
+    elif kind == "menu":
+        text = constant_text(name)
+        text = text and as_menu_shows(text)
+    elif kind == "text":
+        text = constant_text(name)
+    else:
+        text = None
+    if text is None:
+        sys.exit("make_guide: no source for {{%s:%s}}" % (kind, name))
+    return text
+
+
+def main():
+    source, output = sys.argv[1], sys.argv[2]
+    with open(source, encoding="utf-8") as guide:
+        text = re.sub(r"\{\{(\w+):(\w+)\}\}", resolve, guide.read())
+    with open(output, "wb") as shipped:
+        shipped.write(text.replace("\n", "\r\n").encode("cp932"))
+
+
+if __name__ == "__main__":
+    main()
