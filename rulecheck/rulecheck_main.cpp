@@ -66,8 +66,7 @@ void PrintTried(const std::vector<std::pair<int32_t, std::string>>& tried, const
 
 void PrintMail(const std::string& path, const MailVerdict& verdict, const RuleTableRecord& table,
                const Settings& settings, const std::vector<std::pair<int32_t, std::string>>& tried) {
-  std::printf("%s
-", path.c_str());
+  std::printf("%s\n", path.c_str());
   PrintTried(tried, table);
   std::printf("  popup: %s\n", verdict.fromPartner ? "yes, the first From: line holds a partner's address" : "no");
   if (verdict.rule < 0) {
