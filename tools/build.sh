@@ -18,6 +18,10 @@ for tree in "${trees[@]}"; do
     *) echo "build: unknown tree $tree" >&2; exit 2 ;;
   esac
   echo "build: $tree"
+  # CMake keeps the compiler it first found: a changed toolchain needs a new tree.
+  if [ "$tree" = win ] && [ cmake/mingw-i686.cmake -nt "build/win/CMakeCache.txt" ]; then
+    rm -rf build/win
+  fi
   cmake -S . -B "build/$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${args[@]}" > "build-$tree.log" 2>&1 \
     || { cat "build-$tree.log"; exit 1; }
   cmake --build "build/$tree" -j "$jobs" >> "build-$tree.log" 2>&1 \
