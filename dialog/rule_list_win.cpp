@@ -7,6 +7,7 @@
 
 #include "dialog/rule_moves.h"
 #include "dialog/rule_section.h"
+#include "host/bounded_text.h"
 #include "host/host_api.h"
 #include "host/window_subclass_win.h"
 #include "receipt/rule_store.h"
@@ -45,6 +46,17 @@ constexpr int kHeaderCell = 0;
 constexpr int kSearchCell = 1;  // cell 2, the folder's display name, is never saved
 constexpr int kFolderPathCell = 3;
 
+// What a row's item data says about it. A stored value that the rule loader
+// cannot split is no rule for the filter; its row keeps the value whole in
+// cell 0, so that saving writes it back as it was instead of joining fields
+// into a rule the user never wrote.
+enum RowKind : LPARAM {
+  kRuleRow = 0,
+  kNoRuleRow = 1,
+};
+// Shown in a no-rule row's folder column, which is never saved.
+constexpr char kNoRuleMark[] = "（無効）";
+
 int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
 
 int NextSelectedRow(HWND list, int after) {
@@ -64,15 +76,26 @@ void ReadCell(HWND list, int row, int cell, char* text, size_t capacity) {
   text[capacity - 1] = '\0';
 }
 
-// Creates a row cell by cell: its first cell with the insertion, the others
-// set on the same row. The new row is neither selected nor focused.
-void WriteRow(HWND list, int row, const char* const (&cells)[kColumnCount]) {
+RowKind KindOfRow(HWND list, int row) {
   LVITEMA item = {};
-  item.mask = LVIF_TEXT;
+  item.mask = LVIF_PARAM;
+  item.iItem = row;
+  if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return kRuleRow;
+  return item.lParam == kNoRuleRow ? kNoRuleRow : kRuleRow;
+}
+
+// Creates a row cell by cell: its first cell and its kind with the
+// insertion, the others set on the same row. The new row is neither selected
+// nor focused.
+void WriteRow(HWND list, int row, const char* const (&cells)[kColumnCount], RowKind kind) {
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT | LVIF_PARAM;
   item.iItem = row;
   item.pszText = const_cast<char*>(cells[0]);
+  item.lParam = kind;
   int inserted = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
   if (inserted < 0) return;
+  item.mask = LVIF_TEXT;
   item.iItem = inserted;
   for (int cell = 1; cell < kColumnCount; ++cell) {
     item.iSubItem = cell;
@@ -81,27 +104,39 @@ void WriteRow(HWND list, int row, const char* const (&cells)[kColumnCount]) {
   }
 }
 
-// Copies row `source` of `from` as row `insertAt` of `to`, each cell through
-// the copy buffer.
+// Copies row `source` of `from` as row `insertAt` of `to`, each cell of a
+// rule through the copy buffer; a no-rule row's value goes whole, so that it
+// is still written back as it was stored.
 void CopyRow(HWND from, int source, HWND to, int insertAt) {
-  char cells[kColumnCount][kCopiedCellSize];
+  RowKind kind = KindOfRow(from, source);
+  char cells[kColumnCount][kDialogTextSize];
   for (int cell = 0; cell < kColumnCount; ++cell)
-    ReadCell(from, source, cell, cells[cell], sizeof cells[cell]);
+    ReadCell(from, source, cell, cells[cell], kind == kNoRuleRow ? sizeof cells[cell] : kCopiedCellSize);
   const char* const texts[kColumnCount] = {cells[0], cells[1], cells[2], cells[3]};
-  WriteRow(to, insertAt, texts);
+  WriteRow(to, insertAt, texts, kind);
 }
 
-void AddRuleRow(HWND list, int row, std::string_view value) {
+void AddNoRuleRow(HWND list, int row, std::string_view value) {
+  char stored[kDialogTextSize];
+  CopyText(stored, sizeof stored, value);
+  const char* const cells[kColumnCount] = {stored, "", kNoRuleMark, ""};
+  WriteRow(list, row, cells, kNoRuleRow);
+}
+
+void AddRow(HWND list, int row, std::string_view value) {
   char headerName[kDialogTextSize];
   char searchText[kDialogTextSize];
   char folderPath[kDialogTextSize];
   // The search text keeps its anchors here: the list shows and saves the
   // value as stored.
-  ParseRuleValue(value, {headerName, searchText, folderPath, kDialogTextSize});
+  if (!ParseRuleValue(value, {headerName, searchText, folderPath, kDialogTextSize})) {
+    AddNoRuleRow(list, row, value);
+    return;
+  }
   LPCSTR folderName = HostApi.APAGetFolderName(folderPath);
   const char* const cells[kColumnCount] = {headerName, searchText, folderName ? folderName : "",
                                            folderPath};
-  WriteRow(list, row, cells);
+  WriteRow(list, row, cells, kRuleRow);
 }
 
 // The whole section as the profile functions give it, read in one go; empty
@@ -128,7 +163,7 @@ void FillFromSection(HWND list, const char* section, int limit, const char* acco
   std::vector<std::string_view> values =
       NumberedRuleValues({text.data(), text.size()}, limit, kDialogTextSize - 1);
   SendMessageA(list, LVM_SETITEMCOUNT, values.size(), 0);
-  for (size_t row = 0; row < values.size(); ++row) AddRuleRow(list, static_cast<int>(row), values[row]);
+  for (size_t row = 0; row < values.size(); ++row) AddRow(list, static_cast<int>(row), values[row]);
 }
 
 void InsertColumns(HWND hostList, HWND pluginList) {
@@ -151,15 +186,23 @@ int SavedRowCount(HWND pluginList) {
 
 // Joins the saved cells of a row into `value`; 0 (and an empty value) when
 // the joined value would be longer than the rule loader reads (255 bytes):
-// saved whole but loaded cut, it would sort mail into a cut folder path.
+// saved whole but loaded cut, it would sort mail into a cut folder path. A
+// no-rule row gives its stored value unchanged, under the same limit: cut,
+// it might split after all.
 int JoinRow(HWND pluginList, int row, char (&value)[kDialogTextSize]) {
+  static_assert(kRuleFieldSize <= sizeof value, "the loader reads no more than the value holds");
+  if (KindOfRow(pluginList, row) == kNoRuleRow) {
+    ReadCell(pluginList, row, kHeaderCell, value, sizeof value);
+    if (BoundedLength(value, sizeof value) < kRuleFieldSize) return 1;
+    value[0] = '\0';
+    return 0;
+  }
   char headerName[kDialogTextSize];
   char searchText[kDialogTextSize];
   char folderPath[kDialogTextSize];
   ReadCell(pluginList, row, kHeaderCell, headerName, sizeof headerName);
   ReadCell(pluginList, row, kSearchCell, searchText, sizeof searchText);
   ReadCell(pluginList, row, kFolderPathCell, folderPath, sizeof folderPath);
-  static_assert(kRuleFieldSize <= sizeof value, "the loader reads no more than the value holds");
   return FormatRuleValue(headerName, searchText, folderPath, value, kRuleFieldSize);
 }
 

@@ -1,5 +1,6 @@
 #include "dialog/rule_section.h"
 
+#include "host/folded_text.h"
 #include "receipt/rule_store.h"
 
 namespace kovinard {
@@ -8,14 +9,11 @@ namespace {
 
 constexpr std::string_view kRuleKeyPrefix = "rule";
 
-char FoldedLetter(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
-
 // The number n of a key spelled "Rule<n>" (n from 1, no leading zero); 0
 // for any other key.
 int RuleKeyNumber(std::string_view key) {
   if (key.size() <= kRuleKeyPrefix.size() || key.size() > kRuleKeyPrefix.size() + 9) return 0;
-  for (size_t i = 0; i < kRuleKeyPrefix.size(); ++i)
-    if (FoldedLetter(key[i]) != kRuleKeyPrefix[i]) return 0;
+  if (!BeginsWithIgnoringCase(key, kRuleKeyPrefix)) return 0;
   std::string_view digits = key.substr(kRuleKeyPrefix.size());
   if (digits[0] == '0') return 0;
   int number = 0;

@@ -106,6 +106,17 @@ class SettingsDialogTest : public PluginTest {
   void MakeFolders(std::initializer_list<const char*> names) {
     for (const char* name : names) CreateDirectoryA(standin::FolderPath(name).c_str(), nullptr);
   }
+  // Receives a mail with these header lines and expects it imported into
+  // `folder` alone.
+  void ExpectMailImportedOnlyInto(const std::string& headers, const std::string& folder) {
+    standin::ClearCalls();
+    std::string path = Root() + "\\received.txt";
+    wine_test::WriteFileBytes(path, headers + "\r\nhi\r\n");
+    EXPECT_EQ(standin::ReceiveMail(path), 4) << ImportsText();
+    std::vector<standin::HostCall> imports = standin::CallsTo("APAImportFile");
+    ASSERT_EQ(imports.size(), 1u) << ImportsText();
+    EXPECT_EQ(imports[0].arguments.at(1), folder);
+  }
 };
 
 // ---- The template --------------------------------------------------------
@@ -553,6 +564,59 @@ TEST_F(SettingsDialogTest, CellsShowTheRuleAsStoredAndTheFolderByItsName) {
   EXPECT_EQ(names[2].arguments.at(0), "f");
 }
 
+// A stored value that does not split into the three fields is no rule for
+// the filter. The dialog lists it whole, marked in the folder column, and
+// writes it back as it was: joined from fields it would become a rule with
+// an empty folder that takes every mail with that header.
+const char kNoRuleMark[] = "（無効）";
+
+TEST_F(SettingsDialogTest, ValueThatIsNoRuleIsListedAndWrittenBackAsStored) {
+  MakeFolders({"first", "third"});
+  const std::string original =
+      "[WEXORIM]\r\nRuleNumber=5\r\nRule1=From: alice: first\r\nRule2=Subject\r\n"
+      "Rule3=Subject: hello\r\nRule4=\r\nRule5=Subject: hello: third\r\n";
+  WriteAccountIni(original);
+  LoadAndStartPlugin();
+  HWND owner = standin::CreateFolderWindow();
+  INT_PTR result = RunSetup(owner, {[] {
+    EXPECT_EQ(Rows(kPluginList), (std::vector<Cells>{{"From", "alice", "first", "first"},
+                                                     {"Subject", "", kNoRuleMark, ""},
+                                                     {"Subject: hello", "", kNoRuleMark, ""},
+                                                     {"", "", kNoRuleMark, ""},
+                                                     {"Subject", "hello", "third", "third"}}));
+    Click(IDOK);
+  }});
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(AccountIniText(), original);
+  // The rules reloaded at confirming skip the three values.
+  ExpectMailImportedOnlyInto("Subject: hello\r\n", "third");
+}
+
+TEST_F(SettingsDialogTest, HostValueThatIsNoRuleIsCopiedAndMovedAsStored) {
+  MakeFolders({"first", "third"});
+  const std::string hostRules = "[Distribute]\r\nRule1=X-Note\r\nRule2=Subject: hello: third\r\n";
+  WriteAccountIni("[WEXORIM]\r\nRuleNumber=1\r\nRule1=To: bob: first\r\n" + hostRules);
+  LoadAndStartPlugin();
+  HWND owner = standin::CreateFolderWindow();
+  INT_PTR result = RunSetup(owner, {[] {
+    EXPECT_EQ(Rows(kHostList).at(0), (Cells{"X-Note", "", kNoRuleMark, ""}));
+    Focus(kHostList);
+    SelectRows(kHostList, {0, 1});
+    Click(kAdd);
+    Focus(kPluginList);
+    SelectRows(kPluginList, {1});
+    Click(kUp);
+    EXPECT_EQ(Rows(kPluginList), (std::vector<Cells>{{"X-Note", "", kNoRuleMark, ""},
+                                                     {"To", "bob", "first", "first"},
+                                                     {"Subject", "hello", "third", "third"}}));
+    Click(IDOK);
+  }});
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(AccountIniText(), "[WEXORIM]\r\nRuleNumber=3\r\nRule1=X-Note\r\nRule2=To: bob: first\r\n"
+                              "Rule3=Subject: hello: third\r\n" + hostRules);
+  ExpectMailImportedOnlyInto("X-Note: x\r\nSubject: hello\r\n", "third");
+}
+
 TEST_F(SettingsDialogTest, ButtonsActOnTheListThatHadTheFocusLast) {
   WriteAccountIni("[WEXORIM]\r\nRuleNumber=2\r\nRule1=P: p: p\r\nRule2=Q: q: q\r\n"
                   "[Distribute]\r\nRule1=A: a: a\r\nRule2=B: b: b\r\nRule3=C: c: c\r\n");
@@ -873,6 +937,30 @@ TEST_F(SettingsDialogTest, RuleLongerThanTheLoaderReadsIsRefusedWithItsRow) {
                      "この設定を削除してから、もう一度OKを押してください。");
   std::string text = AccountIniText();
   EXPECT_NE(text.find("[WEXORIM]\r\nRuleNumber=1\r\nRule1=" + fits + "\r\n"), std::string::npos) << text;
+}
+
+TEST_F(SettingsDialogTest, NoRuleValueLongerThanTheLoaderReadsIsCopiedWholeAndRefused) {
+  // Cut to the loader's 255 bytes a value might split after all, so it is
+  // refused like a rule; a copy cut to fit would be saved without a word.
+  const std::string original = "[Distribute]\r\nRule1=" + Repeat('n', 300) + "\r\n";
+  WriteAccountIni(original);
+  LoadAndStartPlugin();
+  std::string boxText;
+  INT_PTR result = RunSetup(nullptr, {
+      [] {
+        Focus(kHostList);
+        SelectRows(kHostList, {0});
+        Click(kAdd);
+        EXPECT_EQ(Rows(kPluginList), (std::vector<Cells>{{Repeat('n', 300), "", kNoRuleMark, ""}}));
+        Click(IDOK);
+      },
+      [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
+      [] { Click(IDCANCEL); },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(boxText, "上から1番目の振り分けの設定は長すぎるため保存できません。\r\n"
+                     "この設定を削除してから、もう一度OKを押してください。");
+  EXPECT_EQ(AccountIniText(), original);
 }
 
 TEST_F(SettingsDialogTest, PathTooLongForItsBufferIsReportedAndTheDialogDoesNotOpen) {
