@@ -97,6 +97,10 @@ kovinard_host_exe(wine_tests ${CMAKE_BINARY_DIR}/wine-tests ${standin_def} ${win
 target_link_libraries(wine_tests PRIVATE gtest_win)
 target_compile_definitions(wine_tests PRIVATE KOVINARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_dependencies(wine_tests almail_nojis rulecheck)
+# Each test program runs on a display and a Wine desktop of its own, so that
+# tests running at once never share focus, cursor or screen.
+set(wine_test_runner ${CMAKE_SOURCE_DIR}/cmake/wine-test-run.sh)
+set_target_properties(wine_tests PROPERTIES CROSSCOMPILING_EMULATOR ${wine_test_runner})
 gtest_discover_tests(wine_tests TEST_PREFIX "wine." DISCOVERY_MODE PRE_TEST
   DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/wine-tests
   PROPERTIES TIMEOUT 120)
@@ -109,6 +113,7 @@ if(wine_whitebox_tests)
     ${wine_whitebox_tests} ${wine_support})
   target_link_libraries(wine_whitebox_tests PRIVATE gtest_win kovinard_plugin)
   target_compile_definitions(wine_whitebox_tests PRIVATE KOVINARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set_target_properties(wine_whitebox_tests PROPERTIES CROSSCOMPILING_EMULATOR ${wine_test_runner})
   gtest_discover_tests(wine_whitebox_tests TEST_PREFIX "wine_whitebox." DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/wine-whitebox
     PROPERTIES TIMEOUT 120)
