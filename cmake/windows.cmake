@@ -7,26 +7,21 @@ set(system_libs user32 gdi32 comctl32 comdlg32 kernel32)
 set(static_runtime -static -static-libgcc -static-libstdc++)
 
 # The plug-in's code, linked by the DLL and by the white-box Wine tests.
-kovinard_sources(portable_sources portable)
-kovinard_sources(win32_sources win32)
-list(FILTER win32_sources EXCLUDE REGEX "/host/dll_main_win\\.cpp$")
-add_library(kovinard_plugin STATIC ${portable_sources} ${win32_sources})
+add_library(kovinard_plugin STATIC ${kovinard_portable_sources} ${kovinard_win32_sources})
 target_include_directories(kovinard_plugin PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(kovinard_plugin PRIVATE -fno-exceptions -fno-rtti)
+target_compile_options(kovinard_plugin PRIVATE ${kovinard_warnings} -fno-exceptions -fno-rtti)
 target_link_libraries(kovinard_plugin PUBLIC ${system_libs})
 
-file(GLOB plugin_resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dialog/*.rc)
-add_library(Kovinard SHARED ${CMAKE_SOURCE_DIR}/host/dll_main_win.cpp
-  ${CMAKE_SOURCE_DIR}/host/Kovinard.def ${plugin_resources})
+add_library(Kovinard SHARED host/dll_main_win.cpp host/Kovinard.def dialog/Kovinard.rc)
 set_target_properties(Kovinard PROPERTIES PREFIX "" OUTPUT_NAME Kovinard
   RUNTIME_OUTPUT_DIRECTORY ${KOVINARD_BIN})
-target_compile_options(Kovinard PRIVATE -fno-exceptions -fno-rtti)
+target_compile_options(Kovinard PRIVATE ${kovinard_warnings} -fno-exceptions -fno-rtti)
 target_link_libraries(Kovinard PRIVATE kovinard_plugin)
 target_link_options(Kovinard PRIVATE ${static_runtime} -Wl,--no-insert-timestamp)
 
 # The rule checker as a Windows console program.
-file(GLOB rulecheck_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/rulecheck/*.cpp)
-add_executable(rulecheck ${rulecheck_sources})
+add_executable(rulecheck ${rulecheck_sources} rulecheck/rulecheck_main.cpp)
+target_compile_options(rulecheck PRIVATE ${kovinard_warnings})
 set_target_properties(rulecheck PROPERTIES OUTPUT_NAME kovinard-rulecheck
   RUNTIME_OUTPUT_DIRECTORY ${KOVINARD_BIN})
 target_link_libraries(rulecheck PRIVATE kovinard_plugin)
@@ -40,9 +35,10 @@ target_compile_options(gtest_win PRIVATE -w)
 
 # The stand-in host. Its executables are all named Almail.exe, each in a folder
 # of its own, since the plug-in binds to the module of that name.
-file(GLOB standin_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/testhost/*.cpp)
-list(FILTER standin_sources EXCLUDE REGEX "_main\\.cpp$")
-add_library(standin_host STATIC ${standin_sources})
+add_library(standin_host STATIC testhost/call_log.cpp testhost/folder_window.cpp
+  testhost/host_exports.cpp testhost/host_windows.cpp testhost/mail_store.cpp
+  testhost/plugin_client.cpp testhost/rtf_mail.cpp testhost/screenshot.cpp testhost/send_window.cpp
+  testhost/view_window.cpp)
 target_include_directories(standin_host PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(standin_host PUBLIC ${system_libs} shlwapi)
 set(standin_def ${CMAKE_SOURCE_DIR}/testhost/Almail.def)
