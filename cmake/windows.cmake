@@ -82,8 +82,25 @@ kovinard_host_exe(almail_demo ${KOVINARD_BIN} ${standin_def} ${CMAKE_SOURCE_DIR}
 add_custom_command(TARGET almail_demo POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/Kovinard.bmp
     ${KOVINARD_BIN}/Kovinard.bmp)
-kovinard_host_exe(almail_nojis ${CMAKE_BINARY_DIR}/nojis ${standin_def_nojis}
-  ${CMAKE_SOURCE_DIR}/testhost/refusal_main.cpp)
+# A client that lacks one service function. Its Almail.exe is here a library
+# that a small program loads first, so that the module's reference count is a
+# real one (a process's own exe is pinned) and the program can read it before
+# and after the plug-in's refused attach.
+set(nojis_folder ${CMAKE_BINARY_DIR}/nojis)
+add_library(almail_nojis SHARED ${standin_def_nojis})
+set_target_properties(almail_nojis PROPERTIES PREFIX "" OUTPUT_NAME Almail SUFFIX .exe
+  RUNTIME_OUTPUT_DIRECTORY ${nojis_folder} LINKER_LANGUAGE CXX)
+target_link_libraries(almail_nojis PRIVATE standin_host)
+target_link_options(almail_nojis PRIVATE ${static_runtime})
+add_executable(refusal testhost/refusal_main.cpp)
+set_target_properties(refusal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${nojis_folder})
+target_link_libraries(refusal PRIVATE ntdll)
+target_link_options(refusal PRIVATE ${static_runtime})
+add_custom_command(OUTPUT ${nojis_folder}/Kovinard.dll
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Kovinard> ${nojis_folder}/Kovinard.dll
+  DEPENDS Kovinard)
+add_custom_target(refusal_plugin_copy ALL DEPENDS ${nojis_folder}/Kovinard.dll)
+add_dependencies(refusal almail_nojis refusal_plugin_copy)
 
 include(GoogleTest)
 file(GLOB wine_support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine_support/*.cpp)
@@ -92,7 +109,7 @@ file(GLOB wine_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
 kovinard_host_exe(wine_tests ${CMAKE_BINARY_DIR}/wine-tests ${standin_def} ${wine_tests} ${wine_support})
 target_link_libraries(wine_tests PRIVATE gtest_win)
 target_compile_definitions(wine_tests PRIVATE KOVINARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_dependencies(wine_tests almail_nojis rulecheck)
+add_dependencies(wine_tests refusal rulecheck)
 # Each test program runs on a display and a Wine desktop of its own, so that
 # tests running at once never share focus, cursor or screen.
 set(wine_test_runner ${CMAKE_SOURCE_DIR}/cmake/wine-test-run.sh)
