@@ -4,6 +4,14 @@
 # the Google Benchmark programs, so that neither pays for the sanitizers.
 option(KOVINARD_SANITIZE "Build with ASan and UBSan" ON)
 
+# The texts are compared as the host's Shift_JIS bytes.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-fexec-charset=CP932 KOVINARD_COMPILER_WRITES_CP932)
+if(NOT KOVINARD_COMPILER_WRITES_CP932)
+  message(FATAL_ERROR "The native tier needs a compiler that writes string literals in Shift_JIS "
+    "(-fexec-charset=CP932), such as g++; this ${CMAKE_CXX_COMPILER_ID} cannot.")
+endif()
+
 add_compile_options(-Wall -Wextra -fexec-charset=CP932)
 if(KOVINARD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
