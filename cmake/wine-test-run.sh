@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs one Wine test program on a virtual X display of its own. Tests run many
-# at once: on a shared display the X input focus moves between their windows,
-# and Wine hands the foreground of a window that loses it back to the desktop,
-# so one test's new window would take the focus from another's dialog. A
-# display per program (and a Wine desktop per program, see wine_test_main.cpp)
-# keeps focus, cursor, input and screen contents apart.
+# Runs one Wine test program on a virtual X display of its own. Its own Wine
+# desktop (tests/wine_support/wine_test_main.cpp) keeps activation, keyboard
+# focus, the cursor and the window under a click apart from the other tests
+# that run at the same time; its own display keeps apart what the X server
+# would still share: the pointer that SetCursorPos moves, the X input focus
+# and the screen contents that pictures are taken from.
 set -uo pipefail
 here=$(dirname "$0")
 work=$(mktemp -d)
