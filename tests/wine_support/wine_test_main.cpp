@@ -12,10 +12,10 @@ namespace {
 // a window that one of them shows takes the activation, and with it the
 // keyboard focus, from the others' windows; the cursor and the window under a
 // click are shared too. The clipboard is shared by a whole window station,
-// and Wine's clipboard manager empties it whenever the manager moves to
-// another desktop's process (one that starts or ends). Each program
-// therefore runs its tests in a window station and on a desktop of its own:
-// the first start creates both and runs the program again in them.
+// and Wine empties it whenever another desktop's clipboard manager takes
+// over. Each program therefore runs its tests in a window station and on a
+// desktop of its own: the first start creates both and runs the program
+// again in them.
 const char kDesktopPrefix[] = "kovinard-test-";
 
 bool OnOwnDesktop() {
@@ -38,11 +38,12 @@ int RunOnOwnDesktop() {
     std::fprintf(stderr, "no desktop of its own (error %lu)\n", GetLastError());
     return 1;
   }
-  // The new process takes this process's window station and this thread's
-  // desktop, for all of its threads.
+  // The new process takes this thread's desktop for all of its threads (the
+  // startup field alone would move only its first thread).
   SetThreadDesktop(desktop);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
+  startup.lpDesktop = name;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -64,10 +65,27 @@ int RunOnOwnDesktop() {
   return static_cast<int>(exitCode);
 }
 
+// The desktop's own clipboard manager empties the clipboard once as it
+// starts; that must be over before a test puts anything there.
+void AwaitClipboardManager() {
+  GetDesktopWindow();  // starts the process that serves this desktop
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    HWND manager = FindWindowExA(HWND_MESSAGE, nullptr, "__wine_clipboard_manager", nullptr);
+    if (manager) {
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutA(manager, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &answer);
+      return;
+    }
+    Sleep(25);
+  }
+  std::fprintf(stderr, "the desktop's clipboard manager did not start\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!OnOwnDesktop()) return RunOnOwnDesktop();
+  AwaitClipboardManager();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
