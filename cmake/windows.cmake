@@ -110,9 +110,8 @@ kovinard_host_exe(wine_tests ${CMAKE_BINARY_DIR}/wine-tests ${standin_def} ${win
 target_link_libraries(wine_tests PRIVATE gtest_win)
 target_compile_definitions(wine_tests PRIVATE KOVINARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_dependencies(wine_tests refusal rulecheck)
-# Each test program runs on a display and in a Wine window station and desktop
-# of its own, so that tests running at once never share focus, cursor,
-# clipboard or screen.
+# Each test program runs on a display and a Wine desktop of its own, so that
+# tests running at once never share focus, cursor or screen.
 set(wine_test_runner ${CMAKE_SOURCE_DIR}/cmake/wine-test-run.sh)
 set_target_properties(wine_tests PROPERTIES CROSSCOMPILING_EMULATOR ${wine_test_runner})
 gtest_discover_tests(wine_tests TEST_PREFIX "wine." DISCOVERY_MODE PRE_TEST

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Runs one Wine test program on a virtual X display of its own. Its own Wine
-# window station and desktop (tests/wine_support/wine_test_main.cpp) keep
-# activation, keyboard focus, the cursor, the window under a click and the
-# clipboard apart from the other tests
+# desktop (tests/wine_support/wine_test_main.cpp) keeps activation, keyboard
+# focus, the cursor and the window under a click apart from the other tests
 # that run at the same time; its own display keeps apart what the X server
 # would still share: the pointer that SetCursorPos moves, the X input focus
 # and the screen contents that pictures are taken from.

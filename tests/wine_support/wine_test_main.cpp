@@ -11,11 +11,8 @@ namespace {
 // Many test programs run at once under one Wine server. On a shared desktop
 // a window that one of them shows takes the activation, and with it the
 // keyboard focus, from the others' windows; the cursor and the window under a
-// click are shared too. The clipboard is shared by a whole window station,
-// and Wine empties it whenever another desktop's clipboard manager takes
-// over. Each program therefore runs its tests in a window station and on a
-// desktop of its own: the first start creates both and runs the program
-// again in them.
+// click are shared too. Each program therefore runs its tests on a desktop of
+// its own: the first start creates one and runs the program again on it.
 const char kDesktopPrefix[] = "kovinard-test-";
 
 bool OnOwnDesktop() {
@@ -28,11 +25,6 @@ bool OnOwnDesktop() {
 int RunOnOwnDesktop() {
   char name[64];
   wsprintfA(name, "%s%lu", kDesktopPrefix, GetCurrentProcessId());
-  HWINSTA station = CreateWindowStationA(name, 0, GENERIC_ALL, nullptr);
-  if (!station || !SetProcessWindowStation(station)) {
-    std::fprintf(stderr, "no window station of its own (error %lu)\n", GetLastError());
-    return 1;
-  }
   HDESK desktop = CreateDesktopA(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
   if (!desktop) {
     std::fprintf(stderr, "no desktop of its own (error %lu)\n", GetLastError());
@@ -65,27 +57,10 @@ int RunOnOwnDesktop() {
   return static_cast<int>(exitCode);
 }
 
-// The desktop's own clipboard manager empties the clipboard once as it
-// starts; that must be over before a test puts anything there.
-void AwaitClipboardManager() {
-  GetDesktopWindow();  // starts the process that serves this desktop
-  for (int attempt = 0; attempt < 400; ++attempt) {
-    HWND manager = FindWindowExA(HWND_MESSAGE, nullptr, "__wine_clipboard_manager", nullptr);
-    if (manager) {
-      DWORD_PTR answer = 0;
-      SendMessageTimeoutA(manager, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &answer);
-      return;
-    }
-    Sleep(25);
-  }
-  std::fprintf(stderr, "the desktop's clipboard manager did not start\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!OnOwnDesktop()) return RunOnOwnDesktop();
-  AwaitClipboardManager();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
