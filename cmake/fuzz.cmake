@@ -1,20 +1,24 @@
 # libFuzzer targets over the portable logic, with ASan and UBSan. Each target
 # runs for a short bounded time as a test; run it longer by hand for more.
+# Every target is fuzz/<name>_fuzz.cpp with its seeds in fuzz/corpus/<name>_fuzz.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "KOVINARD_FUZZ needs clang (libFuzzer)")
+endif()
 set(KOVINARD_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs in the test command")
-set(fuzz_flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
+# Undefined behaviour stops the run, in the plug-in's code as in the targets.
+set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all)
 
-kovinard_sources(portable_sources portable)
-add_library(kovinard_portable_fuzz STATIC ${portable_sources}
-  ${CMAKE_SOURCE_DIR}/receipt/native/utf8_to_shift_jis_iconv.cpp)
+add_library(kovinard_portable_fuzz STATIC ${kovinard_portable_sources} ${receipt_iconv})
 target_include_directories(kovinard_portable_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(kovinard_portable_fuzz PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+target_compile_options(kovinard_portable_fuzz PRIVATE ${kovinard_warnings} -fsanitize=fuzzer-no-link
+  ${sanitizers})
 
-file(GLOB fuzz_targets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+file(GLOB fuzz_targets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)
 foreach(source ${fuzz_targets})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
-  target_compile_options(${name} PRIVATE ${fuzz_flags})
-  target_link_options(${name} PRIVATE ${fuzz_flags})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer ${sanitizers})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer ${sanitizers})
   target_link_libraries(${name} PRIVATE kovinard_portable_fuzz)
   set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-${name})

@@ -7,28 +7,21 @@ set(system_libs user32 gdi32 comctl32 comdlg32 kernel32)
 set(static_runtime -static -static-libgcc -static-libstdc++)
 
 # The plug-in's code, linked by the DLL and by the white-box Wine tests.
-kovinard_sources(portable_sources portable)
-kovinard_sources(win32_sources win32)
-# The library entry point and the runtime trims belong to the DLL alone.
-list(FILTER win32_sources EXCLUDE REGEX "/host/dll_(main|runtime)_win\\.cpp$")
-add_library(kovinard_plugin STATIC ${portable_sources} ${win32_sources})
+add_library(kovinard_plugin STATIC ${kovinard_portable_sources} ${kovinard_win32_sources})
 target_include_directories(kovinard_plugin PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(kovinard_plugin PRIVATE -fno-exceptions -fno-rtti)
+target_compile_options(kovinard_plugin PRIVATE ${kovinard_warnings} -fno-exceptions -fno-rtti)
 target_link_libraries(kovinard_plugin PUBLIC ${system_libs})
 
-file(GLOB plugin_resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dialog/*.rc)
-add_library(Kovinard SHARED ${CMAKE_SOURCE_DIR}/host/dll_main_win.cpp
-  ${CMAKE_SOURCE_DIR}/host/dll_runtime_win.cpp
-  ${CMAKE_SOURCE_DIR}/host/Kovinard.def ${plugin_resources})
+add_library(Kovinard SHARED host/dll_main_win.cpp host/dll_runtime_win.cpp host/Kovinard.def dialog/Kovinard.rc)
 set_target_properties(Kovinard PROPERTIES PREFIX "" OUTPUT_NAME Kovinard
   RUNTIME_OUTPUT_DIRECTORY ${KOVINARD_BIN})
-target_compile_options(Kovinard PRIVATE -fno-exceptions -fno-rtti)
+target_compile_options(Kovinard PRIVATE ${kovinard_warnings} -fno-exceptions -fno-rtti)
 target_link_libraries(Kovinard PRIVATE kovinard_plugin)
 target_link_options(Kovinard PRIVATE ${static_runtime} -Wl,--no-insert-timestamp)
 
 # The rule checker as a Windows console program.
-file(GLOB rulecheck_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/rulecheck/*.cpp)
-add_executable(rulecheck ${rulecheck_sources})
+add_executable(rulecheck ${rulecheck_sources} rulecheck/rulecheck_main.cpp)
+target_compile_options(rulecheck PRIVATE ${kovinard_warnings})
 set_target_properties(rulecheck PROPERTIES OUTPUT_NAME kovinard-rulecheck
   RUNTIME_OUTPUT_DIRECTORY ${KOVINARD_BIN})
 target_link_libraries(rulecheck PRIVATE kovinard_plugin)
@@ -45,9 +38,10 @@ target_compile_options(gtest_win PRIVATE -w)
 
 # The stand-in host. Its executables are all named Almail.exe, each in a folder
 # of its own, since the plug-in binds to the module of that name.
-file(GLOB standin_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/testhost/*.cpp)
-list(FILTER standin_sources EXCLUDE REGEX "_main\\.cpp$")
-add_library(standin_host STATIC ${standin_sources})
+add_library(standin_host STATIC testhost/call_log.cpp testhost/folder_window.cpp
+  testhost/host_exports.cpp testhost/host_windows.cpp testhost/mail_store.cpp
+  testhost/plugin_client.cpp testhost/rtf_mail.cpp testhost/screenshot.cpp testhost/send_window.cpp
+  testhost/view_window.cpp)
 target_include_directories(standin_host PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(standin_host PUBLIC ${system_libs} shlwapi)
 set(standin_def ${CMAKE_SOURCE_DIR}/testhost/Almail.def)
@@ -91,8 +85,25 @@ kovinard_host_exe(almail_demo ${KOVINARD_BIN} ${standin_def} ${CMAKE_SOURCE_DIR}
 add_custom_command(TARGET almail_demo POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/Kovinard.bmp
     ${KOVINARD_BIN}/Kovinard.bmp)
-kovinard_host_exe(almail_nojis ${CMAKE_BINARY_DIR}/nojis ${standin_def_nojis}
-  ${CMAKE_SOURCE_DIR}/testhost/refusal_main.cpp)
+# A client that lacks one service function. Its Almail.exe is here a library
+# that a small program loads first, so that the module's reference count is a
+# real one (a process's own exe is pinned) and the program can read it before
+# and after the plug-in's refused attach.
+set(nojis_folder ${CMAKE_BINARY_DIR}/nojis)
+add_library(almail_nojis SHARED ${standin_def_nojis})
+set_target_properties(almail_nojis PROPERTIES PREFIX "" OUTPUT_NAME Almail SUFFIX .exe
+  RUNTIME_OUTPUT_DIRECTORY ${nojis_folder} LINKER_LANGUAGE CXX)
+target_link_libraries(almail_nojis PRIVATE standin_host)
+target_link_options(almail_nojis PRIVATE ${static_runtime})
+add_executable(refusal testhost/refusal_main.cpp)
+set_target_properties(refusal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${nojis_folder})
+target_link_libraries(refusal PRIVATE ntdll)
+target_link_options(refusal PRIVATE ${static_runtime})
+add_custom_command(OUTPUT ${nojis_folder}/Kovinard.dll
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Kovinard> ${nojis_folder}/Kovinard.dll
+  DEPENDS Kovinard)
+add_custom_target(refusal_plugin_copy ALL DEPENDS ${nojis_folder}/Kovinard.dll)
+add_dependencies(refusal almail_nojis refusal_plugin_copy)
 
 include(GoogleTest)
 file(GLOB wine_support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine_support/*.cpp)
@@ -101,7 +112,11 @@ file(GLOB wine_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
 kovinard_host_exe(wine_tests ${CMAKE_BINARY_DIR}/wine-tests ${standin_def} ${wine_tests} ${wine_support})
 target_link_libraries(wine_tests PRIVATE gtest_win)
 target_compile_definitions(wine_tests PRIVATE KOVINARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_dependencies(wine_tests almail_nojis rulecheck)
+add_dependencies(wine_tests refusal rulecheck)
+# Each test program runs on a display and a Wine desktop of its own, so that
+# tests running at once never share focus, cursor or screen.
+set(wine_test_runner ${CMAKE_SOURCE_DIR}/cmake/wine-test-run.sh)
+set_target_properties(wine_tests PROPERTIES CROSSCOMPILING_EMULATOR ${wine_test_runner})
 gtest_discover_tests(wine_tests TEST_PREFIX "wine." DISCOVERY_MODE PRE_TEST
   DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/wine-tests
   PROPERTIES TIMEOUT 120)
@@ -114,6 +129,7 @@ if(wine_whitebox_tests)
     ${wine_whitebox_tests} ${wine_support})
   target_link_libraries(wine_whitebox_tests PRIVATE gtest_win kovinard_plugin)
   target_compile_definitions(wine_whitebox_tests PRIVATE KOVINARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set_target_properties(wine_whitebox_tests PROPERTIES CROSSCOMPILING_EMULATOR ${wine_test_runner})
   gtest_discover_tests(wine_whitebox_tests TEST_PREFIX "wine_whitebox." DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/wine-whitebox
     PROPERTIES TIMEOUT 120)

@@ -108,10 +108,10 @@ struct OptionBox {
   int32_t PluginSettingsRecord::*field;
 };
 constexpr OptionBox kOptionBoxes[] = {
-    {IDC_OVER3, "over3", &PluginSettingsRecord::over3},
-    {IDC_COPYM, "copym", &PluginSettingsRecord::copym},
-    {IDC_UPLOW, "uplow", &PluginSettingsRecord::uplow},
-    {IDC_ANOTHER, "another", &PluginSettingsRecord::another},
+    {IDC_OVER3, mailbox_ini::over3.key, mailbox_ini::over3.field},
+    {IDC_COPYM, mailbox_ini::copym.key, mailbox_ini::copym.field},
+    {IDC_UPLOW, mailbox_ini::uplow.key, mailbox_ini::uplow.field},
+    {IDC_ANOTHER, mailbox_ini::another.key, mailbox_ini::another.field},
 };
 
 struct PartnerFields {
@@ -123,10 +123,12 @@ struct PartnerFields {
   const char* addressKey;
   const char* addressDefault;
 };
-constexpr PartnerFields kHoneyFields = {kPartnerHoney, IDC_HONEY_NAME, "Hname", kHoneyDefaultName,
-                                        IDC_HONEY_ADDRESS, "Haddr", kHoneyDefaultAddress};
-constexpr PartnerFields kDarlingFields = {kPartnerDarling, IDC_DARLING_NAME, "Dname", kDarlingDefaultName,
-                                          IDC_DARLING_ADDRESS, "Daddr", kDarlingDefaultAddress};
+constexpr PartnerFields kHoneyFields = {kPartnerHoney, IDC_HONEY_NAME, mailbox_ini::Hname.key,
+                                        mailbox_ini::Hname.fallback, IDC_HONEY_ADDRESS,
+                                        mailbox_ini::Haddr.key, mailbox_ini::Haddr.fallback};
+constexpr PartnerFields kDarlingFields = {kPartnerDarling, IDC_DARLING_NAME, mailbox_ini::Dname.key,
+                                          mailbox_ini::Dname.fallback, IDC_DARLING_ADDRESS,
+                                          mailbox_ini::Daddr.key, mailbox_ini::Daddr.fallback};
 
 void ShowStoredText(HWND dialog, const DialogContext& context, int control, const char* key,
                     const char* fallback) {
@@ -160,10 +162,10 @@ void InitSettingsDialog(HWND dialog, const DialogContext& context) {
                       BST_CHECKED, 0);
   for (const OptionBox& box : kOptionBoxes) CheckIf(dialog, box.control, PluginSettings.*box.field);
   // From the file again, so that the fields show the stored texts whole.
-  ShowStoredText(dialog, context, IDC_HONEY_NAME, "Hname", kHoneyDefaultName);
-  ShowStoredText(dialog, context, IDC_DARLING_NAME, "Dname", kDarlingDefaultName);
-  ShowStoredText(dialog, context, IDC_HONEY_ADDRESS, "Haddr", kHoneyDefaultAddress);
-  ShowStoredText(dialog, context, IDC_DARLING_ADDRESS, "Daddr", kDarlingDefaultAddress);
+  ShowStoredText(dialog, context, IDC_HONEY_NAME, mailbox_ini::Hname.key, mailbox_ini::Hname.fallback);
+  ShowStoredText(dialog, context, IDC_DARLING_NAME, mailbox_ini::Dname.key, mailbox_ini::Dname.fallback);
+  ShowStoredText(dialog, context, IDC_HONEY_ADDRESS, mailbox_ini::Haddr.key, mailbox_ini::Haddr.fallback);
+  ShowStoredText(dialog, context, IDC_DARLING_ADDRESS, mailbox_ini::Daddr.key, mailbox_ini::Daddr.fallback);
 }
 
 void RecaptionPartnerItem(HWND owner, int partner) {
@@ -198,7 +200,7 @@ int ChosenPartner(HWND dialog) { return IsChecked(dialog, IDC_TO_HONEY) ? kPartn
 bool WriteDialogSettings(HWND dialog, const DialogContext& context) {
   int partner = ChosenPartner(dialog);
   if (partner != PluginSettings.IsQelvo &&
-      !WriteSetting(context, "IsQelvo", partner == kPartnerHoney ? "1" : "0"))
+      !WriteSetting(context, mailbox_ini::IsQelvo.key, partner == kPartnerHoney ? "1" : "0"))
     return false;
   for (const OptionBox& box : kOptionBoxes)
     if (!WriteNumberSetting(context, box.key, IsChecked(dialog, box.control) ? 1 : 0)) return false;
@@ -310,13 +312,13 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       EndDialog(dialog, IDCANCEL);
       return TRUE;
     case IDC_COLOUR_LEVEL1:
-      PickLevelColour(dialog, context, PluginSettings.line1, "line1");
+      PickLevelColour(dialog, context, PluginSettings.line1, mailbox_ini::line1.key);
       return FALSE;
     case IDC_COLOUR_LEVEL2:
-      PickLevelColour(dialog, context, PluginSettings.line2, "line2");
+      PickLevelColour(dialog, context, PluginSettings.line2, mailbox_ini::line2.key);
       return FALSE;
     case IDC_COLOUR_LEVEL3:
-      PickLevelColour(dialog, context, PluginSettings.line3, "line3");
+      PickLevelColour(dialog, context, PluginSettings.line3, mailbox_ini::line3.key);
       return FALSE;
     case IDC_ADD_RULES:
       AddHostRules(context.hostList, context.pluginList);

@@ -1,19 +1,24 @@
 #include "host/host_api.h"
 
-#include "host/host_function_names.h"
-
 HostApiTable HostApi;
 HINSTANCE pluginInstance;
 
 namespace {
 
-// The function entries as a flat array, in the table's lookup order.
-constexpr size_t kEntryCount = kovinard::kHostFunctionExportNames.size();
-static_assert(sizeof(HostApiTable) == sizeof(HMODULE) + kEntryCount * sizeof(FARPROC),
-              "one pointer per host function");
+// Looks one function up and stores it in its own member; 0 when missing.
+template <typename Function>
+int BindEntry(HMODULE host, Function& entry, const char* exportName) {
+  entry = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(host, exportName)));
+  return entry != nullptr;
+}
 
-FARPROC* HostEntries() {
-  return reinterpret_cast<FARPROC*>(reinterpret_cast<char*>(&HostApi) + sizeof(HMODULE));
+// Each row of the table in its order, stopping at the first name not found.
+int BindAllEntries(HMODULE host) {
+#define KOVINARD_BIND_ROW(name, bytes, result, params) \
+  if (!BindEntry(host, HostApi.name, KOVINARD_HOST_EXPORT_NAME(name, bytes, result, params))) return 0;
+  KOVINARD_HOST_FUNCTIONS(KOVINARD_BIND_ROW)
+#undef KOVINARD_BIND_ROW
+  return 1;
 }
 
 }  // namespace
@@ -22,13 +27,9 @@ int BindHostApi() {
   if (HostApi.module != nullptr) return 1;
   HMODULE host = LoadLibraryA("Almail.exe");
   if (host == nullptr) return 0;
-  FARPROC* entries = HostEntries();
-  for (size_t i = 0; i < kEntryCount; ++i) {
-    entries[i] = GetProcAddress(host, kovinard::kHostFunctionExportNames[i].data());
-    if (entries[i] == nullptr) {
-      FreeLibrary(host);
-      return 0;
-    }
+  if (!BindAllEntries(host)) {
+    FreeLibrary(host);
+    return 0;
   }
   HostApi.module = host;
   return 1;

@@ -46,11 +46,12 @@ void PrepareForHostText(HWND editor) {
 
 // The host editor's text colour may have changed with its default format.
 void RereadTextColour() {
-  char path[260];
+  char path[kovinard::kPathSize];
   if (!BuildMailboxIniPath(path)) return;
   PluginSettings.TextColor =
-      static_cast<int32_t>(GetPrivateProfileIntA(kovinard::kEditorSection, "TextColor",
-                                                 kovinard::kDefaultTextColor, path));
+      static_cast<int32_t>(GetPrivateProfileIntA(kovinard::mailbox_ini::TextColor.section,
+                                                 kovinard::mailbox_ini::TextColor.key,
+                                                 kovinard::mailbox_ini::TextColor.fallback, path));
 }
 
 bool ControlIsDown() { return GetKeyState(VK_CONTROL) < 0; }

@@ -32,11 +32,14 @@ struct Settings {
 // The partners' addresses and the two options, read as start-up reads them.
 Settings ReadSettings(const IniFile& mailbox) {
   Settings settings;
-  ProfileText(mailbox, kSettingsSection, "Haddr", kHoneyDefaultAddress, settings.honey, sizeof settings.honey);
-  ProfileText(mailbox, kSettingsSection, "Daddr", kDarlingDefaultAddress, settings.darling,
-              sizeof settings.darling);
-  settings.keepCopy = ProfileInt(mailbox, kSettingsSection, "copym", kDefaultCopym) != 0;
-  settings.caseSensitive = ProfileInt(mailbox, kSettingsSection, "uplow", kDefaultUplow) != 0;
+  ProfileText(mailbox, mailbox_ini::Haddr.section, mailbox_ini::Haddr.key, mailbox_ini::Haddr.fallback,
+              settings.honey, sizeof settings.honey);
+  ProfileText(mailbox, mailbox_ini::Daddr.section, mailbox_ini::Daddr.key, mailbox_ini::Daddr.fallback,
+              settings.darling, sizeof settings.darling);
+  settings.keepCopy = ProfileInt(mailbox, mailbox_ini::copym.section, mailbox_ini::copym.key,
+                                 mailbox_ini::copym.fallback) != 0;
+  settings.caseSensitive = ProfileInt(mailbox, mailbox_ini::uplow.section, mailbox_ini::uplow.key,
+                                      mailbox_ini::uplow.fallback) != 0;
   return settings;
 }
 

@@ -54,6 +54,46 @@ struct PartnerRecord {
   char recipientText[kovinard::kSettingsTextSize];
 };
 
+namespace kovinard {
+
+// A key of Mailbox.ini that holds a number: where it lies, what a missing key
+// gives, and the PluginSettings field it fills.
+struct NumberKey {
+  const char* section;
+  const char* key;
+  int32_t fallback;
+  int32_t PluginSettingsRecord::*field;
+};
+
+// A key that holds a text (the partners' names and addresses, which live in
+// PartnerIdentity rather than in PluginSettings).
+struct TextKey {
+  const char* section;
+  const char* key;
+  const char* fallback;
+};
+
+// Every key of Mailbox.ini that the plug-in reads or writes. The store, the
+// dialog, the send window and the rule checker all name keys through these.
+namespace mailbox_ini {
+inline constexpr NumberKey IsQelvo = {kSettingsSection, "IsQelvo", kDefaultIsQelvo, &PluginSettingsRecord::IsQelvo};
+inline constexpr NumberKey over3 = {kSettingsSection, "over3", kDefaultOver3, &PluginSettingsRecord::over3};
+inline constexpr NumberKey copym = {kSettingsSection, "copym", kDefaultCopym, &PluginSettingsRecord::copym};
+inline constexpr NumberKey uplow = {kSettingsSection, "uplow", kDefaultUplow, &PluginSettingsRecord::uplow};
+inline constexpr NumberKey another = {kSettingsSection, "another", kDefaultAnother, &PluginSettingsRecord::another};
+inline constexpr TextKey Hname = {kSettingsSection, "Hname", kHoneyDefaultName};
+inline constexpr TextKey Haddr = {kSettingsSection, "Haddr", kHoneyDefaultAddress};
+inline constexpr TextKey Dname = {kSettingsSection, "Dname", kDarlingDefaultName};
+inline constexpr TextKey Daddr = {kSettingsSection, "Daddr", kDarlingDefaultAddress};
+inline constexpr NumberKey line1 = {kSettingsSection, "line1", kDefaultLine1, &PluginSettingsRecord::line1};
+inline constexpr NumberKey line2 = {kSettingsSection, "line2", kDefaultLine2, &PluginSettingsRecord::line2};
+inline constexpr NumberKey line3 = {kSettingsSection, "line3", kDefaultLine3, &PluginSettingsRecord::line3};
+inline constexpr NumberKey TextColor = {kEditorSection, "TextColor", kDefaultTextColor,
+                                        &PluginSettingsRecord::TextColor};
+}  // namespace mailbox_ini
+
+}  // namespace kovinard
+
 extern PluginSettingsRecord PluginSettings;
 // Index 0 is the Darling, index 1 the Honey.
 extern PartnerRecord PartnerIdentity[2];

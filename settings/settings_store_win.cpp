@@ -8,7 +8,7 @@
 
 using namespace kovinard;
 
-int BuildMailboxIniPath(char (&path)[260]) {
+int BuildMailboxIniPath(char (&path)[kPathSize]) {
   LPCSTR mailbox = HostApi.APAGetMailbox();
   return JoinPath(path, sizeof path, mailbox ? mailbox : "", kMailboxIniName);
 }
@@ -17,26 +17,25 @@ namespace {
 
 // An empty file path (a mailbox path too long for its buffer) names no file:
 // every read then gives its default.
-int32_t ReadInt(const char* section, const char* key, int32_t fallback, const char* file) {
-  if (file[0] == '\0') return fallback;
-  return static_cast<int32_t>(GetPrivateProfileIntA(section, key, fallback, file));
+void ReadNumber(const NumberKey& row, const char* file) {
+  PluginSettings.*row.field =
+      file[0] == '\0' ? row.fallback
+                      : static_cast<int32_t>(GetPrivateProfileIntA(row.section, row.key, row.fallback, file));
 }
 
-void ReadText(const char* key, const char* fallback, char (&value)[kSettingsTextSize],
-              const char* file) {
+void ReadText(const TextKey& row, char (&value)[kSettingsTextSize], const char* file) {
   if (file[0] == '\0') {
-    CopyText(value, sizeof value, fallback);
+    CopyText(value, sizeof value, row.fallback);
     return;
   }
-  GetPrivateProfileStringA(kSettingsSection, key, fallback, value, sizeof value, file);
+  GetPrivateProfileStringA(row.section, row.key, row.fallback, value, sizeof value, file);
 }
 
-void LoadPartner(int partner, const char* nameKey, const char* nameDefault, const char* addressKey,
-                 const char* addressDefault, const char* file) {
+void LoadPartner(int partner, const TextKey& nameRow, const TextKey& addressRow, const char* file) {
   char name[kSettingsTextSize];
   char address[kSettingsTextSize];
-  ReadText(nameKey, nameDefault, name, file);
-  ReadText(addressKey, addressDefault, address, file);
+  ReadText(nameRow, name, file);
+  ReadText(addressRow, address, file);
   BuildPartnerIdentity(partner, address, name);
 }
 
@@ -46,15 +45,12 @@ void LoadSettings() {
   char path[kPathSize];
   BuildMailboxIniPath(path);
   const char* file = path;
-  PluginSettings.IsQelvo = ReadInt(kSettingsSection, "IsQelvo", kDefaultIsQelvo, file);
-  PluginSettings.over3 = ReadInt(kSettingsSection, "over3", kDefaultOver3, file);
-  PluginSettings.copym = ReadInt(kSettingsSection, "copym", kDefaultCopym, file);
-  PluginSettings.uplow = ReadInt(kSettingsSection, "uplow", kDefaultUplow, file);
-  PluginSettings.another = ReadInt(kSettingsSection, "another", kDefaultAnother, file);
-  LoadPartner(kPartnerHoney, "Hname", kHoneyDefaultName, "Haddr", kHoneyDefaultAddress, file);
-  LoadPartner(kPartnerDarling, "Dname", kDarlingDefaultName, "Daddr", kDarlingDefaultAddress, file);
-  PluginSettings.line1 = ReadInt(kSettingsSection, "line1", kDefaultLine1, file);
-  PluginSettings.line2 = ReadInt(kSettingsSection, "line2", kDefaultLine2, file);
-  PluginSettings.line3 = ReadInt(kSettingsSection, "line3", kDefaultLine3, file);
-  PluginSettings.TextColor = ReadInt(kEditorSection, "TextColor", kDefaultTextColor, file);
+  for (const NumberKey& row : {mailbox_ini::IsQelvo, mailbox_ini::over3, mailbox_ini::copym,
+                               mailbox_ini::uplow, mailbox_ini::another})
+    ReadNumber(row, file);
+  LoadPartner(kPartnerHoney, mailbox_ini::Hname, mailbox_ini::Haddr, file);
+  LoadPartner(kPartnerDarling, mailbox_ini::Dname, mailbox_ini::Daddr, file);
+  for (const NumberKey& row : {mailbox_ini::line1, mailbox_ini::line2, mailbox_ini::line3,
+                               mailbox_ini::TextColor})
+    ReadNumber(row, file);
 }

@@ -3,9 +3,11 @@
 
 #include <cstddef>
 
+#include "settings/settings_store.h"
+
 // Builds the path of Mailbox.ini in the host's mailbox directory into a
-// 260-byte buffer; 0 (and an empty text) when the path does not fit.
-int BuildMailboxIniPath(char (&path)[260]);
+// path buffer; 0 (and an empty text) when the path does not fit.
+int BuildMailboxIniPath(char (&path)[kovinard::kPathSize]);
 
 // Fills PluginSettings and both PartnerIdentity records from Mailbox.ini.
 void LoadSettings();

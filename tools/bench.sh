@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs every benchmark after a build (tools/build.sh native win) and prints
+# Runs every benchmark after a build (tools/build.sh release win) and prints
 # its figures: the native Google Benchmark programs, the release DLL's size,
 # then the ones that need real controls, inside the stand-in client under Wine.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-for program in build/native/*_bench; do
+for program in build/release/*_bench; do
   [ -x "$program" ] || continue
   echo "== $(basename "$program")"
   "$program" --benchmark_min_time=0.2

@@ -11,12 +11,10 @@ for tree in native fuzz win; do
   echo "== tests: $tree"
   log=$(mktemp)
   parallel=$jobs
-  extra=()
   [ "$tree" = fuzz ] && parallel=$(( jobs < 4 ? jobs : 4 ))
-  # Windows on a virtual display share one desktop and its timing: a GUI test
-  # that fails is run once more before it counts as failed.
-  [ "$tree" = win ] && extra=(--repeat until-pass:2)
-  (cd "build/$tree" && ctest --output-on-failure -j "$parallel" --timeout 300 "${extra[@]}") 2>&1 | tee "$log"
+  # Every test runs once: a failure counts. The Wine tests run in parallel,
+  # each program on a display and a desktop of its own.
+  (cd "build/$tree" && ctest --output-on-failure -j "$parallel" --timeout 300) 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$log" | tail -n 1)
   out_of=$(echo "$line" | sed -E 's/.*failed out of ([0-9]+).*/\1/')

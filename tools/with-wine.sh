@@ -31,4 +31,12 @@ marlett=/usr/share/wine/fonts/marlett.ttf
 [ -f "$marlett" ] && cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
 # Keep one server for the whole run, so that every program starts quickly.
 wineserver -p >/dev/null 2>&1 || true
+# A program that waits on the default desktop for the whole run keeps that
+# desktop's process, and with it the window station's one clipboard manager,
+# alive. Otherwise the manager moves to the process of whichever test desktop
+# starts or ends next, and each move empties the clipboard under a test that
+# is using it.
+mkfifo "$WINEPREFIX/keep-desktop"
+wine cmd <"$WINEPREFIX/keep-desktop" >/dev/null 2>&1 &
+exec 9>"$WINEPREFIX/keep-desktop"
 "$@"

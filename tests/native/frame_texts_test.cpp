@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/host_function_names.h"
+#include "host/host_functions.h"
 #include "host/plugin_texts.h"
 
 namespace {
@@ -28,6 +28,17 @@ TEST(FrameTexts, AboutTextIsShiftJisWithLineFeedsOnly) {
   EXPECT_EQ(about.substr(about.size() - last.size() - 1), last + "\n");
   // Line 8 quotes the mark as an opening parenthesis, '"', '>', '"', ')'.
   EXPECT_NE(about.find("(\">\")"), std::string::npos);
+  EXPECT_EQ(about,
+            "Kovinard plugins　Ver. 1.06b\n"
+            "　　for AL-Mail32 Version 1.10以降\n\n"
+            "機能：\n"
+            "・メニューからハニーorダーリンにメール出来る\n"
+            "・メール表示画面をたくさん出せるようにした\n"
+            "・View画面・送信画面とも引用文の色が3レベルまで変わる\n"
+            "・Ctrl+右or左矢印で、引用マーク(\">\")がついたり消したり\n"
+            "・ハニーorダーリンからのメールでビットマップが立ちあがる\n"
+            "・受信時のメール振り分け\n");
+  EXPECT_EQ(std::string(kovinard::kAboutCaption), "Wexorim - プラグイン情報");
 }
 
 TEST(FrameTexts, LoadErrorMessageAndCaption) {

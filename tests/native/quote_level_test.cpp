@@ -66,10 +66,14 @@ TEST_F(QuoteFolding, FoldsAndColoursEachLevelByOver3) {
   };
   for (const Case& c : cases) {
     PluginSettings.over3 = 1;
-    if (c.level > 0) EXPECT_EQ(FoldQuoteLevel(c.level), c.foldedOver3) << c.level;
+    if (c.level > 0) {
+      EXPECT_EQ(FoldQuoteLevel(c.level), c.foldedOver3) << c.level;
+    }
     EXPECT_EQ(QuoteColourForLevel(c.level), c.colourOver3) << c.level;
     PluginSettings.over3 = 0;
-    if (c.level > 0) EXPECT_EQ(FoldQuoteLevel(c.level), c.foldedCycling) << c.level;
+    if (c.level > 0) {
+      EXPECT_EQ(FoldQuoteLevel(c.level), c.foldedCycling) << c.level;
+    }
     EXPECT_EQ(QuoteColourForLevel(c.level), c.colourCycling) << c.level;
   }
 }

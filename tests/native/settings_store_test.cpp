@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "host/bounded_text.h"
@@ -7,7 +9,25 @@
 
 namespace {
 
-TEST(PartnerIdentity, InitialTextsBeforeStartUp) {
+// The tests change the process-wide settings and partner strings; each gives
+// them back as it found them, so that the order of the tests does not matter.
+class PartnerStrings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedSettings_ = PluginSettings;
+    std::copy(std::begin(PartnerIdentity), std::end(PartnerIdentity), savedPartners_);
+  }
+  void TearDown() override {
+    PluginSettings = savedSettings_;
+    std::copy(std::begin(savedPartners_), std::end(savedPartners_), PartnerIdentity);
+  }
+
+ private:
+  PluginSettingsRecord savedSettings_;
+  PartnerRecord savedPartners_[2];
+};
+
+TEST_F(PartnerStrings, InitialTextsBeforeStartUp) {
   // The built-in texts: placeholder address, then the role word in parentheses.
   EXPECT_STREQ(PartnerIdentity[0].address, kovinard::kDarlingDefaultAddress);
   EXPECT_EQ(std::string(PartnerIdentity[0].recipientText),
@@ -18,7 +38,7 @@ TEST(PartnerIdentity, InitialTextsBeforeStartUp) {
   EXPECT_STREQ(PartnerIdentity[0].menuCaption, "ダーリン(&D)");
 }
 
-TEST(PartnerIdentity, ChosenPartnerFollowsIsQelvo) {
+TEST_F(PartnerStrings, ChosenPartnerFollowsIsQelvo) {
   struct Case {
     int32_t isQelvo;
     int partner;
@@ -27,10 +47,9 @@ TEST(PartnerIdentity, ChosenPartnerFollowsIsQelvo) {
     PluginSettings.IsQelvo = c.isQelvo;
     EXPECT_EQ(ChosenPartnerIndex(), c.partner) << c.isQelvo;
   }
-  PluginSettings.IsQelvo = 0;
 }
 
-TEST(PartnerIdentity, RecipientTextFromAddressAndName) {
+TEST_F(PartnerStrings, RecipientTextFromAddressAndName) {
   struct Case {
     const char* address;
     const char* name;
@@ -49,7 +68,7 @@ TEST(PartnerIdentity, RecipientTextFromAddressAndName) {
   }
 }
 
-TEST(PartnerIdentity, OverlongTextsAreCutAndNeverOverrun) {
+TEST_F(PartnerStrings, OverlongTextsAreCutAndNeverOverrun) {
   std::string address(300, 'a');
   BuildPartnerIdentity(0, address, "n");
   EXPECT_EQ(std::string(PartnerIdentity[0].address), address.substr(0, 255));

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "host/plugin_texts.h"
 #include "tests/wine_support/wine_test_support.h"
 
 namespace {
@@ -51,13 +52,15 @@ TEST_F(FrameTest, ImportsOnlyWindowsSystemLibraries) {
 
 TEST_F(FrameTest, HostWithoutOneFunctionGetsTheErrorBoxAndNoPlugin) {
   std::string report = Root() + "\\refusal.txt";
-  std::string command = "\"" + standin::ExeDirectory() + "\\..\\nojis\\Almail.exe\" \"" + report + "\"";
+  std::string command = "\"" + standin::ExeDirectory() + "\\..\\nojis\\refusal.exe\" \"" + report + "\"";
   std::string workDir = standin::ExeDirectory() + "\\..\\nojis";
   EXPECT_EQ(wine_test::RunProgram(command, workDir, 30000), 0);
   EXPECT_EQ(wine_test::ReadFileBytes(report),
             "refused\nnot mapped\nプラグインエラー\n"
             "プラグイン「Kovinard plugin ver1.06b」でエラーが発生しました。\r\n"
-            "AL-Mail32とプラグインのバージョンを確認してください\n");
+            "AL-Mail32とプラグインのバージョンを確認してください\n"
+            // The refused binding gave the client module's reference back.
+            "client references 1 before, 1 after\n");
 }
 
 TEST_F(FrameTest, PlugNameIsOneConstantString) {
@@ -74,19 +77,11 @@ TEST_F(FrameTest, AboutBoxShowsTheVersionText) {
   HWND owner = standin::CreateFolderWindow();
   auto about = standin::PluginFunction<int(WINAPI*)(HWND)>("APCVersionInfo");
   ASSERT_NE(about, nullptr);
-  wine_test::BoxAnswerer answerer("Wexorim - プラグイン情報", IDOK);
+  wine_test::BoxAnswerer answerer(kovinard::kAboutCaption, IDOK);
   EXPECT_EQ(about(owner), IDOK);
   ASSERT_TRUE(answerer.Wait());
-  EXPECT_EQ(answerer.text(),
-            "Kovinard plugins　Ver. 1.06b\n"
-            "　　for AL-Mail32 Version 1.10以降\n\n"
-            "機能：\n"
-            "・メニューからハニーorダーリンにメール出来る\n"
-            "・メール表示画面をたくさん出せるようにした\n"
-            "・View画面・送信画面とも引用文の色が3レベルまで変わる\n"
-            "・Ctrl+右or左矢印で、引用マーク(\">\")がついたり消したり\n"
-            "・ハニーorダーリンからのメールでビットマップが立ちあがる\n"
-            "・受信時のメール振り分け\n");
+  // The text's own bytes are checked with the texts (frame_texts_test.cpp).
+  EXPECT_EQ(answerer.text(), kovinard::kAboutText);
 }
 
 TEST_F(FrameTest, StartUpLooksForThePictureAtThreePlacesInOrder) {
@@ -122,12 +117,20 @@ TEST_F(FrameTest, CleanUpAfterFailedStartUpAndThreadNotificationsAreHarmless) {
   LoadPlugin();
   EXPECT_EQ(standin::StartPlugin(), 0);
   HANDLE thread = CreateThread(nullptr, 0, DoNothing, nullptr, 0, nullptr);
-  WaitForSingleObject(thread, 5000);
+  ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  DWORD threadResult = 0;
+  GetExitCodeThread(thread, &threadResult);
   CloseHandle(thread);
+  EXPECT_EQ(threadResult, 7u);  // the thread ran through its attach and detach
   auto name = standin::PluginFunction<LPCSTR(WINAPI*)()>("APCGetPlugName");
   EXPECT_STREQ(name(), "Kovinard plugin ver1.06b");
   standin::UnloadPlugin();  // APCCleanUp with nothing to destroy
-  SUCCEED();
+  // The host carries on as before: it loads and starts the plug-in again,
+  // and its windows get the plug-in's menu items.
+  LoadAndStartPlugin();
+  HWND folder = standin::CreateFolderWindow();
+  ASSERT_NE(folder, nullptr);
+  EXPECT_NE(standin::FindMenuCommand(folder, "ハニー(&O)"), 0u);
 }
 
 // A partner's mail as the client receives it; the popup shows for it.
