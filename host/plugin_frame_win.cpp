@@ -6,6 +6,7 @@
 #include "host/entry_points.h"
 #include "host/host_api.h"
 #include "host/plugin_texts.h"
+#include "quote/send_hook_win.h"
 #include "receipt/popup_window_win.h"
 #include "settings/settings_store.h"
 #include "settings/settings_store_win.h"
@@ -55,6 +56,7 @@ extern "C" int WINAPI APCStartUp(DWORD) {
 }
 
 extern "C" void WINAPI APCCleanUp() {
+  ReleaseSendHooks();
   if (popupWindow != nullptr) DestroyWindow(popupWindow);
   if (popupBitmap != nullptr) DeleteObject(popupBitmap);
   popupBitmap = nullptr;

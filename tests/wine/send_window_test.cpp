@@ -48,8 +48,15 @@ size_t SeenCount(UINT message, WPARAM wParam) {
   return count;
 }
 
-// Each re-colouring hides the selection once.
-size_t Recolourings() { return SeenCount(EM_HIDESELECTION, 1); }
+size_t MessageCount(UINT message) {
+  size_t count = 0;
+  for (const MSG& record : below.seen)
+    if (record.message == message) ++count;
+  return count;
+}
+
+// Each re-colouring reads the text once.
+size_t Recolourings() { return MessageCount(EM_GETTEXTEX); }
 
 std::string EditorText(HWND editor) {
   GETTEXTLENGTHEX length = {GTL_NUMBYTES | GTL_PRECISE, CP_ACP};
@@ -402,28 +409,21 @@ TEST_F(SendWindowTest, ControlDownKeepsSelectionAndModifiedState) {
   }
 }
 
-TEST_F(SendWindowTest, OneCharacterFormatChangePerRun) {
-  struct Case {
-    const char* what;
-    std::string body;
-    size_t walkChanges;
-  };
-  const Case cases[] = {
-      {"three runs", "a\r\nb\r\n> c\r\n> d\r\n> e\r\nf\r\n", 3},
-      {"first line quoted: the whole text first, then two runs", "> a\r\n> b\r\nc\r\n", 3},
-      {"five runs of many lines", "a\r\na\r\n>b\r\n>b\r\n>>c\r\n>>c\r\n>b\r\nd\r\nd\r\n", 5},
-      {"one empty line", "", 0},
-  };
+TEST_F(SendWindowTest, RunsAreColouredWithoutTouchingTheSelection) {
+  const char* const bodies[] = {"a\r\nb\r\n> c\r\n> d\r\n> e\r\nf\r\n", "> a\r\n> b\r\nc\r\n", ""};
   HWND editor = Open("");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
     below.seen.clear();
-    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.body.c_str()));
-    // The host's text first gets the first character's format, then the walk.
-    EXPECT_EQ(SeenCount(EM_SETCHARFORMAT, SCF_SELECTION), c.walkChanges + 1);
+    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(body));
+    // Only the host's text is given the first character's format through a
+    // message; the runs take their colours through the Text Object Model.
+    EXPECT_EQ(SeenCount(EM_SETCHARFORMAT, SCF_SELECTION), 1u);
     below.seen.clear();
     PressWithControl(editor, VK_DOWN);
-    EXPECT_EQ(SeenCount(EM_SETCHARFORMAT, SCF_SELECTION), c.walkChanges);
+    EXPECT_EQ(Recolourings(), 1u);
+    EXPECT_EQ(SeenCount(EM_SETCHARFORMAT, SCF_SELECTION), 0u);
+    EXPECT_EQ(MessageCount(EM_SETSEL) + MessageCount(EM_EXSETSEL), 0u);
   }
 }
 
@@ -480,7 +480,7 @@ TEST_F(SendWindowTest, PasteSpecialRecolours) {
 bool RecolouredAtFirstShow() {
   for (const MSG& record : below.seen) {
     if (record.message == EM_SETCHARFORMAT && record.wParam == SCF_DEFAULT) return false;
-    if (record.message == EM_HIDESELECTION && record.wParam == 1) return true;
+    if (record.message == EM_GETTEXTEX) return true;
   }
   return false;
 }
