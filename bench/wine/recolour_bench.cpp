@@ -1,12 +1,18 @@
-// Re-colouring a compose text as the host sets it: the time spent inside the
-// rich-edit control (a timing subclass below the plug-in's) apart from the
-// plug-in's own, the whole beside a plain WM_SETTEXT of the same text in an
-// identical control without the plug-in, and how both grow with the text.
+// Re-colouring a compose text as the host sets it, beside a plain WM_SETTEXT
+// of the same text in an identical control without the plug-in and beside
+// the control's own floor (the plain WM_SETTEXT and then one colour change
+// per run, the runs already known); how all of them grow with the text; and
+// the quote-mark keys on every line of a text. The time inside the control's
+// messages is measured by a timing subclass below the plug-in's; calls of
+// the Text Object Model are no messages and count as outside them.
 #include <richedit.h>
+#include <richole.h>
+#include <tom.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,9 +45,16 @@ struct MessageTime {
   long count;
 };
 MessageTime byMessage[] = {
-    {WM_SETTEXT, "WM_SETTEXT", 0, 0},       {EM_GETLINE, "EM_GETLINE", 0, 0},
-    {EM_LINEINDEX, "EM_LINEINDEX", 0, 0},   {EM_SETSEL, "EM_SETSEL", 0, 0},
+    {WM_SETTEXT, "WM_SETTEXT", 0, 0},
+    {EM_GETTEXTEX, "EM_GETTEXTEX", 0, 0},
+    {EM_GETLINECOUNT, "EM_GETLINECOUNT", 0, 0},
+    {EM_GETLINE, "EM_GETLINE", 0, 0},
+    {EM_LINEINDEX, "EM_LINEINDEX", 0, 0},
+    {EM_EXLINEFROMCHAR, "EM_EXLINEFROMCHAR", 0, 0},
+    {EM_SETSEL, "EM_SETSEL", 0, 0},
     {EM_SETCHARFORMAT, "EM_SETCHARFORMAT", 0, 0},
+    {EM_SETTEXTEX, "EM_SETTEXTEX", 0, 0},
+    {WM_SETREDRAW, "WM_SETREDRAW", 0, 0},
 };
 
 void Account(UINT message, double seconds) {
@@ -113,14 +126,55 @@ HWND PlainEditor(HWND like) {
   return editor;
 }
 
+// The control's floor: each run of ComposeText given its colour once, with
+// one range and one colour-only font, in the plain control.
+constexpr IID kTextDocumentId = {
+    0x8CC497C0, 0xA1DF, 0x11CE, {0x80, 0x98, 0x00, 0xAA, 0x00, 0x47, 0xBE, 0x5D}};
+const COLORREF kLevelColours[] = {0x203040, 0xC08000, 0x008000, 0x408080};
+
+void ColourKnownRuns(HWND plain, const std::string& text, int lines) {
+  IRichEditOle* ole = nullptr;
+  SendMessageA(plain, EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole));
+  ITextDocument* document = nullptr;
+  ole->QueryInterface(kTextDocumentId, reinterpret_cast<void**>(&document));
+  ole->Release();
+  ITextRange* range = nullptr;
+  ITextFont* font = nullptr;
+  ITextFont* colourOnly = nullptr;
+  document->Range(0, 0, &range);
+  range->GetFont(&font);
+  font->GetDuplicate(&colourOnly);
+  colourOnly->Reset(tomUndefined);
+  // Character positions count each line break as one.
+  long runStart = 0;
+  long at = 0;
+  size_t offset = 0;
+  for (int line = 0; line < lines; ++line) {
+    size_t end = text.find("\r\n", offset);
+    at += static_cast<long>(end - offset) + 1;
+    offset = end + 2;
+    if ((line + 1) % kLinesPerRun == 0 || line + 1 == lines) {
+      range->SetRange(runStart, line + 1 == lines ? at + 1 : at - 1);
+      colourOnly->SetForeColor(kLevelColours[(line / kLinesPerRun) % 4]);
+      range->SetFont(colourOnly);
+      runStart = at;
+    }
+  }
+  colourOnly->Release();
+  font->Release();
+  range->Release();
+  document->Release();
+}
+
 struct Figures {
   double whole;   // the host's WM_SETTEXT through the plug-in, re-colouring included
-  double inside;  // of which inside the control
+  double inside;  // of which inside the control's messages
   double plain;   // WM_SETTEXT of the same text in the plain control
+  double floor;   // the plain WM_SETTEXT and one colour change per run
 };
 
-Figures Measure(HWND editor, HWND plain, const std::string& text) {
-  Figures best = {1e30, 0, 1e30};
+Figures Measure(HWND editor, HWND plain, const std::string& text, int lines) {
+  Figures best = {1e30, 0, 1e30, 1e30};
   for (int repeat = 0; repeat < kRepeats; ++repeat) {
     SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
     insideControl = 0;
@@ -128,13 +182,67 @@ Figures Measure(HWND editor, HWND plain, const std::string& text) {
     double start = Now();
     SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     double whole = Now() - start;
-    if (whole < best.whole) best = {whole, insideControl, best.plain};
+    if (whole < best.whole) {
+      best.whole = whole;
+      best.inside = insideControl;
+    }
     SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
     start = Now();
     SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     best.plain = std::min(best.plain, Now() - start);
+    SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    start = Now();
+    SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ColourKnownRuns(plain, text, lines);
+    best.floor = std::min(best.floor, Now() - start);
   }
   return best;
+}
+
+// A key pressed with Ctrl held, as the message loop delivers it.
+void PressWithControl(HWND editor, WPARAM key) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  BYTE saved[256];
+  memcpy(saved, keys, sizeof saved);
+  keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
+  SetKeyboardState(keys);
+  SendMessageA(editor, WM_KEYDOWN, key, 1);
+  SendMessageA(editor, WM_KEYUP, key, 0xC0000001);
+  SetKeyboardState(saved);
+}
+
+// Ctrl+Right, then Ctrl+Left, with every line of the text selected; the
+// re-colouring after each included.
+void MeasureMarkKeys(HWND editor, HWND plain, int lines) {
+  std::string text = ComposeText(lines);
+  double plainSet = 1e30;
+  for (int repeat = 0; repeat < kRepeats; ++repeat) {
+    SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    double start = Now();
+    SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    plainSet = std::min(plainSet, Now() - start);
+  }
+  std::printf("\nQuote-mark keys on all %d lines (re-colouring included), best of %d:\n", lines,
+              kRepeats);
+  std::printf("  %-12s %10s %9s\n", "key", "ms", "x plain");
+  struct Key {
+    const char* name;
+    WPARAM key;
+    double best;
+  } keys[] = {{"Ctrl+Right", VK_RIGHT, 1e30}, {"Ctrl+Left", VK_LEFT, 1e30}};
+  for (int repeat = 0; repeat < kRepeats; ++repeat) {
+    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    for (Key& key : keys) {
+      SendMessageA(editor, EM_SETSEL, 0, -1);
+      double start = Now();
+      PressWithControl(editor, key.key);
+      key.best = std::min(key.best, Now() - start);
+    }
+  }
+  for (const Key& key : keys)
+    std::printf("  %-12s %10.1f %9.2f\n", key.name, key.best * 1e3, key.best / plainSet);
+  std::printf("  %-12s %10.1f\n", "plain set", plainSet * 1e3);
 }
 
 }  // namespace
@@ -161,12 +269,13 @@ int main(int argc, char** argv) {
   HWND plain = PlainEditor(editor);
 
   std::printf("Re-colouring a compose text set by the host (WM_SETTEXT), %d lines per run,\n"
-              "best of %d; times in ms.\n\n",
+              "best of %d; times in ms. whole: through the plug-in; in msgs: of which inside\n"
+              "the control's messages; plain: WM_SETTEXT alone; floor: WM_SETTEXT and one\n"
+              "colour change per run.\n\n",
               kLinesPerRun, kRepeats);
-  std::printf("%7s %6s %10s %10s %10s %7s %10s %9s\n", "lines", "runs", "whole", "control",
-              "plug-in", "own %", "plain set", "x plain");
-  double firstWhole = 0;
-  double firstOwn = 0;
+  std::printf("%7s %6s %10s %10s %10s %10s %9s %9s\n", "lines", "runs", "whole", "in msgs",
+              "plain", "floor", "x plain", "x floor");
+  Figures first = {};
   int firstLines = 0;
   std::vector<int> sizes = {1000, 2000, 5000, 10000};
   if (argc > 1) {
@@ -174,23 +283,25 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   }
   for (int lines : sizes) {
-    Figures figures = Measure(editor, plain, ComposeText(lines));
-    double own = figures.whole - figures.inside;
-    std::printf("%7d %6d %10.1f %10.1f %10.2f %6.2f%% %10.1f %9.2f\n", lines, lines / kLinesPerRun,
-                figures.whole * 1e3, figures.inside * 1e3, own * 1e3, 100 * own / figures.whole,
-                figures.plain * 1e3, figures.whole / figures.plain);
+    Figures figures = Measure(editor, plain, ComposeText(lines), lines);
+    std::printf("%7d %6d %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f\n", lines,
+                (lines + kLinesPerRun - 1) / kLinesPerRun, figures.whole * 1e3,
+                figures.inside * 1e3, figures.plain * 1e3, figures.floor * 1e3,
+                figures.whole / figures.plain, figures.whole / figures.floor);
     if (firstLines == 0) {
       firstLines = lines;
-      firstWhole = figures.whole;
-      firstOwn = own;
+      first = figures;
     } else {
-      std::printf("%7s growth from %d lines (x%d): whole x%.1f, plug-in's own x%.1f\n", "",
-                  firstLines, lines / firstLines, figures.whole / firstWhole, own / firstOwn);
+      std::printf("%7s growth from %d lines (x%d): whole x%.1f, plain x%.1f, floor x%.1f\n", "",
+                  firstLines, lines / firstLines, figures.whole / first.whole,
+                  figures.plain / first.plain, figures.floor / first.floor);
     }
   }
   std::printf("\nInside the control at %d lines (last repeat), by message:\n", sizes.back());
   for (const MessageTime& entry : byMessage)
-    std::printf("  %-17s %6ld calls %10.1f ms\n", entry.name, entry.count, entry.seconds * 1e3);
+    if (entry.count)
+      std::printf("  %-17s %6ld calls %10.1f ms\n", entry.name, entry.count, entry.seconds * 1e3);
+  MeasureMarkKeys(editor, plain, 1000);
   standin::CloseAllWindows();
   DestroyWindow(GetParent(plain));
   standin::UnloadPlugin();
