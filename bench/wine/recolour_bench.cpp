@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kLinesPerRun = 5;
-constexpr int kRepeats = 2;
+constexpr int kRepeats = 3;
 
 LARGE_INTEGER frequency;
 
@@ -29,6 +29,17 @@ double Now() {
   LARGE_INTEGER count;
   QueryPerformanceCounter(&count);
   return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The processor time of this thread, which the other programs on the machine
+// do not lengthen.
+double ThreadSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto ticks = [](const FILETIME& time) {
+    return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) * 1e-7;
 }
 
 // The timing subclass: the time of the outermost messages that reach the
@@ -166,35 +177,48 @@ void ColourKnownRuns(HWND plain, const std::string& text, int lines) {
   document->Release();
 }
 
+// Elapsed and thread times of one operation, the best of the repeats.
+struct Timing {
+  double elapsed = 1e30;
+  double thread = 1e30;
+};
+
+template <typename Operation>
+void Time(Timing& best, Operation operation) {
+  double start = Now();
+  double threadStart = ThreadSeconds();
+  operation();
+  best.thread = std::min(best.thread, ThreadSeconds() - threadStart);
+  best.elapsed = std::min(best.elapsed, Now() - start);
+}
+
 struct Figures {
-  double whole;   // the host's WM_SETTEXT through the plug-in, re-colouring included
-  double inside;  // of which inside the control's messages
-  double plain;   // WM_SETTEXT of the same text in the plain control
-  double floor;   // the plain WM_SETTEXT and one colour change per run
+  Timing whole;   // the host's WM_SETTEXT through the plug-in, re-colouring included
+  double inside;  // of which inside the control's messages (elapsed, best repeat)
+  Timing plain;   // WM_SETTEXT of the same text in the plain control
+  Timing floor;   // the plain WM_SETTEXT and one colour change per run
 };
 
 Figures Measure(HWND editor, HWND plain, const std::string& text, int lines) {
-  Figures best = {1e30, 0, 1e30, 1e30};
+  Figures best = {};
   for (int repeat = 0; repeat < kRepeats; ++repeat) {
     SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
     insideControl = 0;
     ClearAccounts();
-    double start = Now();
-    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    double whole = Now() - start;
-    if (whole < best.whole) {
-      best.whole = whole;
-      best.inside = insideControl;
-    }
+    double before = best.whole.elapsed;
+    Time(best.whole, [&] {
+      SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    });
+    if (best.whole.elapsed < before) best.inside = insideControl;
     SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    start = Now();
-    SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    best.plain = std::min(best.plain, Now() - start);
+    Time(best.plain, [&] {
+      SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    });
     SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    start = Now();
-    SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    ColourKnownRuns(plain, text, lines);
-    best.floor = std::min(best.floor, Now() - start);
+    Time(best.floor, [&] {
+      SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+      ColourKnownRuns(plain, text, lines);
+    });
   }
   return best;
 }
@@ -216,33 +240,34 @@ void PressWithControl(HWND editor, WPARAM key) {
 // re-colouring after each included.
 void MeasureMarkKeys(HWND editor, HWND plain, int lines) {
   std::string text = ComposeText(lines);
-  double plainSet = 1e30;
+  Timing plainSet;
   for (int repeat = 0; repeat < kRepeats; ++repeat) {
     SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    double start = Now();
-    SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    plainSet = std::min(plainSet, Now() - start);
+    Time(plainSet, [&] {
+      SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    });
   }
   std::printf("\nQuote-mark keys on all %d lines (re-colouring included), best of %d:\n", lines,
               kRepeats);
-  std::printf("  %-12s %10s %9s\n", "key", "ms", "x plain");
+  std::printf("  %-12s %10s %9s %12s %9s\n", "key", "ms", "x plain", "thread ms", "x plain");
   struct Key {
     const char* name;
     WPARAM key;
-    double best;
-  } keys[] = {{"Ctrl+Right", VK_RIGHT, 1e30}, {"Ctrl+Left", VK_LEFT, 1e30}};
+    Timing best;
+  } keys[] = {{"Ctrl+Right", VK_RIGHT, {}}, {"Ctrl+Left", VK_LEFT, {}}};
   for (int repeat = 0; repeat < kRepeats; ++repeat) {
     SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     for (Key& key : keys) {
       SendMessageA(editor, EM_SETSEL, 0, -1);
-      double start = Now();
-      PressWithControl(editor, key.key);
-      key.best = std::min(key.best, Now() - start);
+      Time(key.best, [&] { PressWithControl(editor, key.key); });
     }
   }
   for (const Key& key : keys)
-    std::printf("  %-12s %10.1f %9.2f\n", key.name, key.best * 1e3, key.best / plainSet);
-  std::printf("  %-12s %10.1f\n", "plain set", plainSet * 1e3);
+    std::printf("  %-12s %10.1f %9.2f %12.1f %9.2f\n", key.name, key.best.elapsed * 1e3,
+                key.best.elapsed / plainSet.elapsed, key.best.thread * 1e3,
+                key.best.thread / plainSet.thread);
+  std::printf("  %-12s %10.1f %9s %12.1f\n", "plain set", plainSet.elapsed * 1e3, "",
+              plainSet.thread * 1e3);
 }
 
 }  // namespace
@@ -271,10 +296,11 @@ int main(int argc, char** argv) {
   std::printf("Re-colouring a compose text set by the host (WM_SETTEXT), %d lines per run,\n"
               "best of %d; times in ms. whole: through the plug-in; in msgs: of which inside\n"
               "the control's messages; plain: WM_SETTEXT alone; floor: WM_SETTEXT and one\n"
-              "colour change per run.\n\n",
+              "colour change per run. Elapsed times, then this thread's processor time.\n\n",
               kLinesPerRun, kRepeats);
-  std::printf("%7s %6s %10s %10s %10s %10s %9s %9s\n", "lines", "runs", "whole", "in msgs",
-              "plain", "floor", "x plain", "x floor");
+  std::printf("%7s %6s %9s %9s %9s %9s %8s %8s | %9s %9s %9s %8s %8s\n", "lines", "runs", "whole",
+              "in msgs", "plain", "floor", "x plain", "x floor", "whole", "plain", "floor",
+              "x plain", "x floor");
   Figures first = {};
   int firstLines = 0;
   std::vector<int> sizes = {1000, 2000, 5000, 10000};
@@ -283,18 +309,23 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   }
   for (int lines : sizes) {
-    Figures figures = Measure(editor, plain, ComposeText(lines), lines);
-    std::printf("%7d %6d %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f\n", lines,
-                (lines + kLinesPerRun - 1) / kLinesPerRun, figures.whole * 1e3,
-                figures.inside * 1e3, figures.plain * 1e3, figures.floor * 1e3,
-                figures.whole / figures.plain, figures.whole / figures.floor);
+    Figures f = Measure(editor, plain, ComposeText(lines), lines);
+    std::printf("%7d %6d %9.1f %9.1f %9.1f %9.1f %8.2f %8.2f | %9.1f %9.1f %9.1f %8.2f %8.2f\n",
+                lines, (lines + kLinesPerRun - 1) / kLinesPerRun, f.whole.elapsed * 1e3,
+                f.inside * 1e3, f.plain.elapsed * 1e3, f.floor.elapsed * 1e3,
+                f.whole.elapsed / f.plain.elapsed, f.whole.elapsed / f.floor.elapsed,
+                f.whole.thread * 1e3, f.plain.thread * 1e3, f.floor.thread * 1e3,
+                f.whole.thread / f.plain.thread, f.whole.thread / f.floor.thread);
     if (firstLines == 0) {
       firstLines = lines;
-      first = figures;
+      first = f;
     } else {
-      std::printf("%7s growth from %d lines (x%d): whole x%.1f, plain x%.1f, floor x%.1f\n", "",
-                  firstLines, lines / firstLines, figures.whole / first.whole,
-                  figures.plain / first.plain, figures.floor / first.floor);
+      std::printf("%7s growth from %d lines (x%d), elapsed: whole x%.1f, plain x%.1f, floor x%.1f;"
+                  " thread: whole x%.1f, plain x%.1f, floor x%.1f\n",
+                  "", firstLines, lines / firstLines, f.whole.elapsed / first.whole.elapsed,
+                  f.plain.elapsed / first.plain.elapsed, f.floor.elapsed / first.floor.elapsed,
+                  f.whole.thread / first.whole.thread, f.plain.thread / first.plain.thread,
+                  f.floor.thread / first.floor.thread);
     }
   }
   std::printf("\nInside the control at %d lines (last repeat), by message:\n", sizes.back());
