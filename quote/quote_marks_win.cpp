@@ -35,24 +35,6 @@ void ReplaceCharacters(HWND editor, LONG start, LONG end, const char16_t* text) 
                reinterpret_cast<LPARAM>(text));
 }
 
-// The control reads a text that begins with "{" as rich text, which a
-// replacement can only begin with where a mark at the text's very start is
-// taken away. The part from the first line break on is then replaced
-// first, and the mark taken away alone.
-void ApplyEdit(HWND editor, const kovinard::QuoteMarkEdit& edit, char16_t* replacement) {
-  replacement[edit.length] = u'\0';
-  if (edit.length == 0 || replacement[0] != u'{') {
-    ReplaceCharacters(editor, edit.start, edit.end, replacement);
-    return;
-  }
-  int lineBreak = 0;
-  while (lineBreak < edit.length && replacement[lineBreak] != u'\r') ++lineBreak;
-  // Up to the line break the replacement is the text after the mark.
-  if (lineBreak < edit.length)
-    ReplaceCharacters(editor, edit.start + 1 + lineBreak, edit.end, replacement + lineBreak);
-  ReplaceCharacters(editor, edit.start, edit.start + 1, u"");
-}
-
 // Puts the marks in or takes them out as one replacement of the edited
 // lines; the number of marks changed.
 LONG EditMarksOnce(HWND editor, BYTE add, LONG start, LONG end) {
@@ -65,7 +47,10 @@ LONG EditMarksOnce(HWND editor, BYTE add, LONG start, LONG end) {
   if (!kovinard::PlanQuoteMarkEdit(DescribeParagraphs(&text), start, end, add != 0,
                                    replacement.get(), capacity, &edit))
     return 0;
-  ApplyEdit(editor, edit, replacement.get());
+  // Given as UTF-16, the replacement is never taken for rich text, whatever
+  // it begins with.
+  replacement[edit.length] = u'\0';
+  ReplaceCharacters(editor, edit.start, edit.end, replacement.get());
   return edit.count;
 }
 

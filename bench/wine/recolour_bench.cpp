@@ -202,6 +202,8 @@ struct Figures {
 Figures Measure(HWND editor, HWND plain, const std::string& text, int lines) {
   Figures best = {};
   for (int repeat = 0; repeat < kRepeats; ++repeat) {
+    // Each control is timed with the focus, as the user's compose editor has it.
+    SetFocus(editor);
     SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
     insideControl = 0;
     ClearAccounts();
@@ -210,6 +212,7 @@ Figures Measure(HWND editor, HWND plain, const std::string& text, int lines) {
       SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     });
     if (best.whole.elapsed < before) best.inside = insideControl;
+    SetFocus(plain);
     SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
     Time(best.plain, [&] {
       SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -241,6 +244,7 @@ void PressWithControl(HWND editor, WPARAM key) {
 void MeasureMarkKeys(HWND editor, HWND plain, int lines) {
   std::string text = ComposeText(lines);
   Timing plainSet;
+  SetFocus(plain);
   for (int repeat = 0; repeat < kRepeats; ++repeat) {
     SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
     Time(plainSet, [&] {
@@ -255,6 +259,7 @@ void MeasureMarkKeys(HWND editor, HWND plain, int lines) {
     WPARAM key;
     Timing best;
   } keys[] = {{"Ctrl+Right", VK_RIGHT, {}}, {"Ctrl+Left", VK_LEFT, {}}};
+  SetFocus(editor);
   for (int repeat = 0; repeat < kRepeats; ++repeat) {
     SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     for (Key& key : keys) {
@@ -332,7 +337,10 @@ int main(int argc, char** argv) {
   for (const MessageTime& entry : byMessage)
     if (entry.count)
       std::printf("  %-17s %6ld calls %10.1f ms\n", entry.name, entry.count, entry.seconds * 1e3);
-  MeasureMarkKeys(editor, plain, 1000);
+  // A fresh plain control: one that held the longer texts sets a text slower.
+  HWND freshPlain = PlainEditor(editor);
+  MeasureMarkKeys(editor, freshPlain, 1000);
+  DestroyWindow(GetParent(freshPlain));
   standin::CloseAllWindows();
   DestroyWindow(GetParent(plain));
   standin::UnloadPlugin();

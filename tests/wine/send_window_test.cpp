@@ -260,6 +260,10 @@ TEST_F(SendWindowTest, QuoteMarkKeysEditLinesAndSelection) {
        "a\rbc\r", 2, 2},
       {"a blank before the mark keeps it", "a\r\n >b\r\n", 2, 2, VK_LEFT, false, "a\r >b\r", 2, 2},
       {"a full-width mark is no mark", "＞b\r\n", 0, 0, VK_LEFT, false, "＞b\r", 0, 0},
+      {"a text left beginning with a brace stays plain text", ">{\\rtf1 x}\r\n>b\r\n", 0, 12, VK_LEFT,
+       false, "{\\rtf1 x}\rb\r", 0, 12},
+      {"one line left beginning with a brace", ">{\\rtf1 x}\r\n", 0, 0, VK_LEFT, false,
+       "{\\rtf1 x}\r", 0, 0},
       {"a selection ending at a line's first character includes that line", "one\r\ntwo\r\nthree\r\n",
        0, 4, VK_RIGHT, false, ">one\r>two\rthree\r", 0, 6},
   };
