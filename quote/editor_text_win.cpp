@@ -57,3 +57,15 @@ kovinard::ParagraphText DescribeParagraphs(EditorText* text) {
   LRESULT lines = SendMessageA(text->editor, EM_GETLINECOUNT, 0, 0);
   return {characters, lines > ParagraphCount(characters), text, DisplayLineAround, AnsiLength};
 }
+
+int HoldPainting(HWND editor) {
+  if (!IsWindowVisible(editor)) return 0;
+  SendMessageA(editor, WM_SETREDRAW, FALSE, 0);
+  return 1;
+}
+
+void PaintOnce(HWND editor, int held) {
+  if (!held) return;
+  SendMessageA(editor, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(editor, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}

@@ -20,3 +20,11 @@ int ReadEditorText(HWND editor, EditorText* text);
 
 // The text as the run walk sees it; `text` must outlive the result.
 kovinard::ParagraphText DescribeParagraphs(EditorText* text);
+
+// Stops a shown editor from repainting after each change; 1 when it did.
+// Redraw is left alone on a hidden editor, which turning it back on would
+// show.
+int HoldPainting(HWND editor);
+// Turns repainting back on after HoldPainting gave 1, and paints the editor
+// once.
+void PaintOnce(HWND editor, int held);

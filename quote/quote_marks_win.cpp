@@ -57,6 +57,8 @@ LONG EditMarksOnce(HWND editor, BYTE add, LONG start, LONG end) {
 }  // namespace
 
 void EditQuoteMarks(HWND editor, BYTE add) {
+  // The edit and the re-colouring after it are painted once.
+  int held = HoldPainting(editor);
   SendMessageA(editor, EM_HIDESELECTION, 1, 0);
   DWORD selectionStart = 0;
   DWORD selectionEnd = 0;
@@ -68,4 +70,5 @@ void EditQuoteMarks(HWND editor, BYTE add) {
   SendMessageA(editor, EM_SETSEL, start, SelectionEndAfterEdit(editor, add, start, end, count));
   SendMessageA(editor, EM_HIDESELECTION, 0, 0);
   RecolourQuotes(editor, kSendWindowKind);
+  PaintOnce(editor, held);
 }

@@ -121,21 +121,15 @@ DWORD WINAPI RecolourQuotes(HWND window, DWORD kind) {
   if (!ReadEditorText(editor, &text)) return 0;
   kovinard::ParagraphText paragraphs = DescribeParagraphs(&text);
   WPARAM modified = SendMessageA(editor, EM_GETMODIFY, 0, 0) ? 1 : 0;
-  // Every colour change would repaint a shown editor: it is painted once at
-  // the end instead. Redraw is left alone on a hidden editor, which turning
-  // it back on would show.
-  bool paintOnce = IsWindowVisible(editor) != FALSE;
-  if (paintOnce) SendMessageA(editor, WM_SETREDRAW, FALSE, 0);
+  // Every colour change would repaint the editor: it is painted once at the
+  // end instead.
+  int held = HoldPainting(editor);
   if (!ColourThroughTextObjects(editor, paragraphs, text.length))
     ColourThroughSelection(editor, paragraphs);
   // Only the send window's selection is kept; any other control's caret goes
   // to the start of its text.
   if (kind != kSendWindowKind) SendMessageA(editor, EM_SETSEL, 0, 0);
-  if (paintOnce) {
-    SendMessageA(editor, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(editor, nullptr, nullptr,
-                 RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
-  }
+  PaintOnce(editor, held);
   SendMessageA(editor, EM_SETMODIFY, modified, 0);
   return 0;
 }

@@ -337,9 +337,13 @@ int main(int argc, char** argv) {
   for (const MessageTime& entry : byMessage)
     if (entry.count)
       std::printf("  %-17s %6ld calls %10.1f ms\n", entry.name, entry.count, entry.seconds * 1e3);
-  // A fresh plain control: one that held the longer texts sets a text slower.
-  HWND freshPlain = PlainEditor(editor);
-  MeasureMarkKeys(editor, freshPlain, 1000);
+  // A fresh send window and a fresh plain control: a control that held the
+  // longer texts works more slowly.
+  HWND keysSend = standin::CreateSendWindow("bench@example.com", "");
+  HWND keysEditor = standin::SendEditor(keysSend);
+  standin::PumpUntil([] { return standin::PendingHostTimers() == 0; }, 5000);
+  HWND freshPlain = PlainEditor(keysEditor);
+  MeasureMarkKeys(keysEditor, freshPlain, 1000);
   DestroyWindow(GetParent(freshPlain));
   standin::CloseAllWindows();
   DestroyWindow(GetParent(plain));
