@@ -7,6 +7,7 @@
 #include "host/host_api.h"
 #include "host/host_timers_win.h"
 #include "host/plugin_texts.h"
+#include "quote/send_hook_win.h"
 #include "quote/view_hook_win.h"
 #include "receipt/popup_window_win.h"
 #include "settings/settings_store.h"
@@ -60,6 +61,7 @@ extern "C" int WINAPI APCStartUp(DWORD) {
 }
 
 extern "C" void WINAPI APCCleanUp() {
+  ReleaseSendHooks();
   ReleaseViewHooks();
   CancelHostTimers();
   ReleasePopup();

@@ -2,75 +2,63 @@
 
 #include <richedit.h>
 
-#include <cstring>
+#include <new>
 
+#include "quote/editor_text_win.h"
 #include "quote/quote_runs.h"
 #include "quote/recolour_win.h"
 
-using kovinard::kLineBufferSize;
-
 namespace {
 
-constexpr size_t kSelectedTextSize = 256;
+constexpr UINT kUnicodeCodePage = 1200;
 
-int LineOfChar(HWND editor, LONG index) {
-  return static_cast<int>(SendMessageA(editor, EM_EXLINEFROMCHAR, 0, index));
-}
-
-LONG LineStart(HWND editor, int line) {
+LONG LineStartOfChar(HWND editor, LONG index) {
+  LRESULT line = SendMessageA(editor, EM_EXLINEFROMCHAR, 0, index);
   return static_cast<LONG>(SendMessageA(editor, EM_LINEINDEX, line, 0));
-}
-
-bool LineEndsParagraph(HWND editor, int line, char (&buffer)[kLineBufferSize]) {
-  ReadDisplayLine(editor, line, buffer);
-  return kovinard::EndsParagraph(kovinard::DisplayLineText(buffer));
-}
-
-// The first display line of the paragraph that holds `index`: lines are
-// stepped back over while the line before them was wrapped.
-int ParagraphFirstLine(HWND editor, LONG index, char (&buffer)[kLineBufferSize]) {
-  int line = LineOfChar(editor, index);
-  while (line > 0 && !LineEndsParagraph(editor, line - 1, buffer)) --line;
-  return line;
-}
-
-void InsertMark(HWND editor, LONG at) {
-  SendMessageA(editor, EM_SETSEL, at, at);
-  SendMessageA(editor, EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(">"));
-}
-
-// Takes the character at `at` away when it is a ">"; 1 when it did.
-int RemoveMark(HWND editor, LONG at) {
-  SendMessageA(editor, EM_SETSEL, at, at + 1);
-  DWORD selectedStart = 0;
-  DWORD selectedEnd = 0;
-  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&selectedStart),
-               reinterpret_cast<LPARAM>(&selectedEnd));
-  // EM_GETSELTEXT takes no buffer size: it is only asked for one character
-  // (at most a double-byte character and the zero byte).
-  if (selectedEnd - selectedStart > 1) return 0;
-  char selected[kSelectedTextSize] = {};
-  SendMessageA(editor, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(selected));
-  if (selected[0] != '>') return 0;
-  SendMessageA(editor, EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(""));
-  return 1;
 }
 
 // Where the selection ends after `count` marks were put in or taken out; the
 // start stays. Taking marks out moves the end back by no more than the start
-// lies into its line.
+// lies into its display line.
 LONG SelectionEndAfterEdit(HWND editor, BYTE add, LONG start, LONG end, LONG count) {
   if (add) return end + count;
-  LONG intoLine = start - LineStart(editor, LineOfChar(editor, start));
+  LONG intoLine = start - LineStartOfChar(editor, start);
   return end - (count > intoLine ? intoLine : count);
+}
+
+// Replaces characters `start` to `end` by `text` as one change that can be
+// undone.
+void ReplaceCharacters(HWND editor, LONG start, LONG end, const char16_t* text) {
+  SendMessageA(editor, EM_SETSEL, start, end);
+  SETTEXTEX replace = {ST_SELECTION | ST_KEEPUNDO, kUnicodeCodePage};
+  SendMessageA(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&replace),
+               reinterpret_cast<LPARAM>(text));
+}
+
+// Puts the marks in or takes them out as one replacement of the edited
+// lines; the number of marks changed.
+LONG EditMarksOnce(HWND editor, BYTE add, LONG start, LONG end) {
+  EditorText text;
+  if (!ReadEditorText(editor, &text)) return 0;
+  size_t capacity = static_cast<size_t>(text.length) * 2 + 1;
+  std::unique_ptr<char16_t[]> replacement(new (std::nothrow) char16_t[capacity + 1]);
+  if (!replacement) return 0;
+  kovinard::QuoteMarkEdit edit;
+  if (!kovinard::PlanQuoteMarkEdit(DescribeParagraphs(&text), start, end, add != 0,
+                                   replacement.get(), capacity, &edit))
+    return 0;
+  // Given as UTF-16, the replacement is never taken for rich text, whatever
+  // it begins with.
+  replacement[edit.length] = u'\0';
+  ReplaceCharacters(editor, edit.start, edit.end, replacement.get());
+  return edit.count;
 }
 
 }  // namespace
 
 void EditQuoteMarks(HWND editor, BYTE add) {
-  char buffer[kLineBufferSize];
-  LONG count = 0;
-  bool continuation = false;
+  // The edit and the re-colouring after it are painted once.
+  int held = HoldPainting(editor);
   SendMessageA(editor, EM_HIDESELECTION, 1, 0);
   DWORD selectionStart = 0;
   DWORD selectionEnd = 0;
@@ -78,24 +66,9 @@ void EditQuoteMarks(HWND editor, BYTE add) {
                reinterpret_cast<LPARAM>(&selectionEnd));
   const LONG start = static_cast<LONG>(selectionStart);
   const LONG end = static_cast<LONG>(selectionEnd);
-  // The end is followed through the edits: a mark put in or taken out can
-  // re-wrap a paragraph and so move the line that holds the end.
-  LONG movedEnd = end;
-  for (int i = ParagraphFirstLine(editor, start, buffer); i <= LineOfChar(editor, movedEnd); ++i) {
-    if (!continuation) {
-      LONG lineStart = LineStart(editor, i);
-      if (add) {
-        InsertMark(editor, lineStart);
-        ++count;
-        ++movedEnd;
-      } else if (RemoveMark(editor, lineStart)) {
-        ++count;
-        if (lineStart < movedEnd) --movedEnd;
-      }
-    }
-    continuation = !LineEndsParagraph(editor, i, buffer);
-  }
+  LONG count = EditMarksOnce(editor, add, start, end);
   SendMessageA(editor, EM_SETSEL, start, SelectionEndAfterEdit(editor, add, start, end, count));
   SendMessageA(editor, EM_HIDESELECTION, 0, 0);
   RecolourQuotes(editor, kSendWindowKind);
+  PaintOnce(editor, held);
 }

@@ -1,63 +1,161 @@
 #include "quote/quote_runs.h"
 
-#include "host/bounded_text.h"
 #include "quote/quote_level.h"
 
 namespace kovinard {
 
-std::string_view DisplayLineText(const char* buffer) {
-  return std::string_view(buffer, BoundedLength(buffer, kLineBufferSize));
-}
-
-bool EndsParagraph(std::string_view lineText) {
-  if (lineText.empty()) return true;
-  char last = lineText.back();
-  return last == '\r' || last == '\n';
-}
-
 namespace {
 
-void CloseRun(const QuoteRunControl& control, int firstLine, int nextLine, int level) {
-  int start = control.lineIndex(control.control, firstLine);
-  int end = control.lineIndex(control.control, nextLine) - 1;
-  control.colourRange(control.control, start, end, QuoteColourForLevel(level));
+constexpr char16_t kParagraphBreak = u'\r';
+
+// A paragraph from its first character to its line break (or the text's end).
+struct Paragraph {
+  int start;
+  int end;
+  bool hasBreak;
+};
+
+Paragraph ParagraphAt(std::u16string_view text, int start) {
+  size_t found = text.find(kParagraphBreak, static_cast<size_t>(start));
+  if (found == std::u16string_view::npos) return {start, static_cast<int>(text.size()), false};
+  return {start, static_cast<int>(found), true};
 }
 
-bool HasVisibleText(std::string_view lineText) {
-  return lineText.find_first_not_of("\r\n") != std::string_view::npos;
+bool IsQuotePrefix(char16_t character) {
+  return character == u' ' || character == u'>' || character == u'|';
+}
+
+// The level of the paragraph's first display line as the line buffer shows
+// it. Only blanks and marks count, all of them one byte, so the buffer's
+// limit is a limit in characters here. Marks that the control wrapped onto
+// the next display line are not the first line's.
+int FirstLineLevel(const ParagraphText& text, const Paragraph& paragraph) {
+  char prefix[kLineBufferSize];
+  int limit = paragraph.end - paragraph.start;
+  if (limit > static_cast<int>(kLineBufferSize)) limit = static_cast<int>(kLineBufferSize);
+  int length = 0;
+  int marksEnd = 0;
+  while (length < limit) {
+    char16_t character = text.text[paragraph.start + length];
+    if (!IsQuotePrefix(character)) break;
+    prefix[length++] = static_cast<char>(character);
+    if (character != u' ') marksEnd = length;
+  }
+  // The first display line holds at least one character.
+  if (text.wraps && marksEnd > 1) {
+    int lineStart = 0;
+    int lineEnd = 0;
+    text.displayLine(text.control, paragraph.start, &lineStart, &lineEnd);
+    int onFirstLine = lineEnd - paragraph.start;
+    if (onFirstLine > 0 && onFirstLine < length) length = onFirstLine;
+  }
+  return QuoteLevel(std::string_view(prefix, static_cast<size_t>(length)));
+}
+
+// Whether the paragraph's last display line, `extraBytes` longer or shorter
+// after an edit at the paragraph's start, no longer fits the line buffer
+// with its line break: the walk then reads it without one, and the paragraph
+// after it runs on from it.
+bool RunsOnIntoNext(const ParagraphText& text, const Paragraph& paragraph, int extraBytes) {
+  if (!paragraph.hasBreak) return false;
+  // No character takes more than two bytes.
+  if ((paragraph.end - paragraph.start + 2) * 2 <= static_cast<int>(kLineBufferSize)) return false;
+  int lineStart = paragraph.start;
+  if (text.wraps) {
+    int lineEnd = 0;
+    text.displayLine(text.control, paragraph.end, &lineStart, &lineEnd);
+    if (lineStart > paragraph.start) extraBytes = 0;  // the edit lies on an earlier line
+    else lineStart = paragraph.start;
+  }
+  int bytes = text.byteLength(text.control, text.text.substr(static_cast<size_t>(lineStart),
+                                                              static_cast<size_t>(paragraph.end - lineStart)));
+  return bytes + 1 + extraBytes > static_cast<int>(kLineBufferSize);
+}
+
+bool HasVisibleText(std::u16string_view characters) {
+  for (char16_t character : characters)
+    if (character != u'\r' && character != u'\n') return true;
+  return false;
+}
+
+std::u16string_view TextOf(const ParagraphText& text, const Paragraph& paragraph) {
+  return text.text.substr(static_cast<size_t>(paragraph.start),
+                          static_cast<size_t>(paragraph.end - paragraph.start));
 }
 
 }  // namespace
 
-void ColourQuoteRuns(const QuoteRunControl& control, int lineCount) {
-  char buffer[kLineBufferSize];
-  int runFirstLine = 0;
+void ColourParagraphRuns(const ParagraphText& text, void* target, ColourRun colourRun) {
+  int runStart = 0;
   int runLevel = 0;
   bool runHasText = false;
-  bool continuation = false;
-  for (int i = 0; i <= lineCount; ++i) {
-    control.readLine(control.control, i, buffer);
-    std::string_view text = DisplayLineText(buffer);
-    if (i == lineCount) {
-      // Past the last line nothing can continue a paragraph, and the run in
-      // progress is closed whatever its level, so that text after the last
-      // change of level is coloured too. A run of nothing but line breaks
-      // (an empty control) needs no change.
-      if (runHasText) CloseRun(control, runFirstLine, i, runLevel);
-      break;
-    }
-    if (!continuation) {
-      int level = QuoteLevel(text);
+  bool runsOn = false;
+  for (int at = 0;;) {
+    Paragraph paragraph = ParagraphAt(text.text, at);
+    if (!runsOn) {
+      int level = FirstLineLevel(text, paragraph);
       if (level != runLevel) {
-        CloseRun(control, runFirstLine, i, runLevel);
-        runFirstLine = i;
+        colourRun(target, runStart, paragraph.start - 1, QuoteColourForLevel(runLevel));
+        runStart = paragraph.start;
         runLevel = level;
         runHasText = false;
       }
     }
-    if (HasVisibleText(text)) runHasText = true;
-    continuation = !EndsParagraph(text);
+    if (HasVisibleText(TextOf(text, paragraph))) runHasText = true;
+    if (!paragraph.hasBreak) break;
+    runsOn = RunsOnIntoNext(text, paragraph, 0);
+    at = paragraph.end + 1;
   }
+  // The last run reaches the end of the text, whatever its level.
+  if (runHasText) colourRun(target, runStart, -2, QuoteColourForLevel(runLevel));
+}
+
+int PlanQuoteMarkEdit(const ParagraphText& text, int selectionStart, int selectionEnd, bool add,
+                      char16_t* replacement, size_t capacity, QuoteMarkEdit* edit) {
+  *edit = {0, 0, 0, 0};
+  // The paragraph that holds the selection's start, stepped back over those
+  // that run on from the one before.
+  int blockStart = 0;
+  bool runsOn = false;
+  for (int at = 0;;) {
+    Paragraph paragraph = ParagraphAt(text.text, at);
+    if (!runsOn) blockStart = paragraph.start;
+    if (!paragraph.hasBreak || selectionStart <= paragraph.end) break;
+    runsOn = RunsOnIntoNext(text, paragraph, 0);
+    at = paragraph.end + 1;
+  }
+  size_t written = 0;
+  int first = -1;
+  int copyFrom = 0;
+  int count = 0;
+  runsOn = false;
+  for (int at = blockStart;;) {
+    Paragraph paragraph = ParagraphAt(text.text, at);
+    int extraBytes = 0;
+    bool hasMark = paragraph.start < paragraph.end && text.text[paragraph.start] == u'>';
+    if (!runsOn && (add || hasMark)) {
+      if (first < 0) first = copyFrom = paragraph.start;
+      size_t kept = static_cast<size_t>(paragraph.start - copyFrom);
+      if (written + kept + 1 > capacity) return 0;
+      text.text.copy(replacement + written, kept, static_cast<size_t>(copyFrom));
+      written += kept;
+      if (add) {
+        replacement[written++] = u'>';
+        copyFrom = paragraph.start;
+        extraBytes = 1;
+      } else {
+        copyFrom = paragraph.start + 1;
+        extraBytes = -1;
+      }
+      ++count;
+    }
+    if (!paragraph.hasBreak || selectionEnd <= paragraph.end) break;
+    runsOn = RunsOnIntoNext(text, paragraph, extraBytes);
+    at = paragraph.end + 1;
+  }
+  if (count == 0) return 0;
+  *edit = {first, copyFrom, static_cast<int>(written), count};
+  return 1;
 }
 
 }  // namespace kovinard

@@ -1,6 +1,10 @@
-// The walk over a rich-edit control's display lines that colours each run of
-// lines of equal quote level, written over the few operations it needs so
-// that it runs against a real control and against a model alike.
+// The runs of paragraphs of equal quote level in a rich-edit control's text,
+// and the quote-mark edit of the paragraphs a selection covers, both worked
+// out from the text read once. A run is found as a walk over the control's
+// display lines would find it: a paragraph's first display line decides its
+// level, and only the first kLineBufferSize bytes of a display line are
+// seen, so a paragraph whose last display line is longer than that runs on
+// into the next one.
 #pragma once
 
 #include <cstddef>
@@ -9,33 +13,53 @@
 
 namespace kovinard {
 
-// One display line is read through a buffer of this size.
+// One display line is seen through a buffer of this size.
 inline constexpr size_t kLineBufferSize = 2048;
 
-// The text of a display line read into a kLineBufferSize buffer: the bytes up
-// to the first zero byte, never more than the buffer holds.
-std::string_view DisplayLineText(const char* buffer);
-
-// A line whose text ends in CR or LF ends a paragraph; one that ends without
-// them was wrapped by the control. Empty text counts as a line break.
-bool EndsParagraph(std::string_view lineText);
-
-// The operations of the control that the walk uses.
-struct QuoteRunControl {
+// The control's text as characters (UTF-16, each paragraph ended by a single
+// CR), in which the control's character indexes count, and what the walk
+// needs to know of its display lines.
+struct ParagraphText {
+  std::u16string_view text;
+  // Whether any paragraph takes more than one display line.
+  bool wraps;
   void* control;
-  // Reads display line `line` into `buffer`: its text ended by a zero byte
-  // or filling the buffer whole. A line number past the last line reads an
-  // empty text.
-  void (*readLine)(void* control, int line, char (&buffer)[kLineBufferSize]);
-  // Index of a line's first character; -1 past the last line.
-  int (*lineIndex)(void* control, int line);
-  // Gives the characters from `start` to `end` the colour; a negative end
-  // reaches the end of the text.
-  void (*colourRange)(void* control, int start, int end, int32_t colour);
+  // The display line that holds character `index`: its first character and
+  // the first character of the line after it.
+  void (*displayLine)(void* control, int index, int* start, int* end);
+  // How many bytes the characters take in the control's 8-bit text.
+  int (*byteLength)(void* control, std::u16string_view characters);
 };
 
-// Walks the line numbers 0 to lineCount (one past the last line) and colours
-// each run of paragraphs of equal quote level once, by its level's colour.
-void ColourQuoteRuns(const QuoteRunControl& control, int lineCount);
+// Receives one run: the characters from `start` to `end` take the colour; a
+// negative end reaches the end of the text. The line break that ends a run is
+// left out of it.
+using ColourRun = void (*)(void* target, int start, int end, int32_t colour);
+
+// Colours each run of paragraphs of equal quote level once, by its level's
+// colour. When the first paragraph is quoted the whole text first takes the
+// text colour. A last run of nothing but line breaks is left alone.
+void ColourParagraphRuns(const ParagraphText& text, void* target, ColourRun colourRun);
+
+// A quote-mark edit: the characters from `start` to `end` are to be replaced
+// by the `length` characters written to the caller's buffer.
+struct QuoteMarkEdit {
+  int start;
+  int end;
+  int length;
+  // Marks put in or taken out.
+  int count;
+};
+
+// Works out the edit that puts a ">" in front of (add) or takes one leading
+// ">" away from (!add) every paragraph from the one that holds
+// `selectionStart` to the one that holds `selectionEnd`; a paragraph that runs
+// on from the one before it is not a paragraph of its own. The replacement is
+// written to `replacement`, which holds `capacity` characters (twice the
+// text's length and one more always suffice). The edit spans from the first
+// mark put in or taken out to the last. Returns 0 (and count 0) when there is
+// nothing to change or the buffer is too small.
+int PlanQuoteMarkEdit(const ParagraphText& text, int selectionStart, int selectionEnd, bool add,
+                      char16_t* replacement, size_t capacity, QuoteMarkEdit* edit);
 
 }  // namespace kovinard

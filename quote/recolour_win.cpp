@@ -1,49 +1,21 @@
 #include "quote/recolour_win.h"
 
 #include <richedit.h>
-
-#include <cstring>
+#include <richole.h>
+#include <tom.h>
 
 #include "host/host_api.h"
+#include "quote/editor_text_win.h"
 #include "settings/settings_store.h"
 
 static_assert(sizeof(CHARFORMATA) == 60, "the record the control expects");
 
-using kovinard::kLineBufferSize;
-
-void ReadDisplayLine(HWND editor, int line, char (&buffer)[kLineBufferSize]) {
-  std::memset(buffer, 0, sizeof buffer);
-  WORD limit = kLineBufferSize;
-  std::memcpy(buffer, &limit, sizeof limit);
-  LRESULT copied = SendMessageA(editor, EM_GETLINE, line, reinterpret_cast<LPARAM>(buffer));
-  // The control need not end the text with a zero byte, and a line shorter
-  // than two bytes would leave part of the limit behind as text.
-  if (copied >= 0 && copied < static_cast<LRESULT>(kLineBufferSize)) buffer[copied] = '\0';
-}
-
 namespace {
 
-struct RunWalkTarget {
-  HWND editor;
-  CHARFORMATA* format;
-};
-
-void ReadLine(void* target, int line, char (&buffer)[kLineBufferSize]) {
-  ReadDisplayLine(static_cast<RunWalkTarget*>(target)->editor, line, buffer);
-}
-
-int LineIndex(void* target, int line) {
-  return static_cast<int>(
-      SendMessageA(static_cast<RunWalkTarget*>(target)->editor, EM_LINEINDEX, line, 0));
-}
-
-void ColourRange(void* target, int start, int end, int32_t colour) {
-  auto* walk = static_cast<RunWalkTarget*>(target);
-  SendMessageA(walk->editor, EM_SETSEL, start, end);
-  walk->format->crTextColor = static_cast<COLORREF>(colour);
-  SendMessageA(walk->editor, EM_SETCHARFORMAT, SCF_SELECTION,
-               reinterpret_cast<LPARAM>(walk->format));
-}
+// The Text Object Model's document interface, named here so that no import
+// library is needed for it.
+constexpr IID kTextDocumentId = {
+    0x8CC497C0, 0xA1DF, 0x11CE, {0x80, 0x98, 0x00, 0xAA, 0x00, 0x47, 0xBE, 0x5D}};
 
 HWND ControlOf(HWND window, DWORD kind) {
   HWND editor = kind == kSendWindowKind ? HostApi.APASendGetEditor(window)
@@ -51,37 +23,113 @@ HWND ControlOf(HWND window, DWORD kind) {
   return editor ? editor : window;
 }
 
-}  // namespace
+// The runs given through the Text Object Model: one range and one font that
+// carries nothing but a colour, reused for every run. The selection and the
+// scroll position are never touched.
+struct TextObjectRuns {
+  ITextRange* range;
+  ITextFont* colourOnly;
+  int length;
+};
 
-DWORD WINAPI RecolourQuotes(HWND window, DWORD kind) {
-  HWND editor = ControlOf(window, kind);
-  CHARFORMATA format = {};
-  format.cbSize = sizeof format;
+void ColourRunThroughTextObjects(void* target, int start, int end, int32_t colour) {
+  auto* runs = static_cast<TextObjectRuns*>(target);
+  // A negative end reaches the end of the text, its last paragraph mark too.
+  runs->range->SetRange(start, end < 0 ? runs->length + 1 : end);
+  runs->colourOnly->SetForeColor(static_cast<long>(colour));
+  runs->range->SetFont(runs->colourOnly);
+}
+
+ITextDocument* TextDocumentOf(HWND editor) {
+  IRichEditOle* ole = nullptr;
+  if (!SendMessageA(editor, EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole)) || !ole)
+    return nullptr;
+  ITextDocument* document = nullptr;
+  if (FAILED(ole->QueryInterface(kTextDocumentId, reinterpret_cast<void**>(&document))))
+    document = nullptr;
+  ole->Release();
+  return document;
+}
+
+// 0 when the control offers no Text Object Model (or not the parts used).
+int ColourThroughTextObjects(HWND editor, const kovinard::ParagraphText& text, int length) {
+  ITextDocument* document = TextDocumentOf(editor);
+  if (!document) return 0;
+  ITextRange* range = nullptr;
+  ITextFont* font = nullptr;
+  ITextFont* colourOnly = nullptr;
+  int ready = SUCCEEDED(document->Range(0, 0, &range)) && range &&
+              SUCCEEDED(range->GetFont(&font)) && font &&
+              SUCCEEDED(font->GetDuplicate(&colourOnly)) && colourOnly &&
+              SUCCEEDED(colourOnly->Reset(tomUndefined));
+  if (ready) {
+    TextObjectRuns runs = {range, colourOnly, length};
+    kovinard::ColourParagraphRuns(text, &runs, ColourRunThroughTextObjects);
+  }
+  if (colourOnly) colourOnly->Release();
+  if (font) font->Release();
+  if (range) range->Release();
+  document->Release();
+  return ready;
+}
+
+// Without the Text Object Model each run is selected and given its colour.
+struct SelectionRuns {
+  HWND editor;
+  CHARFORMATA* format;
+};
+
+void ColourRunThroughSelection(void* target, int start, int end, int32_t colour) {
+  auto* runs = static_cast<SelectionRuns*>(target);
+  SendMessageA(runs->editor, EM_SETSEL, start, end);
+  runs->format->crTextColor = static_cast<COLORREF>(colour);
+  SendMessageA(runs->editor, EM_SETCHARFORMAT, SCF_SELECTION,
+               reinterpret_cast<LPARAM>(runs->format));
+}
+
+void ColourThroughSelection(HWND editor, const kovinard::ParagraphText& text) {
   DWORD selectionStart = 0;
   DWORD selectionEnd = 0;
-  WPARAM modified = SendMessageA(editor, EM_GETMODIFY, 0, 0) ? 1 : 0;
+  POINT scrolled = {};
   SendMessageA(editor, EM_HIDESELECTION, 1, 0);
-  if (kind == kSendWindowKind)
-    SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
-                 reinterpret_cast<LPARAM>(&selectionEnd));
+  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+               reinterpret_cast<LPARAM>(&selectionEnd));
+  SendMessageA(editor, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
   SendMessageA(editor, EM_SETSEL, 0, 1);
   SendMessageA(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
   // Only the colour changes. CFM_COLOR also carries the auto-colour bit, and a
   // run given the system's colour would not show its own: the bit is cleared
   // even where the first character has it (the control may have given the
   // host's text its default format rather than the first character's).
-  format.crTextColor = static_cast<COLORREF>(PluginSettings.TextColor);
   format.dwMask = CFM_COLOR;
   format.dwEffects &= ~CFE_AUTOCOLOR;
   format.cbSize = sizeof format;
-  int lineCount = static_cast<int>(SendMessageA(editor, EM_GETLINECOUNT, 0, 0));
-  if (lineCount >= 0) {
-    RunWalkTarget target = {editor, &format};
-    kovinard::QuoteRunControl control = {&target, ReadLine, LineIndex, ColourRange};
-    kovinard::ColourQuoteRuns(control, lineCount);
-  }
+  SelectionRuns runs = {editor, &format};
+  kovinard::ColourParagraphRuns(text, &runs, ColourRunThroughSelection);
   SendMessageA(editor, EM_SETSEL, selectionStart, selectionEnd);
+  SendMessageA(editor, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
   SendMessageA(editor, EM_HIDESELECTION, 0, 0);
+}
+
+}  // namespace
+
+DWORD WINAPI RecolourQuotes(HWND window, DWORD kind) {
+  HWND editor = ControlOf(window, kind);
+  EditorText text;
+  if (!ReadEditorText(editor, &text)) return 0;
+  kovinard::ParagraphText paragraphs = DescribeParagraphs(&text);
+  WPARAM modified = SendMessageA(editor, EM_GETMODIFY, 0, 0) ? 1 : 0;
+  // Every colour change would repaint the editor: it is painted once at the
+  // end instead.
+  int held = HoldPainting(editor);
+  if (!ColourThroughTextObjects(editor, paragraphs, text.length))
+    ColourThroughSelection(editor, paragraphs);
+  // Only the send window's selection is kept; any other control's caret goes
+  // to the start of its text.
+  if (kind != kSendWindowKind) SendMessageA(editor, EM_SETSEL, 0, 0);
+  PaintOnce(editor, held);
   SendMessageA(editor, EM_SETMODIFY, modified, 0);
   return 0;
 }

@@ -3,18 +3,14 @@
 
 #include <windows.h>
 
-#include "quote/quote_runs.h"
-
 // The kind value that stands for a send window.
 inline constexpr DWORD kSendWindowKind = 255;
 
 // Colours each run of lines of equal quote level in the control of `window`
 // (the host's editor of a send window for kind 255, of a view window
 // otherwise, or the window itself when the host gives none). Keeps the
-// modified state and, for kind 255, the selection. Also the send menu's
-// command callback, so it has the host callback's form; the result is always 0.
+// modified state, the view's scroll position and, for kind 255, the
+// selection. Also the send menu's command callback, so it has the host
+// callback's form; the result is always 0.
 DWORD WINAPI RecolourQuotes(HWND window, DWORD kind);
 
-// Reads display line `line` of `editor` into a cleared kLineBufferSize buffer
-// as EM_GETLINE requires it (the limit in its first word).
-void ReadDisplayLine(HWND editor, int line, char (&buffer)[kovinard::kLineBufferSize]);

@@ -5,6 +5,7 @@
 #include "host/entry_points.h"
 #include "host/host_api.h"
 #include "host/host_timers_win.h"
+#include "host/window_subclass_win.h"
 #include "quote/quote_marks_win.h"
 #include "quote/recolour_win.h"
 #include "settings/settings_store.h"
@@ -16,22 +17,68 @@ constexpr DWORD kSendEditMenu = 302;
 constexpr DWORD kRecolourDelayMilliseconds = 5;
 constexpr char kRecolourCaption[] = "引用文の色を付け直す";
 
-WNDPROC savedSendWindowProc;
-WNDPROC savedSendEditorProc;
-int sendHookPending;
 // Hides of a send window that no show has matched yet; kept across windows.
 LONG sendHideCount;
 
-WNDPROC Subclass(HWND window, WNDPROC procedure) {
-  return reinterpret_cast<WNDPROC>(
-      SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(procedure)));
+// One subclassed send window: the procedures it and its editor ran before,
+// and whether its editor is still to be dealt with at its first show.
+struct SendHook {
+  HWND window;
+  WNDPROC windowProc;
+  HWND editor;
+  WNDPROC editorProc;
+  bool editorPending;
+};
+constexpr int kMaxSendWindows = 64;
+SendHook sendHooks[kMaxSendWindows];
+
+SendHook* HookOfWindow(HWND window) {
+  for (SendHook& hook : sendHooks)
+    if (hook.window == window && window != nullptr) return &hook;
+  return nullptr;
 }
 
-void HookEditorAtFirstShow(HWND send) {
-  if (!sendHookPending) return;
-  sendHookPending = 0;
-  HWND editor = HostApi.APASendGetEditor(send);
-  if (editor) savedSendEditorProc = Subclass(editor, SendEditorProc);
+SendHook* HookOfEditor(HWND editor) {
+  for (SendHook& hook : sendHooks)
+    if (hook.editor == editor && editor != nullptr) return &hook;
+  return nullptr;
+}
+
+void HookEditorAtFirstShow(SendHook& hook) {
+  if (!hook.editorPending) return;
+  hook.editorPending = false;
+  HWND editor = HostApi.APASendGetEditor(hook.window);
+  // An editor already hooked (as another send window's) keeps its one hook.
+  if (!editor || HookOfEditor(editor)) return;
+  if (WNDPROC previous = InstallWindowProc(editor, SendEditorProc)) {
+    hook.editor = editor;
+    hook.editorProc = previous;
+  }
+}
+
+// Gives the window and its editor their own procedures back. One that runs
+// a procedure put in after ours is still passed through, so it is kept.
+void Unhook(SendHook& hook) {
+  if (RestoreWindowProc(hook.editor, SendEditorProc, hook.editorProc)) {
+    hook.editor = nullptr;
+    hook.editorProc = nullptr;
+  }
+  if (RestoreWindowProc(hook.window, SendWindowProc, hook.windowProc)) {
+    hook.window = nullptr;
+    hook.windowProc = nullptr;
+  }
+  hook.editorPending = false;
+}
+
+// A place for a new send window, after forgetting windows that are gone.
+SendHook* FreeHook() {
+  SendHook* free = nullptr;
+  for (SendHook& hook : sendHooks) {
+    if (hook.editor && !IsWindow(hook.editor)) hook.editor = nullptr;
+    if (hook.window && !IsWindow(hook.window)) hook.window = nullptr;
+    if (!free && !hook.window && !hook.editor) free = &hook;
+  }
+  return free;
 }
 
 // The host's text is to start in TextColor with the auto-colour bit off.
@@ -57,22 +104,26 @@ void RereadTextColour() {
 bool ControlIsDown() { return GetKeyState(VK_CONTROL) < 0; }
 
 LRESULT PassToEditor(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
-  return CallWindowProcA(savedSendEditorProc, editor, message, wParam, lParam);
+  SendHook* hook = HookOfEditor(editor);
+  if (!hook) return DefWindowProcA(editor, message, wParam, lParam);
+  return CallWindowProcA(hook->editorProc, editor, message, wParam, lParam);
 }
 
 }  // namespace
 
 LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  SendHook* hook = HookOfWindow(window);
+  if (!hook) return DefWindowProcA(window, message, wParam, lParam);
   if (message == WM_SHOWWINDOW) {
     if (wParam == 0) {
       ++sendHideCount;
     } else {
       if (sendHideCount == 0) RecolourQuotes(window, kSendWindowKind);
       else --sendHideCount;
-      HookEditorAtFirstShow(window);
+      HookEditorAtFirstShow(*hook);
     }
   }
-  return CallWindowProcA(savedSendWindowProc, window, message, wParam, lParam);
+  return CallWindowProcA(hook->windowProc, window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK SendEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -114,14 +165,19 @@ DWORD WINAPI RecolourTimerCallback(DWORD, DWORD data) {
 }
 
 extern "C" void WINAPI APCSendCreate(HWND send) {
-  savedSendWindowProc = Subclass(send, SendWindowProc);
-  sendHookPending = 1;
+  SendHook* free = FreeHook();
+  // With every place taken the window is left as the host made it.
+  if (HookOfWindow(send) || !free) return;
+  if (WNDPROC previous = InstallWindowProc(send, SendWindowProc))
+    *free = SendHook{send, previous, nullptr, nullptr, true};
 }
 
 extern "C" void WINAPI APCSendClose(HWND send) {
-  if (savedSendWindowProc) Subclass(send, savedSendWindowProc);
-  if (!savedSendEditorProc) return;
-  if (HWND editor = HostApi.APASendGetEditor(send)) Subclass(editor, savedSendEditorProc);
+  if (SendHook* hook = HookOfWindow(send)) Unhook(*hook);
+}
+
+void ReleaseSendHooks() {
+  for (SendHook& hook : sendHooks) Unhook(hook);
 }
 
 extern "C" void WINAPI APCSendInitMenu(HWND, HMENU menu, DWORD menuNumber) {

@@ -33,6 +33,11 @@ int StartPlugin() {
 void UnloadPlugin() {
   if (!plugin) return;
   CloseAllWindows();
+  UnloadPluginLeavingWindowsOpen();
+}
+
+void UnloadPluginLeavingWindowsOpen() {
+  if (!plugin) return;
   if (auto cleanUp = PluginFunction<void(WINAPI*)()>("APCCleanUp")) cleanUp();
   internal::ForgetMenuCallbacks();
   // Timers and window classes are left as the client leaves them: the

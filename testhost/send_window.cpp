@@ -51,7 +51,10 @@ HWND CreateSendWindow(const std::string& recipient, const std::string& body) {
   if (auto sendCreate = Entry<void(WINAPI*)(HWND)>("APCSendCreate")) sendCreate(send);
   BuildMenuBar(send, {{301, "ファイル(&F)"}, {302, "編集(&E)"}, {303, "ツール(&T)"}},
                "APCSendInitMenu");
-  ShowWindow(send, SW_SHOW);
+  if (Config().sendShownByPosition)
+    SetWindowPos(send, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  else
+    ShowWindow(send, SW_SHOW);
   SetDefaultFormat(editor);
   SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(body.c_str()));
   SetFocus(editor);

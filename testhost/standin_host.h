@@ -37,6 +37,7 @@ struct HostConfig {
   int viewEditorWidth = 600;         // client width of a view window's editor
   int sendEditorWidth = 600;         // client width of a send window's editor (narrow: wraps)
   bool viewRtfRawText = false;       // the view's RTF carries Shift_JIS bytes as they are, not as \'xx
+  bool sendShownByPosition = false;  // a send window is shown by SetWindowPos, no WM_SHOWWINDOW
   // Called with a send window's editor as soon as it exists, before the
   // plug-in hears of the window: a test's subclass put in here lies below
   // the plug-in's and sees what reaches the control itself.
@@ -59,6 +60,9 @@ bool LoadPlugin(const char* path = "Kovinard.dll");
 // Runs APCCleanUp and unloads the DLL; the timers and window classes the
 // plug-in left are left, as the client leaves them.
 void UnloadPlugin();
+// The same with the host's windows left open, as a client that unloads its
+// plug-ins before it closes them.
+void UnloadPluginLeavingWindowsOpen();
 HMODULE PluginModule();
 // Address of an exported entry point, or null when the DLL lacks it.
 FARPROC PluginEntry(const char* name);

@@ -1,12 +1,17 @@
-// The run walk against a model of a rich-edit control whose display lines are
-// given as they would read through EM_GETLINE.
+// The runs and the quote-mark edit worked out from the text read once,
+// checked against a walk over the display lines of a model control, as
+// EM_GETLINE shows them through the 2048-byte line buffer. The model wraps
+// each paragraph every `width` characters (0: never) and shows every
+// character outside ASCII as two bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "quote/quote_level.h"
 #include "quote/quote_runs.h"
 #include "settings/settings_store.h"
 
@@ -33,52 +38,158 @@ std::ostream& operator<<(std::ostream& out, const ColourCall& call) {
              << std::dec << ")";
 }
 
-// Display lines as the control reports them: a paragraph's last line ends in
-// CR, a wrapped one without.
+// A control's text and its display lines.
 struct ModelControl {
-  std::vector<std::string> lines;
-  std::vector<ColourCall> calls;
-  std::vector<int32_t> colours;  // one per character
+  std::u16string text;
+  int width = 0;
+  std::vector<int> lineStarts;  // the first character of each display line
 
-  int TextLength() const {
-    int length = 0;
-    for (const std::string& line : lines) length += static_cast<int>(line.size());
-    return length;
+  void Layout() {
+    lineStarts.clear();
+    size_t at = 0;
+    for (;;) {
+      size_t end = text.find(u'\r', at);
+      size_t contentEnd = end == std::u16string::npos ? text.size() : end;
+      lineStarts.push_back(static_cast<int>(at));
+      if (width > 0)
+        for (size_t wrap = at + width; wrap < contentEnd; wrap += width)
+          lineStarts.push_back(static_cast<int>(wrap));
+      if (end == std::u16string::npos) break;
+      at = end + 1;
+    }
+  }
+  int LineCount() const { return static_cast<int>(lineStarts.size()); }
+  int LineIndex(int line) const {
+    return line >= 0 && line < LineCount() ? lineStarts[line] : -1;
+  }
+  int LineEnd(int line) const {
+    return line + 1 < LineCount() ? lineStarts[line + 1] : static_cast<int>(text.size());
+  }
+  int LineOfChar(int index) const {
+    int line = 0;
+    while (line + 1 < LineCount() && lineStarts[line + 1] <= index) ++line;
+    return line;
+  }
+  // The line's bytes as EM_GETLINE copies them into the cleared line buffer.
+  std::string ReadLine(int line) const {
+    std::string bytes;
+    if (line < 0 || line >= LineCount()) return bytes;
+    for (int i = LineIndex(line); i < LineEnd(line); ++i) {
+      char16_t character = text[i];
+      if (character < 0x80) bytes += static_cast<char>(character);
+      else bytes += "\x82\xA0";
+    }
+    if (bytes.size() > kLineBufferSize) bytes.resize(kLineBufferSize);
+    return bytes;
   }
 };
 
-void ModelReadLine(void* control, int line, char (&buffer)[kLineBufferSize]) {
-  auto* model = static_cast<ModelControl*>(control);
-  std::memset(buffer, 0, sizeof buffer);
-  if (line < 0 || line >= static_cast<int>(model->lines.size())) return;
-  const std::string& text = model->lines[line];
-  std::memcpy(buffer, text.data(), std::min(text.size(), sizeof buffer));
+bool EndsParagraph(const std::string& line) {
+  return line.empty() || line.back() == '\r' || line.back() == '\n';
 }
 
-int ModelLineIndex(void* control, int line) {
-  auto* model = static_cast<ModelControl*>(control);
-  if (line < 0 || line >= static_cast<int>(model->lines.size())) return -1;
-  int index = 0;
-  for (int i = 0; i < line; ++i) index += static_cast<int>(model->lines[i].size());
-  return index;
+bool HasVisibleText(const std::string& line) {
+  return line.find_first_not_of("\r\n") != std::string::npos;
 }
 
-void ModelColourRange(void* control, int start, int end, int32_t colour) {
-  auto* model = static_cast<ModelControl*>(control);
-  model->calls.push_back({start, end, colour});
-  int length = model->TextLength();
-  int to = end < 0 ? length : std::min(end, length);
-  for (int i = std::max(start, 0); i < to; ++i) model->colours[i] = colour;
+// The walk over display lines that the paragraph walk must agree with.
+std::vector<ColourCall> DisplayLineRuns(const ModelControl& model) {
+  std::vector<ColourCall> calls;
+  auto close = [&](int firstLine, int nextLine, int level) {
+    calls.push_back({model.LineIndex(firstLine), model.LineIndex(nextLine) - 1,
+                     QuoteColourForLevel(level)});
+  };
+  int runFirstLine = 0, runLevel = 0;
+  bool runHasText = false, continuation = false;
+  for (int i = 0; i <= model.LineCount(); ++i) {
+    std::string text = model.ReadLine(i);
+    if (i == model.LineCount()) {
+      if (runHasText) close(runFirstLine, i, runLevel);
+      break;
+    }
+    if (!continuation) {
+      int level = QuoteLevel(text);
+      if (level != runLevel) {
+        close(runFirstLine, i, runLevel);
+        runFirstLine = i;
+        runLevel = level;
+        runHasText = false;
+      }
+    }
+    if (HasVisibleText(text)) runHasText = true;
+    continuation = !EndsParagraph(text);
+  }
+  return calls;
 }
 
-const int32_t kUntouched = -1;
+// The edit one display line at a time, the layout redone after each change.
+std::u16string DisplayLineEdit(ModelControl model, int start, int end, bool add) {
+  int first = model.LineOfChar(start);
+  while (first > 0 && !EndsParagraph(model.ReadLine(first - 1))) --first;
+  bool continuation = false;
+  int movedEnd = end;
+  for (int i = first; i <= model.LineOfChar(movedEnd); ++i) {
+    if (!continuation) {
+      int at = model.LineIndex(i);
+      if (add) {
+        model.text.insert(model.text.begin() + at, u'>');
+        ++movedEnd;
+      } else if (at < static_cast<int>(model.text.size()) && model.text[at] == u'>') {
+        model.text.erase(model.text.begin() + at);
+        if (at < movedEnd) --movedEnd;
+      }
+      model.Layout();
+    }
+    continuation = !EndsParagraph(model.ReadLine(i));
+  }
+  return model.text;
+}
 
-ModelControl Recolour(std::vector<std::string> lines) {
+void ModelDisplayLine(void* control, int index, int* start, int* end) {
+  auto* model = static_cast<ModelControl*>(control);
+  int line = model->LineOfChar(index);
+  *start = model->LineIndex(line);
+  *end = model->LineEnd(line);
+}
+
+int ModelByteLength(void*, std::u16string_view characters) {
+  int bytes = 0;
+  for (char16_t character : characters) bytes += character < 0x80 ? 1 : 2;
+  return bytes;
+}
+
+kovinard::ParagraphText Describe(ModelControl& model) {
+  int paragraphs = 1 + static_cast<int>(std::count(model.text.begin(), model.text.end(), u'\r'));
+  return {model.text, model.LineCount() > paragraphs, &model, ModelDisplayLine, ModelByteLength};
+}
+
+void Collect(void* target, int start, int end, int32_t colour) {
+  static_cast<std::vector<ColourCall>*>(target)->push_back({start, end, colour});
+}
+
+std::vector<ColourCall> ParagraphRuns(ModelControl& model) {
+  std::vector<ColourCall> calls;
+  kovinard::ColourParagraphRuns(Describe(model), &calls, Collect);
+  return calls;
+}
+
+std::u16string ParagraphEdit(ModelControl model, int start, int end, bool add) {
+  std::vector<char16_t> replacement(model.text.size() * 2 + 1);
+  kovinard::QuoteMarkEdit edit;
+  if (!kovinard::PlanQuoteMarkEdit(Describe(model), start, end, add, replacement.data(),
+                                   replacement.size(), &edit))
+    return model.text;
+  EXPECT_GT(edit.count, 0);
+  return model.text.substr(0, edit.start) +
+         std::u16string(replacement.data(), edit.length) + model.text.substr(edit.end);
+}
+
+// Display lines given as text, each paragraph's last one ending in CR.
+ModelControl FromLines(const std::vector<std::string>& lines, int width = 0) {
   ModelControl model;
-  model.lines = std::move(lines);
-  model.colours.assign(model.TextLength(), kUntouched);
-  kovinard::QuoteRunControl control = {&model, ModelReadLine, ModelLineIndex, ModelColourRange};
-  kovinard::ColourQuoteRuns(control, static_cast<int>(model.lines.size()));
+  for (const std::string& line : lines) model.text += std::u16string(line.begin(), line.end());
+  model.width = width;
+  model.Layout();
   return model;
 }
 
@@ -102,59 +213,66 @@ TEST_F(QuoteRuns, OneColourChangePerRun) {
   struct Case {
     const char* what;
     std::vector<std::string> lines;
+    int width;
     std::vector<ColourCall> calls;
   };
   const std::string longLine = "x" + std::string(kLineBufferSize + 40, 'y') + "\r";
   const Case cases[] = {
       {"a run of two quoted lines between plain ones: the line break ending a run is left out",
-       {"a\r", "> b\r", "> c\r", "d\r"},
+       {"a\r", "> b\r", "> c\r", "d\r"}, 0,
        {{0, 1, kText}, {2, 9, kLine1}, {10, -2, kText}}},
       {"first line quoted: the whole text takes the text colour first",
-       {"> a\r", "b\r"},
+       {"> a\r", "b\r"}, 0,
        {{0, -1, kText}, {0, 3, kLine1}, {4, -2, kText}}},
       {"a wrapped paragraph is one run, whatever its wrapped lines begin with",
-       {"> aa ", ">>bb ", "|cc\r", "d\r"},
+       {"> aa ", ">>bb ", "|cc\r", "d\r"}, 5,
        {{0, -1, kText}, {0, 13, kLine1}, {14, -2, kText}}},
       {"a quoted run closed by the empty line after the last line break",
-       {"a\r", ">> b\r", ""},
+       {"a\r", ">> b\r", ""}, 0,
        {{0, 1, kText}, {2, 6, kLine2}}},
-      {"a quoted run closed by the number past the last line",
-       {"a\r", ">> b\r"},
-       {{0, 1, kText}, {2, -2, kLine2}}},
       {"a quoted last line without a line break is still coloured",
-       {"a\r", "> b"},
+       {"a\r", "> b"}, 0,
        {{0, 1, kText}, {2, -2, kLine1}}},
-      {"levels change run by run; equal neighbours share one",
-       {"> a\r", "> b\r", ">> c\r", "> d\r"},
-       {{0, -1, kText}, {0, 7, kLine1}, {8, 12, kLine2}, {13, -2, kLine1}}},
-      {"plain text alone takes the text colour once",
-       {"a\r", "b\r", ""},
-       {{0, -2, kText}}},
-      {"one empty line: nothing to colour", {""}, {}},
-      {"only line breaks: nothing to colour", {"\r", "\r", ""}, {}},
+      {"levels change run by run; equal neighbours share one; the empty line after the last "
+       "line break closes the last",
+       {"> a\r", "> b\r", ">> c\r", "> d\r"}, 0,
+       {{0, -1, kText}, {0, 7, kLine1}, {8, 12, kLine2}, {13, 16, kLine1}}},
+      {"plain text alone takes the text colour once", {"a\r", "b\r", ""}, 0, {{0, -2, kText}}},
+      {"one empty line: nothing to colour", {""}, 0, {}},
+      {"only line breaks: nothing to colour", {"\r", "\r", ""}, 0, {}},
       {"a line longer than the buffer: the next line counts as its continuation",
-       {longLine, "> q\r"},
+       {longLine, "> q\r"}, 0,
        {{0, -2, kText}}},
+      {"marks wrapped onto the second display line are not the first line's",
+       {"> >", " > x\r", "y\r"}, 3,
+       {{0, -1, kText}, {0, 7, kLine2}, {8, -2, kText}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Recolour(c.lines).calls, c.calls);
+    ModelControl model = FromLines(c.lines, c.width);
+    EXPECT_EQ(DisplayLineRuns(model), c.calls);
+    EXPECT_EQ(ParagraphRuns(model), c.calls);
   }
 }
 
 TEST_F(QuoteRuns, CharactersTakeTheirParagraphsColour) {
   // A plain line, a wrapped quoted paragraph, a deeper quote, plain text.
-  ModelControl model = Recolour({"hi\r", "> ab ", "cd\r", ">> e\r", "f\r", ""});
+  ModelControl model = FromLines({"hi\r", "> ab ", "cd\r", ">> e\r", "f\r", ""}, 5);
+  std::vector<int32_t> colours(model.text.size(), -1);
+  for (const ColourCall& call : ParagraphRuns(model)) {
+    int to = call.end < 0 ? static_cast<int>(colours.size()) : call.end;
+    for (int i = std::max(call.start, 0); i < to; ++i) colours[i] = call.colour;
+  }
   std::vector<int32_t> expected;
   auto add = [&](int count, int32_t colour) { expected.insert(expected.end(), count, colour); };
   add(2, kText);
-  add(1, kUntouched);  // the break after "hi" keeps its colour
+  add(1, -1);  // the break after "hi" keeps its colour
   add(7, kLine1);
-  add(1, kUntouched);
+  add(1, -1);
   add(4, kLine2);
-  add(1, kUntouched);
+  add(1, -1);
   add(2, kText);  // "f" and its break: the last run reaches the end of the text
-  EXPECT_EQ(model.colours, expected);
+  EXPECT_EQ(colours, expected);
 }
 
 TEST_F(QuoteRuns, DeepLevelsFoldByOver3) {
@@ -170,26 +288,76 @@ TEST_F(QuoteRuns, DeepLevelsFoldByOver3) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     PluginSettings.over3 = c.over3;
-    ModelControl model = Recolour({"x\r", c.line, ""});
-    ASSERT_EQ(model.calls.size(), 2u);
-    EXPECT_EQ(model.calls[1].colour, c.colour);
+    ModelControl model = FromLines({"x\r", c.line, ""});
+    std::vector<ColourCall> calls = ParagraphRuns(model);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].colour, c.colour);
   }
 }
 
-TEST(DisplayLine, TextStopsAtZeroOrTheBufferEnd) {
-  char buffer[kLineBufferSize];
-  std::memset(buffer, 'z', sizeof buffer);
-  EXPECT_EQ(kovinard::DisplayLineText(buffer).size(), kLineBufferSize);
-  buffer[3] = '\0';
-  EXPECT_EQ(kovinard::DisplayLineText(buffer), "zzz");
+TEST_F(QuoteRuns, EditPutsMarksOnParagraphsAsTheDisplayLinesShowThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    int width;
+    int start, end;
+    bool add;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"the caret's paragraph", {"one\r", "two\r"}, 0, 5, 5, true, "one\r>two\r"},
+      {"a selection ending at a line's first character takes that line too",
+       {"one\r", "two\r", "three\r"}, 0, 0, 4, true, ">one\r>two\rthree\r"},
+      {"a wrapped paragraph gets one mark, starting on its second display line",
+       {"short\r", "long ", "text\r", "after\r"}, 5, 8, 8, true, "short\r>long text\rafter\r"},
+      {"only a leading > goes", {">a\r", " >b\r", "|c\r", ">>d\r"}, 0, 0, 12, false,
+       "a\r >b\r|c\r>d\r"},
+      {"nothing to take away", {"a\r", "b\r"}, 0, 0, 3, false, "a\rb\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModelControl model = FromLines(c.lines, c.width);
+    std::u16string expected(c.text.begin(), c.text.end());
+    EXPECT_EQ(DisplayLineEdit(model, c.start, c.end, c.add), expected);
+    EXPECT_EQ(ParagraphEdit(model, c.start, c.end, c.add), expected);
+  }
 }
 
-TEST(DisplayLine, ParagraphEnds) {
-  EXPECT_TRUE(kovinard::EndsParagraph(""));
-  EXPECT_TRUE(kovinard::EndsParagraph("a\r"));
-  EXPECT_TRUE(kovinard::EndsParagraph("a\n"));
-  EXPECT_FALSE(kovinard::EndsParagraph("a "));
-  EXPECT_FALSE(kovinard::EndsParagraph("\r "));
+// Texts of quoted and plain paragraphs, empty ones, marks that wrap, and
+// long ones of one- and two-byte characters around the line buffer's size.
+std::u16string RandomText(std::mt19937& random) {
+  static const char16_t* const prefixes[] = {u"", u">", u"> ", u">>", u" > | ", u"> > > > ", u"|"};
+  static const int lengths[] = {0, 1, 5, 30, 1022, 1023, 1024, 1025, 2046, 2047, 2048, 2049};
+  std::u16string text;
+  int paragraphs = 1 + static_cast<int>(random() % 10);
+  for (int p = 0; p < paragraphs; ++p) {
+    text += prefixes[random() % 7];
+    int length = lengths[random() % 12];
+    char16_t filler = random() % 2 ? u'a' : u'\x3042';
+    for (int i = 0; i < length; ++i) text += random() % 50 == 0 ? u'>' : filler;
+    if (p + 1 < paragraphs || random() % 2) text += u'\r';
+  }
+  return text;
+}
+
+TEST_F(QuoteRuns, ParagraphWalkAgreesWithTheDisplayLineWalk) {
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 250; ++round) {
+    ModelControl model;
+    model.text = RandomText(random);
+    static const int widths[] = {0, 0, 1, 2, 3, 7, 40, 900};
+    model.width = widths[random() % 8];
+    model.Layout();
+    SCOPED_TRACE(testing::Message() << "round " << round << ", width " << model.width);
+    ASSERT_EQ(ParagraphRuns(model), DisplayLineRuns(model));
+    int length = static_cast<int>(model.text.size());
+    int start = static_cast<int>(random() % (length + 1));
+    int end = start + static_cast<int>(random() % (length - start + 1));
+    for (bool add : {true, false}) {
+      SCOPED_TRACE(add ? "adding" : "removing");
+      ASSERT_EQ(ParagraphEdit(model, start, end, add), DisplayLineEdit(model, start, end, add));
+    }
+  }
 }
 
 }  // namespace

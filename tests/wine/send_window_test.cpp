@@ -3,6 +3,7 @@
 // command, the kept selection and modified state, and the hide count.
 #include <richedit.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,15 @@ size_t SeenCount(UINT message, WPARAM wParam) {
   return count;
 }
 
-// Each re-colouring hides the selection once.
-size_t Recolourings() { return SeenCount(EM_HIDESELECTION, 1); }
+size_t MessageCount(UINT message) {
+  size_t count = 0;
+  for (const MSG& record : below.seen)
+    if (record.message == message) ++count;
+  return count;
+}
+
+// Each re-colouring reads the text once.
+size_t Recolourings() { return MessageCount(EM_GETTEXTEX); }
 
 std::string EditorText(HWND editor) {
   GETTEXTLENGTHEX length = {GTL_NUMBYTES | GTL_PRECISE, CP_ACP};
@@ -252,6 +260,10 @@ TEST_F(SendWindowTest, QuoteMarkKeysEditLinesAndSelection) {
        "a\rbc\r", 2, 2},
       {"a blank before the mark keeps it", "a\r\n >b\r\n", 2, 2, VK_LEFT, false, "a\r >b\r", 2, 2},
       {"a full-width mark is no mark", "＞b\r\n", 0, 0, VK_LEFT, false, "＞b\r", 0, 0},
+      {"a text left beginning with a brace stays plain text", ">{\\rtf1 x}\r\n>b\r\n", 0, 12, VK_LEFT,
+       false, "{\\rtf1 x}\rb\r", 0, 12},
+      {"one line left beginning with a brace", ">{\\rtf1 x}\r\n", 0, 0, VK_LEFT, false,
+       "{\\rtf1 x}\r", 0, 0},
       {"a selection ending at a line's first character includes that line", "one\r\ntwo\r\nthree\r\n",
        0, 4, VK_RIGHT, false, ">one\r>two\rthree\r", 0, 6},
   };
@@ -402,28 +414,21 @@ TEST_F(SendWindowTest, ControlDownKeepsSelectionAndModifiedState) {
   }
 }
 
-TEST_F(SendWindowTest, OneCharacterFormatChangePerRun) {
-  struct Case {
-    const char* what;
-    std::string body;
-    size_t walkChanges;
-  };
-  const Case cases[] = {
-      {"three runs", "a\r\nb\r\n> c\r\n> d\r\n> e\r\nf\r\n", 3},
-      {"first line quoted: the whole text first, then two runs", "> a\r\n> b\r\nc\r\n", 3},
-      {"five runs of many lines", "a\r\na\r\n>b\r\n>b\r\n>>c\r\n>>c\r\n>b\r\nd\r\nd\r\n", 5},
-      {"one empty line", "", 0},
-  };
+TEST_F(SendWindowTest, RunsAreColouredWithoutTouchingTheSelection) {
+  const char* const bodies[] = {"a\r\nb\r\n> c\r\n> d\r\n> e\r\nf\r\n", "> a\r\n> b\r\nc\r\n", ""};
   HWND editor = Open("");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
     below.seen.clear();
-    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.body.c_str()));
-    // The host's text first gets the first character's format, then the walk.
-    EXPECT_EQ(SeenCount(EM_SETCHARFORMAT, SCF_SELECTION), c.walkChanges + 1);
+    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(body));
+    // Only the host's text is given the first character's format through a
+    // message; the runs take their colours through the Text Object Model.
+    EXPECT_EQ(SeenCount(EM_SETCHARFORMAT, SCF_SELECTION), 1u);
     below.seen.clear();
     PressWithControl(editor, VK_DOWN);
-    EXPECT_EQ(SeenCount(EM_SETCHARFORMAT, SCF_SELECTION), c.walkChanges);
+    EXPECT_EQ(Recolourings(), 1u);
+    EXPECT_EQ(SeenCount(EM_SETCHARFORMAT, SCF_SELECTION), 0u);
+    EXPECT_EQ(MessageCount(EM_SETSEL) + MessageCount(EM_EXSETSEL), 0u);
   }
 }
 
@@ -480,7 +485,7 @@ TEST_F(SendWindowTest, PasteSpecialRecolours) {
 bool RecolouredAtFirstShow() {
   for (const MSG& record : below.seen) {
     if (record.message == EM_SETCHARFORMAT && record.wParam == SCF_DEFAULT) return false;
-    if (record.message == EM_HIDESELECTION && record.wParam == 1) return true;
+    if (record.message == EM_GETTEXTEX) return true;
   }
   return false;
 }
@@ -516,6 +521,120 @@ TEST_F(SendWindowTest, NoEditorFromTheHostLeavesTheEditorAlone) {
   EXPECT_EQ(GetWindowLongA(editor, GWL_WNDPROC), reinterpret_cast<LONG>(BelowPluginProc));
   PressWithControl(editor, VK_RIGHT);
   EXPECT_EQ(SeenCount(WM_KEYDOWN, VK_RIGHT), 1u);
+}
+
+TEST_F(SendWindowTest, AWindowShownWithoutShowMessageLeavesOtherEditorsHookedOnce) {
+  HWND firstEditor = Open("a\r\n");
+  HWND first = send_;
+  standin::Config().sendShownByPosition = true;
+  HWND secondEditor = Open("> b\r\n");
+  HWND second = send_;
+  standin::Config().sendShownByPosition = false;
+  ShowWindow(first, SW_HIDE);
+  ShowWindow(first, SW_SHOW);
+  // The first editor still runs the plug-in's procedure once: a second hook
+  // would pass every message on to itself.
+  SendMessageA(firstEditor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("> c\r\nd\r\n"));
+  EXPECT_EQ(ParagraphColours(firstEditor), (std::vector<LONG>{kLine1, kText}));
+  Select(firstEditor, 0, 0);
+  PressWithControl(firstEditor, VK_RIGHT);
+  EXPECT_EQ(EditorText(firstEditor), ">> c\rd\r");
+  // The window shown without the message has its editor hooked at its first
+  // WM_SHOWWINDOW.
+  Select(secondEditor, 0, 0);
+  PressWithControl(secondEditor, VK_RIGHT);
+  EXPECT_EQ(SeenCount(WM_KEYDOWN, VK_RIGHT), 1u) << "not hooked before";
+  SendMessageA(second, WM_SHOWWINDOW, TRUE, 0);
+  PressWithControl(secondEditor, VK_RIGHT);
+  EXPECT_EQ(EditorText(secondEditor), ">> b\r");
+}
+
+TEST_F(SendWindowTest, UnloadWithAWindowOpenGivesItsProceduresBack) {
+  HWND editor = Open("> a\r\n");
+  LONG windowProc = GetClassLongA(send_, GCL_WNDPROC);
+  standin::UnloadPluginLeavingWindowsOpen();
+  EXPECT_EQ(GetWindowLongA(send_, GWL_WNDPROC), windowProc);
+  EXPECT_EQ(GetWindowLongA(editor, GWL_WNDPROC), reinterpret_cast<LONG>(BelowPluginProc));
+  // The host goes on using the window: nothing reaches the unloaded code.
+  below.seen.clear();
+  ShowWindow(send_, SW_HIDE);
+  ShowWindow(send_, SW_SHOW);
+  SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("> b\r\n"));
+  PressWithControl(editor, VK_RIGHT);
+  EXPECT_EQ(SeenCount(WM_KEYDOWN, VK_RIGHT), 1u);
+  EXPECT_EQ(EditorText(editor), "> b\r");
+}
+
+// Where the editor's view stands: its first visible line and its scroll
+// position in pixels.
+std::pair<LRESULT, POINT> ViewOf(HWND editor) {
+  POINT scrolled = {};
+  SendMessageA(editor, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
+  return {SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0), scrolled};
+}
+
+// A key pressed with Shift held: it moves the selection's active end.
+void PressWithShift(HWND editor, WPARAM key) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  BYTE saved[256];
+  memcpy(saved, keys, sizeof saved);
+  keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
+  SetKeyboardState(keys);
+  SendMessageA(editor, WM_KEYDOWN, key, 1);
+  SendMessageA(editor, WM_KEYUP, key, 0xC0000001);
+  SetKeyboardState(saved);
+}
+
+TEST_F(SendWindowTest, RecolouringKeepsTheViewAndTheSelectionsActiveEnd) {
+  std::string body;
+  for (int line = 0; line < 200; ++line)
+    body += (line % 7 < 3 ? "> quoted " : "plain ") + std::to_string(line) + "\r\n";
+  HWND editor = Open(body);
+  UINT command = standin::FindMenuCommand(send_, "引用文の色を付け直す");
+  ASSERT_NE(command, 0u);
+  struct Case {
+    const char* what;
+    LONG anchor;
+    WPARAM towardsActive;
+  };
+  const Case cases[] = {{"active end after the anchor", 40, VK_RIGHT},
+                        {"active end before the anchor", 60, VK_LEFT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select(editor, c.anchor, c.anchor);
+    for (int i = 0; i < 20; ++i) PressWithShift(editor, c.towardsActive);
+    ASSERT_EQ(Selection(editor), std::make_pair(DWORD{40}, DWORD{60}));
+    SendMessageA(editor, EM_LINESCROLL, 0, 80 - SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0));
+    auto before = ViewOf(editor);
+    ASSERT_GT(before.first, 0);
+    standin::ChooseMenuItem(send_, command);
+    auto after = ViewOf(editor);
+    EXPECT_EQ(after.first, before.first);
+    EXPECT_EQ(after.second.x, before.second.x);
+    EXPECT_EQ(after.second.y, before.second.y);
+    // One more step moves the same end as before.
+    PressWithShift(editor, VK_RIGHT);
+    EXPECT_EQ(Selection(editor), c.towardsActive == VK_RIGHT ? std::make_pair(DWORD{40}, DWORD{61})
+                                                             : std::make_pair(DWORD{41}, DWORD{60}));
+    std::vector<LONG> colours = ParagraphColours(editor);
+    ASSERT_EQ(colours.size(), 200u);
+    EXPECT_EQ(colours[79], LONG{kLine1});
+    EXPECT_EQ(colours[80], LONG{kText});
+  }
+}
+
+TEST_F(SendWindowTest, QuoteMarkEditIsOneUndoStep) {
+  HWND editor = Open("one\r\ntwo\r\nthree\r\n");
+  SendMessageA(editor, EM_EMPTYUNDOBUFFER, 0, 0);
+  Select(editor, 0, 9);
+  PressWithControl(editor, VK_RIGHT);
+  ASSERT_EQ(EditorText(editor), ">one\r>two\r>three\r");
+  // The colour changes that follow the edit are undone first, one by one, as
+  // the control records them; then one undo takes all the marks away.
+  for (int step = 0; step < 20 && EditorText(editor) == ">one\r>two\r>three\r"; ++step)
+    SendMessageA(editor, EM_UNDO, 0, 0);
+  EXPECT_EQ(EditorText(editor), "one\rtwo\rthree\r");
 }
 
 }  // namespace

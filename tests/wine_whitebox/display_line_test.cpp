@@ -1,6 +1,7 @@
-// Reading display lines from a control that copies a line's bytes without a
-// zero byte after them, as EM_GETLINE is documented to: the text is cut at
-// the count copied, and the 2048-byte buffer is never written past.
+// Re-colouring a bare control that offers no Text Object Model, whose display
+// lines are given: the runs are selected and coloured one by one, and they
+// are those of a walk over the display lines, the 2048-byte line buffer and
+// marks wrapped onto a paragraph's second display line included.
 #include <richedit.h>
 
 #include <string>
@@ -13,43 +14,81 @@
 
 namespace {
 
-using kovinard::kLineBufferSize;
+constexpr COLORREF kText = 1;
+constexpr COLORREF kLine1 = 2;
+constexpr COLORREF kLine2 = 3;
 
-// The lines of the bare control and what the walk asked of it.
-std::vector<std::string> lines;
+// The display lines of the bare control (a paragraph's last one ends in CR)
+// and what the re-colouring asked of it.
+std::vector<std::wstring> lines;
 std::vector<std::pair<LPARAM, LPARAM>> selections;  // each EM_SETSEL
-std::vector<std::pair<size_t, COLORREF>> colourChanges;  // selection number, colour
+struct ColourChange {
+  LPARAM start, end;
+  COLORREF colour;
+  bool operator==(const ColourChange& other) const {
+    return start == other.start && end == other.end && colour == other.colour;
+  }
+};
+std::vector<ColourChange> colourChanges;
+DWORD selectedStart, selectedEnd;
+
+std::wstring WholeText() {
+  std::wstring text;
+  for (const std::wstring& line : lines) text += line;
+  return text;
+}
+
+LRESULT LineStart(size_t line) {
+  if (line >= lines.size()) return -1;
+  LRESULT index = 0;
+  for (size_t i = 0; i < line; ++i) index += static_cast<LRESULT>(lines[i].size());
+  return index;
+}
+
+LRESULT LineOfIndex(LPARAM index) {
+  for (size_t line = 0; line + 1 < lines.size(); ++line)
+    if (index < LineStart(line + 1)) return static_cast<LRESULT>(line);
+  return lines.empty() ? 0 : static_cast<LRESULT>(lines.size() - 1);
+}
 
 LRESULT CALLBACK BareLinesProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case EM_GETLINECOUNT:
-      return static_cast<LRESULT>(lines.size());
-    case EM_GETLINE: {
-      if (wParam >= lines.size()) return 0;
-      char* buffer = reinterpret_cast<char*>(lParam);
-      size_t limit = *reinterpret_cast<WORD*>(buffer);
-      size_t count = std::min(limit, lines[wParam].size());
-      memcpy(buffer, lines[wParam].data(), count);  // no zero byte after it
+    case EM_GETTEXTLENGTHEX:
+      return static_cast<LRESULT>(WholeText().size());
+    case EM_GETTEXTEX: {
+      std::wstring text = WholeText();
+      auto* get = reinterpret_cast<GETTEXTEX*>(wParam);
+      EXPECT_EQ(get->codepage, 1200u);
+      size_t room = get->cb / sizeof(wchar_t);
+      size_t count = std::min(room - 1, text.size());
+      memcpy(reinterpret_cast<wchar_t*>(lParam), text.data(), count * sizeof(wchar_t));
+      reinterpret_cast<wchar_t*>(lParam)[count] = L'\0';
       return static_cast<LRESULT>(count);
     }
-    case EM_LINEINDEX: {
-      if (static_cast<size_t>(wParam) >= lines.size()) return -1;
-      LRESULT index = 0;
-      for (size_t i = 0; i < wParam; ++i) index += static_cast<LRESULT>(lines[i].size());
-      return index;
-    }
+    case EM_GETLINECOUNT:
+      return static_cast<LRESULT>(lines.size());
+    case EM_EXLINEFROMCHAR:
+      return LineOfIndex(lParam);
+    case EM_LINEINDEX:
+      return LineStart(wParam);
+    case EM_GETSEL:
+      *reinterpret_cast<DWORD*>(wParam) = selectedStart;
+      *reinterpret_cast<DWORD*>(lParam) = selectedEnd;
+      return 0;
     case EM_SETSEL:
       selections.push_back({static_cast<LPARAM>(wParam), lParam});
       return 0;
     case EM_SETCHARFORMAT:
-      colourChanges.push_back({selections.size() - 1,
+      colourChanges.push_back({selections.back().first, selections.back().second,
                                reinterpret_cast<CHARFORMATA*>(lParam)->crTextColor});
       return 1;
+    case EM_GETOLEINTERFACE:  // no Text Object Model
     case EM_GETCHARFORMAT:
     case EM_GETMODIFY:
     case EM_SETMODIFY:
     case EM_HIDESELECTION:
-    case EM_GETSEL:
+    case EM_GETSCROLLPOS:
+    case EM_SETSCROLLPOS:
       return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -68,50 +107,70 @@ class DisplayLineTest : public wine_test::PluginTest {
     control_ = CreateWindowExA(0, "BareLines", "", 0, 0, 0, 10, 10, nullptr, nullptr,
                                GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(control_, nullptr);
-    selections.clear();
-    colourChanges.clear();
+    saved_ = PluginSettings;
+    PluginSettings.TextColor = kText;
+    PluginSettings.line1 = kLine1;
+    PluginSettings.line2 = kLine2;
+    selectedStart = selectedEnd = 0;
   }
   void TearDown() override {
+    PluginSettings = saved_;
     DestroyWindow(control_);
     PluginTest::TearDown();
   }
+  void Recolour(std::vector<std::wstring> displayLines) {
+    lines = std::move(displayLines);
+    selections.clear();
+    colourChanges.clear();
+    RecolourQuotes(control_, kSendWindowKind);
+  }
   HWND control_ = nullptr;
+  PluginSettingsRecord saved_;
 };
 
-TEST_F(DisplayLineTest, TextEndsAtTheCountCopiedAndStaysInTheBuffer) {
-  struct Guarded {
-    char buffer[kLineBufferSize];
-    char guard[16];
-  };
-  const std::string full(kLineBufferSize + 10, 'w');
+TEST_F(DisplayLineTest, AnEmptyLineBeforeAQuoteEndsItsParagraph) {
+  Recolour({L"a\r", L"\r", L"> b\r", L"c\r"});
+  // The run of "a" and the empty line, then "> b" as a run of its own.
+  ASSERT_EQ(colourChanges.size(), 3u);
+  EXPECT_EQ(colourChanges[1], (ColourChange{3, 6, kLine1}));
+}
+
+TEST_F(DisplayLineTest, RunsAreThoseOfTheDisplayLines) {
   struct Case {
-    std::string line;
-    std::string text;
+    const char* what;
+    std::vector<std::wstring> lines;
+    std::vector<ColourChange> changes;
   };
+  const std::wstring wide1025(1025, L'あ');  // 2050 bytes
+  const std::wstring wide1023(1023, L'あ');  // 2046 bytes, 2047 with its CR
   const Case cases[] = {
-      {"\r", "\r"}, {"x", "x"}, {"", ""}, {"> quoted\r", "> quoted\r"},
-      {full, full.substr(0, kLineBufferSize)},
+      {"marks wrapped onto the second display line are not the first line's",
+       {L"> >", L" > x\r", L"y\r", L""},
+       {{0, -1, kText}, {0, 7, kLine2}, {8, -2, kText}}},
+      {"an unwrapped line longer than the buffer: the next one runs on from it",
+       {wide1025 + L"\r", L"> q\r", L""},
+       {{0, -2, kText}}},
+      {"a line that fits the buffer with its line break ends its paragraph",
+       {wide1023 + L"\r", L"> q\r", L""},
+       {{0, 1023, kText}, {1024, 1027, kLine1}}},
+      {"a long wrapped paragraph whose last display line is short ends there",
+       {std::wstring(1500, L'x'), std::wstring(1000, L'x') + L"\r", L"> q\r", L""},
+       {{0, 2500, kText}, {2501, 2504, kLine1}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line.substr(0, 12));
-    lines = {c.line};
-    Guarded read;
-    memset(read.guard, 'G', sizeof read.guard);
-    ReadDisplayLine(control_, 0, read.buffer);
-    EXPECT_EQ(std::string(kovinard::DisplayLineText(read.buffer)), c.text);
-    EXPECT_EQ(std::string(read.guard, sizeof read.guard), std::string(sizeof read.guard, 'G'));
+    SCOPED_TRACE(c.what);
+    Recolour(c.lines);
+    EXPECT_EQ(colourChanges, c.changes);
   }
 }
 
-TEST_F(DisplayLineTest, AnEmptyLineBeforeAQuoteEndsItsParagraph) {
-  PluginSettings.TextColor = 1;
-  PluginSettings.line1 = 2;
-  lines = {"a\r", "\r", "> b\r", "c\r"};
-  RecolourQuotes(control_, 0);
-  // The run of "a" and the empty line, then "> b" as a run of its own.
+TEST_F(DisplayLineTest, SelectionIsGivenBackAfterTheRuns) {
+  selectedStart = 5;
+  selectedEnd = 9;
+  Recolour({L"a\r", L"> b\r", L"c\r", L""});
   ASSERT_EQ(colourChanges.size(), 3u);
-  EXPECT_EQ(selections[colourChanges[1].first], (std::pair<LPARAM, LPARAM>{3, 6}));
-  EXPECT_EQ(colourChanges[1].second, 2u);
+  ASSERT_FALSE(selections.empty());
+  EXPECT_EQ(selections.back(), (std::pair<LPARAM, LPARAM>{5, 9}));
 }
 
 }  // namespace

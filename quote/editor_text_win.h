@@ -1,0 +1,30 @@
+// A send editor's text read once as characters, with the few questions about
+// its display lines that the run walk and the quote-mark edit ask.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "quote/quote_runs.h"
+
+struct EditorText {
+  HWND editor;
+  std::unique_ptr<char16_t[]> characters;
+  int length;
+};
+
+// Reads the whole text (paragraph ends as single CRs, so that positions are
+// the control's character indexes). 0 when there is no memory for it.
+int ReadEditorText(HWND editor, EditorText* text);
+
+// The text as the run walk sees it; `text` must outlive the result.
+kovinard::ParagraphText DescribeParagraphs(EditorText* text);
+
+// Stops a shown editor from repainting after each change; 1 when it did.
+// Redraw is left alone on a hidden editor, which turning it back on would
+// show.
+int HoldPainting(HWND editor);
+// Turns repainting back on after HoldPainting gave 1, and paints the editor
+// once.
+void PaintOnce(HWND editor, int held);
