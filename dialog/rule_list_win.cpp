@@ -298,7 +298,7 @@ void MoveRulesDown(HWND pluginList) {
   FinishMove(pluginList, MoveSelectedRowsDown(LiveRows(pluginList), RowCount(pluginList)));
 }
 
-int FindUnsavableRule(HWND pluginList) {
+int kovinard::FindUnsavableRule(HWND pluginList) {
   int count = SavedRowCount(pluginList);
   for (int row = 0; row < count; ++row) {
     char value[kDialogTextSize];

@@ -17,11 +17,16 @@ void DeleteRules(HWND pluginList);
 void MoveRulesUp(HWND pluginList);
 void MoveRulesDown(HWND pluginList);
 
+namespace kovinard {
+
 // Index of the first row among those that are saved whose value would be
 // longer than the rule loader reads whole (255 bytes); -1 when every one fits.
 // A row from a stored value that the loader cannot split saves that value as
 // it was; any other row joins its cells.
 int FindUnsavableRule(HWND pluginList);
+
+}  // namespace kovinard
+
 // Writes the plug-in's list to Account.ini. Writes nothing and returns 0 when
 // a row would not fit (FindUnsavableRule); returns 0 as well at the first
 // write that fails; 1 when saved.

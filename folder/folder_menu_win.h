@@ -7,8 +7,12 @@
 // 101; 0 until that menu has been built once.
 extern UINT partnerCommandId;
 
+namespace kovinard {
+
 // The last argument of APAFolderOpenMail that asks for a separate view window.
 constexpr DWORD kSeparateViewWindow = 1;
+
+}  // namespace kovinard
 
 // Menu command callbacks, called by the host with the folder window and the
 // data value 0 given at registration.

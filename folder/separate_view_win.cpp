@@ -31,7 +31,7 @@ int DivertToSeparateWindow(HWND folder, LPSTR mailPath) {
   char* entry = kovinard::DeriveEntryName(AccountOf(folder), mailPath);
   if (entry == nullptr) return 1;
   preOpenPending = 1;
-  HostApi.APAFolderOpenMail(folder, entry, kSeparateViewWindow);
+  HostApi.APAFolderOpenMail(folder, entry, kovinard::kSeparateViewWindow);
   return 0;
 }
 

@@ -50,14 +50,14 @@ long ReadCut(void* source, char* buffer, long room) {
 
 std::string Rewrite(std::string_view stream, const std::vector<size_t>& cuts, long size) {
   rtfFormatPrefix[0] = '\0';
-  auto rewrite = std::make_unique<RtfRewriteStream>();
-  BeginRtfRewrite(*rewrite);
+  auto rewrite = std::make_unique<kovinard::RtfRewriteStream>();
+  kovinard::BeginRtfRewrite(*rewrite);
   Host host{stream, &cuts};
   std::string result;
   // Exactly the control's buffer, so that ASan sees any byte past it.
   std::unique_ptr<char[]> buffer(new char[size]);
   for (;;) {
-    long count = NextRewrittenPiece(*rewrite, buffer.get(), size, ReadCut, &host);
+    long count = kovinard::NextRewrittenPiece(*rewrite, buffer.get(), size, ReadCut, &host);
     Check(count >= 0 && count <= size);
     if (count == 0) break;
     result.append(buffer.get(), count);

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(value[0] == '\0');
     return 0;
   }
-  Check(IsRuleListEnd(value) == (header.substr(0, 4) == "NULL"));
+  Check(kovinard::IsRuleListEnd(value) == (header.substr(0, 4) == "NULL"));
   Buffers back;
   Check(ParseRuleValue(value, {back.header, back.search, back.folder, sizeof back.header}) == 1);
   Check(header == back.header && search == back.search && folder == back.folder);

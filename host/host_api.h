@@ -5,6 +5,8 @@
 
 #include "host/host_functions.h"
 
+namespace kovinard {
+
 // Callbacks handed to the host: a window (or an ignored value) and the data
 // value given at registration.
 typedef DWORD(WINAPI* HostMenuCallback)(HWND window, DWORD data);
@@ -19,7 +21,9 @@ struct HostApiTable {
 
 #undef KOVINARD_HOST_ENTRY
 
-extern HostApiTable HostApi;
+}  // namespace kovinard
+
+extern kovinard::HostApiTable HostApi;
 extern HINSTANCE pluginInstance;
 
 // Binds all 34 functions or none; 1 when bound.

@@ -1,6 +1,6 @@
 #include "host/host_api.h"
 
-HostApiTable HostApi;
+kovinard::HostApiTable HostApi;
 HINSTANCE pluginInstance;
 
 namespace {

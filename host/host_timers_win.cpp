@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <utility>
 
+namespace kovinard {
+
 namespace {
 
 // More timers than one burst of arrivals and re-colourings keeps pending at once.
@@ -70,3 +72,5 @@ void CancelHostTimers() {
     pending = {};
   }
 }
+
+}  // namespace kovinard

@@ -5,6 +5,8 @@
 
 #include "host/host_api.h"
 
+namespace kovinard {
+
 // Asks the host for a one-shot timer with this delay, callback and data. The
 // host is handed a stand-in callback of the plug-in's own, which frees the
 // timer's place and then calls `callback` with the host's two values. Once
@@ -16,3 +18,5 @@ int RequestHostTimer(DWORD milliseconds, HostTimerCallback callback, DWORD data)
 // Cancels every requested timer that has not fired yet. A timer that fired is
 // never cancelled: the host may by then use its number for another timer.
 void CancelHostTimers();
+
+}  // namespace kovinard

@@ -52,7 +52,7 @@ extern "C" int WINAPI APCStartUp(DWORD) {
   popupBitmap = FindPopupPicture();
   if (popupBitmap == nullptr) return 0;
   if (!CreatePopupWindow()) {
-    ReleasePopup();
+    kovinard::ReleasePopup();
     return 0;
   }
   LoadSettings();
@@ -61,8 +61,8 @@ extern "C" int WINAPI APCStartUp(DWORD) {
 }
 
 extern "C" void WINAPI APCCleanUp() {
-  ReleaseSendHooks();
-  ReleaseViewHooks();
-  CancelHostTimers();
-  ReleasePopup();
+  kovinard::ReleaseSendHooks();
+  kovinard::ReleaseViewHooks();
+  kovinard::CancelHostTimers();
+  kovinard::ReleasePopup();
 }

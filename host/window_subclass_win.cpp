@@ -1,5 +1,7 @@
 #include "host/window_subclass_win.h"
 
+namespace kovinard {
+
 namespace {
 
 WNDPROC CurrentWindowProc(HWND window) {
@@ -20,3 +22,5 @@ int RestoreWindowProc(HWND window, WNDPROC procedure, WNDPROC previous) {
   SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(previous));
   return 1;
 }
+
+}  // namespace kovinard

@@ -4,6 +4,8 @@
 
 #include <new>
 
+namespace kovinard {
+
 namespace {
 
 constexpr UINT kUnicodeCodePage = 1200;
@@ -52,7 +54,7 @@ int ReadEditorText(HWND editor, EditorText* text) {
   return 1;
 }
 
-kovinard::ParagraphText DescribeParagraphs(EditorText* text) {
+ParagraphText DescribeParagraphs(EditorText* text) {
   std::u16string_view characters(text->characters.get(), static_cast<size_t>(text->length));
   LRESULT lines = SendMessageA(text->editor, EM_GETLINECOUNT, 0, 0);
   return {characters, lines > ParagraphCount(characters), text, DisplayLineAround, AnsiLength};
@@ -69,3 +71,5 @@ void PaintOnce(HWND editor, int held) {
   SendMessageA(editor, WM_SETREDRAW, TRUE, 0);
   RedrawWindow(editor, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
+
+}  // namespace kovinard

@@ -8,6 +8,8 @@
 
 #include "quote/quote_runs.h"
 
+namespace kovinard {
+
 struct EditorText {
   HWND editor;
   std::unique_ptr<char16_t[]> characters;
@@ -19,7 +21,7 @@ struct EditorText {
 int ReadEditorText(HWND editor, EditorText* text);
 
 // The text as the run walk sees it; `text` must outlive the result.
-kovinard::ParagraphText DescribeParagraphs(EditorText* text);
+ParagraphText DescribeParagraphs(EditorText* text);
 
 // Stops a shown editor from repainting after each change; 1 when it did.
 // Redraw is left alone on a hidden editor, which turning it back on would
@@ -28,3 +30,5 @@ int HoldPainting(HWND editor);
 // Turns repainting back on after HoldPainting gave 1, and paints the editor
 // once.
 void PaintOnce(HWND editor, int held);
+
+}  // namespace kovinard

@@ -38,13 +38,13 @@ void ReplaceCharacters(HWND editor, LONG start, LONG end, const char16_t* text) 
 // Puts the marks in or takes them out as one replacement of the edited
 // lines; the number of marks changed.
 LONG EditMarksOnce(HWND editor, BYTE add, LONG start, LONG end) {
-  EditorText text;
-  if (!ReadEditorText(editor, &text)) return 0;
+  kovinard::EditorText text;
+  if (!kovinard::ReadEditorText(editor, &text)) return 0;
   size_t capacity = static_cast<size_t>(text.length) * 2 + 1;
   std::unique_ptr<char16_t[]> replacement(new (std::nothrow) char16_t[capacity + 1]);
   if (!replacement) return 0;
   kovinard::QuoteMarkEdit edit;
-  if (!kovinard::PlanQuoteMarkEdit(DescribeParagraphs(&text), start, end, add != 0,
+  if (!kovinard::PlanQuoteMarkEdit(kovinard::DescribeParagraphs(&text), start, end, add != 0,
                                    replacement.get(), capacity, &edit))
     return 0;
   // Given as UTF-16, the replacement is never taken for rich text, whatever
@@ -58,7 +58,7 @@ LONG EditMarksOnce(HWND editor, BYTE add, LONG start, LONG end) {
 
 void EditQuoteMarks(HWND editor, BYTE add) {
   // The edit and the re-colouring after it are painted once.
-  int held = HoldPainting(editor);
+  int held = kovinard::HoldPainting(editor);
   SendMessageA(editor, EM_HIDESELECTION, 1, 0);
   DWORD selectionStart = 0;
   DWORD selectionEnd = 0;
@@ -69,6 +69,6 @@ void EditQuoteMarks(HWND editor, BYTE add) {
   LONG count = EditMarksOnce(editor, add, start, end);
   SendMessageA(editor, EM_SETSEL, start, SelectionEndAfterEdit(editor, add, start, end, count));
   SendMessageA(editor, EM_HIDESELECTION, 0, 0);
-  RecolourQuotes(editor, kSendWindowKind);
-  PaintOnce(editor, held);
+  RecolourQuotes(editor, kovinard::kSendWindowKind);
+  kovinard::PaintOnce(editor, held);
 }

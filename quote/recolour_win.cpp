@@ -18,7 +18,7 @@ constexpr IID kTextDocumentId = {
     0x8CC497C0, 0xA1DF, 0x11CE, {0x80, 0x98, 0x00, 0xAA, 0x00, 0x47, 0xBE, 0x5D}};
 
 HWND ControlOf(HWND window, DWORD kind) {
-  HWND editor = kind == kSendWindowKind ? HostApi.APASendGetEditor(window)
+  HWND editor = kind == kovinard::kSendWindowKind ? HostApi.APASendGetEditor(window)
                                         : HostApi.APAViewGetEditor(window);
   return editor ? editor : window;
 }
@@ -117,19 +117,19 @@ void ColourThroughSelection(HWND editor, const kovinard::ParagraphText& text) {
 
 DWORD WINAPI RecolourQuotes(HWND window, DWORD kind) {
   HWND editor = ControlOf(window, kind);
-  EditorText text;
-  if (!ReadEditorText(editor, &text)) return 0;
-  kovinard::ParagraphText paragraphs = DescribeParagraphs(&text);
+  kovinard::EditorText text;
+  if (!kovinard::ReadEditorText(editor, &text)) return 0;
+  kovinard::ParagraphText paragraphs = kovinard::DescribeParagraphs(&text);
   WPARAM modified = SendMessageA(editor, EM_GETMODIFY, 0, 0) ? 1 : 0;
   // Every colour change would repaint the editor: it is painted once at the
   // end instead.
-  int held = HoldPainting(editor);
+  int held = kovinard::HoldPainting(editor);
   if (!ColourThroughTextObjects(editor, paragraphs, text.length))
     ColourThroughSelection(editor, paragraphs);
   // Only the send window's selection is kept; any other control's caret goes
   // to the start of its text.
-  if (kind != kSendWindowKind) SendMessageA(editor, EM_SETSEL, 0, 0);
-  PaintOnce(editor, held);
+  if (kind != kovinard::kSendWindowKind) SendMessageA(editor, EM_SETSEL, 0, 0);
+  kovinard::PaintOnce(editor, held);
   SendMessageA(editor, EM_SETMODIFY, modified, 0);
   return 0;
 }

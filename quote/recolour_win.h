@@ -3,8 +3,12 @@
 
 #include <windows.h>
 
+namespace kovinard {
+
 // The kind value that stands for a send window.
 inline constexpr DWORD kSendWindowKind = 255;
+
+}  // namespace kovinard
 
 // Colours each run of lines of equal quote level in the control of `window`
 // (the host's editor of a send window for kind 255, of a view window

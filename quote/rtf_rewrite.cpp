@@ -9,6 +9,8 @@
 
 char rtfFormatPrefix[256];
 
+namespace kovinard {
+
 namespace {
 
 constexpr size_t kPrefixLimit = sizeof rtfFormatPrefix - 1;
@@ -386,3 +388,5 @@ long NextRewrittenPiece(RtfRewriteStream& stream, char* out, long size, RtfHostR
   }
   return static_cast<long>(sink.used);
 }
+
+}  // namespace kovinard

@@ -15,6 +15,8 @@
 // carried them. A stream-in starts with these and keeps its own copy.
 extern char rtfFormatPrefix[256];
 
+namespace kovinard {
+
 // Where a stream-in stands in the host's RTF.
 enum class RtfPlace : unsigned char {
   Start,            // nothing read yet
@@ -59,3 +61,5 @@ void BeginRtfRewrite(RtfRewriteStream& stream);
 // written; 0 once the host's stream and everything held back are through.
 long NextRewrittenPiece(RtfRewriteStream& stream, char* out, long size, RtfHostRead read,
                         void* source);
+
+}  // namespace kovinard

@@ -50,7 +50,7 @@ void HookEditorAtFirstShow(SendHook& hook) {
   HWND editor = HostApi.APASendGetEditor(hook.window);
   // An editor already hooked (as another send window's) keeps its one hook.
   if (!editor || HookOfEditor(editor)) return;
-  if (WNDPROC previous = InstallWindowProc(editor, SendEditorProc)) {
+  if (WNDPROC previous = kovinard::InstallWindowProc(editor, SendEditorProc)) {
     hook.editor = editor;
     hook.editorProc = previous;
   }
@@ -59,11 +59,11 @@ void HookEditorAtFirstShow(SendHook& hook) {
 // Gives the window and its editor their own procedures back. One that runs
 // a procedure put in after ours is still passed through, so it is kept.
 void Unhook(SendHook& hook) {
-  if (RestoreWindowProc(hook.editor, SendEditorProc, hook.editorProc)) {
+  if (kovinard::RestoreWindowProc(hook.editor, SendEditorProc, hook.editorProc)) {
     hook.editor = nullptr;
     hook.editorProc = nullptr;
   }
-  if (RestoreWindowProc(hook.window, SendWindowProc, hook.windowProc)) {
+  if (kovinard::RestoreWindowProc(hook.window, SendWindowProc, hook.windowProc)) {
     hook.window = nullptr;
     hook.windowProc = nullptr;
   }
@@ -94,7 +94,7 @@ void PrepareForHostText(HWND editor) {
 // The host editor's text colour may have changed with its default format.
 void RereadTextColour() {
   char path[kovinard::kPathSize];
-  if (!BuildMailboxIniPath(path)) return;
+  if (!kovinard::BuildMailboxIniPath(path)) return;
   PluginSettings.TextColor =
       static_cast<int32_t>(GetPrivateProfileIntA(kovinard::mailbox_ini::TextColor.section,
                                                  kovinard::mailbox_ini::TextColor.key,
@@ -118,7 +118,7 @@ LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (wParam == 0) {
       ++sendHideCount;
     } else {
-      if (sendHideCount == 0) RecolourQuotes(window, kSendWindowKind);
+      if (sendHideCount == 0) RecolourQuotes(window, kovinard::kSendWindowKind);
       else --sendHideCount;
       HookEditorAtFirstShow(*hook);
     }
@@ -131,7 +131,7 @@ LRESULT CALLBACK SendEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM
     case WM_SETTEXT: {
       PrepareForHostText(editor);
       LRESULT result = PassToEditor(editor, message, wParam, lParam);
-      RecolourQuotes(editor, kSendWindowKind);
+      RecolourQuotes(editor, kovinard::kSendWindowKind);
       return result;
     }
     case WM_KEYDOWN:
@@ -141,18 +141,18 @@ LRESULT CALLBACK SendEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM
         return 0;
       }
       if (wParam == VK_DOWN) {
-        RecolourQuotes(editor, kSendWindowKind);
+        RecolourQuotes(editor, kovinard::kSendWindowKind);
         return 0;
       }
       break;
     case EM_PASTESPECIAL:
       PassToEditor(editor, message, wParam, lParam);
-      RecolourQuotes(editor, kSendWindowKind);
+      RecolourQuotes(editor, kovinard::kSendWindowKind);
       return 0;
     case EM_SETCHARFORMAT:
       if (wParam != SCF_DEFAULT) break;
       RereadTextColour();
-      RequestHostTimer(kRecolourDelayMilliseconds, RecolourTimerCallback,
+      kovinard::RequestHostTimer(kRecolourDelayMilliseconds, RecolourTimerCallback,
                        reinterpret_cast<DWORD>(editor));
       break;
   }
@@ -160,7 +160,7 @@ LRESULT CALLBACK SendEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM
 }
 
 DWORD WINAPI RecolourTimerCallback(DWORD, DWORD data) {
-  RecolourQuotes(reinterpret_cast<HWND>(data), kSendWindowKind);
+  RecolourQuotes(reinterpret_cast<HWND>(data), kovinard::kSendWindowKind);
   return 0;
 }
 
@@ -168,7 +168,7 @@ extern "C" void WINAPI APCSendCreate(HWND send) {
   SendHook* free = FreeHook();
   // With every place taken the window is left as the host made it.
   if (HookOfWindow(send) || !free) return;
-  if (WNDPROC previous = InstallWindowProc(send, SendWindowProc))
+  if (WNDPROC previous = kovinard::InstallWindowProc(send, SendWindowProc))
     *free = SendHook{send, previous, nullptr, nullptr, true};
 }
 
@@ -176,13 +176,13 @@ extern "C" void WINAPI APCSendClose(HWND send) {
   if (SendHook* hook = HookOfWindow(send)) Unhook(*hook);
 }
 
-void ReleaseSendHooks() {
+void kovinard::ReleaseSendHooks() {
   for (SendHook& hook : sendHooks) Unhook(hook);
 }
 
 extern "C" void WINAPI APCSendInitMenu(HWND, HMENU menu, DWORD menuNumber) {
   if (menuNumber != kSendEditMenu) return;
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  UINT command = HostApi.APARegistCallback(RecolourQuotes, kSendWindowKind);
+  UINT command = HostApi.APARegistCallback(RecolourQuotes, kovinard::kSendWindowKind);
   AppendMenuA(menu, MF_STRING, command, kRecolourCaption);
 }

@@ -46,7 +46,7 @@ WNDPROC OwnProcedureOf(HWND editor) {
 // One stream-in: the host's record as it came, and the rewriting's state.
 struct ViewStream {
   EDITSTREAM host;
-  RtfRewriteStream rewrite;
+  kovinard::RtfRewriteStream rewrite;
 };
 
 long ReadFromHost(void* source, char* buffer, long room) {
@@ -72,7 +72,7 @@ LRESULT StreamInThroughRewrite(HWND editor, WPARAM format, LPARAM lParam) {
   ViewStream* stream = static_cast<ViewStream*>(malloc(sizeof(ViewStream)));
   if (stream == nullptr) return CallWindowProcA(own, editor, EM_STREAMIN, format, lParam);
   stream->host = *host;
-  BeginRtfRewrite(stream->rewrite);
+  kovinard::BeginRtfRewrite(stream->rewrite);
   EDITSTREAM substitute = {};
   substitute.dwCookie = reinterpret_cast<DWORD_PTR>(stream);
   substitute.pfnCallback = RewriteRtfChunk;
@@ -84,7 +84,7 @@ LRESULT StreamInThroughRewrite(HWND editor, WPARAM format, LPARAM lParam) {
 void SubclassViewEditor(HWND editor) {
   if (FindHooked(editor) || hookedEditorCount == kMaxHookedEditors) return;
   // Null when the editor already runs ours: our own is never saved.
-  WNDPROC own = InstallWindowProc(editor, ViewEditorProc);
+  WNDPROC own = kovinard::InstallWindowProc(editor, ViewEditorProc);
   if (own == nullptr) return;
   hookedEditors[hookedEditorCount++] = {editor, own};
 }
@@ -93,7 +93,7 @@ void SubclassViewEditor(HWND editor) {
 
 DWORD CALLBACK RewriteRtfChunk(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* count) {
   ViewStream* stream = reinterpret_cast<ViewStream*>(cookie);
-  *count = NextRewrittenPiece(stream->rewrite, reinterpret_cast<char*>(buffer), size,
+  *count = kovinard::NextRewrittenPiece(stream->rewrite, reinterpret_cast<char*>(buffer), size,
                               ReadFromHost, stream);
   return 0;
 }
@@ -119,12 +119,12 @@ LRESULT CALLBACK ViewEditorProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return CallWindowProcA(OwnProcedureOf(window), window, message, wParam, lParam);
 }
 
-void ReleaseViewHooks() {
+void kovinard::ReleaseViewHooks() {
   // An editor that someone subclassed after us cannot be given back here; it
   // keeps its entry so that its messages still find their way.
   for (size_t i = hookedEditorCount; i-- > 0;) {
     HookedEditor& entry = hookedEditors[i];
-    if (RestoreWindowProc(entry.editor, ViewEditorProc, entry.own)) ForgetHooked(&entry);
+    if (kovinard::RestoreWindowProc(entry.editor, ViewEditorProc, entry.own)) ForgetHooked(&entry);
   }
   viewHookPending = 0;
 }
@@ -147,5 +147,5 @@ extern "C" void WINAPI APCViewClose(HWND view) {
   HWND editor = HostApi.APAViewGetEditor(view);
   HookedEditor* entry = editor ? FindHooked(editor) : nullptr;
   if (entry == nullptr) return;
-  if (RestoreWindowProc(editor, ViewEditorProc, entry->own)) ForgetHooked(entry);
+  if (kovinard::RestoreWindowProc(editor, ViewEditorProc, entry->own)) ForgetHooked(entry);
 }

@@ -8,6 +8,11 @@ LRESULT CALLBACK ViewEditorProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // The control's stream callback: reads from the host's callback and hands the
 // control the rewritten stream. The cookie is the stream-in's own record.
 DWORD CALLBACK RewriteRtfChunk(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* count);
+
+namespace kovinard {
+
 // Gives every view editor that still runs ViewEditorProc its own procedure
 // back, so that none calls into the library once it is unloaded.
 void ReleaseViewHooks();
+
+}  // namespace kovinard

@@ -167,7 +167,7 @@ int CreatePopupWindow() {
   return 1;
 }
 
-void ReleasePopup() {
+void kovinard::ReleasePopup() {
   if (popupWindow != nullptr) DestroyWindow(popupWindow);
   popupWindow = nullptr;
   UnregisterClassA(kPopupClass, pluginInstance);

@@ -15,9 +15,15 @@ extern HWND popupWindow;
 // topmost, shaped window from popupBitmap. Returns 1 when the window exists;
 // 0 when it could not be created, and then the class is not left registered.
 int CreatePopupWindow();
+
+namespace kovinard {
+
 // Destroys the window, unregisters its class and deletes the picture, so that
 // nothing of the popup points into the library once it is unloaded.
 void ReleasePopup();
+
+}  // namespace kovinard
+
 void ShowPopup();
 // The host timer callback that hides the popup again; both values are ignored.
 DWORD WINAPI HidePopupCallback(DWORD value, DWORD data);

@@ -16,7 +16,7 @@ constexpr DWORD kPopupMilliseconds = 2000;
 
 void AnnouncePartner() {
   ShowPopup();
-  RequestHostTimer(kPopupMilliseconds, HidePopupCallback, 0);
+  kovinard::RequestHostTimer(kPopupMilliseconds, HidePopupCallback, 0);
 }
 
 uint32_t ImportIntoFolder(const char* mailPath, const char* folderPath) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-using namespace kovinard;
+namespace kovinard {
 
 void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table) {
   int32_t stored = profile.readInt(profile.context, kRuleSection, kRuleCountKey, 0);
@@ -22,3 +22,5 @@ void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table) {
   }
   table.count = loaded;
 }
+
+}  // namespace kovinard

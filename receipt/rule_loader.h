@@ -8,6 +8,8 @@
 
 #include "receipt/rule_store.h"
 
+namespace kovinard {
+
 struct RuleProfileReader {
   int32_t (*readInt)(void* context, const char* section, const char* key, int32_t fallback);
   // Copies the value (or the fallback) into `value`, cut to capacity - 1 bytes.
@@ -21,3 +23,5 @@ struct RuleProfileReader {
 // value seen through a 256-byte buffer and split with its anchors dropped.
 // A value the format cannot split is marked as no rule.
 void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table);
+
+}  // namespace kovinard

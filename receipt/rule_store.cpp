@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-RuleTableRecord RuleTable;
+kovinard::RuleTableRecord RuleTable;
 
 namespace {
 
@@ -47,7 +47,7 @@ void DropSearchAnchors(char* searchText) {
 
 }  // namespace
 
-int ParseRuleValue(std::string_view value, const RuleFieldBuffers& fields, bool dropAnchors) {
+int ParseRuleValue(std::string_view value, const kovinard::RuleFieldBuffers& fields, bool dropAnchors) {
   if (fields.capacity == 0) return 0;
   fields.headerName[0] = fields.searchText[0] = fields.folderPath[0] = '\0';
   size_t nul = value.find('\0');
@@ -88,6 +88,6 @@ int FormatRuleValue(std::string_view headerName, std::string_view searchText,
   return fits ? 1 : 0;
 }
 
-bool IsRuleListEnd(std::string_view value) {
+bool kovinard::IsRuleListEnd(std::string_view value) {
   return value.substr(0, 4) == kovinard::kRuleListEnd;
 }

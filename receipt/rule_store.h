@@ -23,6 +23,8 @@ struct DistributionRule {
   char folderPath[kovinard::kRuleFieldSize];
 };
 
+namespace kovinard {
+
 struct RuleTableRecord {
   DistributionRule entries[kovinard::kMaxRules];
   int32_t count;
@@ -31,7 +33,11 @@ struct RuleTableRecord {
   bool unsplittable[kovinard::kMaxRules];
 };
 
-extern RuleTableRecord RuleTable;
+}  // namespace kovinard
+
+extern kovinard::RuleTableRecord RuleTable;
+
+namespace kovinard {
 
 // Three output buffers of `capacity` bytes each; a field longer than
 // capacity - 1 bytes is cut.
@@ -42,13 +48,15 @@ struct RuleFieldBuffers {
   size_t capacity;
 };
 
+}  // namespace kovinard
+
 // Splits a stored value: header name and search text each end at a single
 // ":" ("::" stands for one colon) followed by one separator byte; the folder
 // path is the rest, unchanged. With `dropAnchors` one leading "^" and one
 // trailing "$" of the search text are removed. The scan never reads past the
 // value: fields it does not reach stay empty. Returns 1 when both ending
 // colons were found, 0 for a value the format cannot split whole.
-int ParseRuleValue(std::string_view value, const RuleFieldBuffers& fields, bool dropAnchors = false);
+int ParseRuleValue(std::string_view value, const kovinard::RuleFieldBuffers& fields, bool dropAnchors = false);
 
 // Joins three fields into a value, doubling the colons of the first two.
 // Returns 1 when it fitted `capacity` bytes whole; 0 when it would not, and
@@ -56,5 +64,9 @@ int ParseRuleValue(std::string_view value, const RuleFieldBuffers& fields, bool 
 int FormatRuleValue(std::string_view headerName, std::string_view searchText,
                     std::string_view folderPath, char* value, size_t capacity);
 
+namespace kovinard {
+
 // True when a value read with the "NULL" default ends the list.
 bool IsRuleListEnd(std::string_view value);
+
+}  // namespace kovinard

@@ -20,5 +20,5 @@ void ReadProfileText(void* file, const char* section, const char* key, const cha
 }  // namespace
 
 void LoadRules(const char* accountIniPath) {
-  LoadRuleTable({ReadProfileInt, ReadProfileText, const_cast<char*>(accountIniPath)}, RuleTable);
+  kovinard::LoadRuleTable({ReadProfileInt, ReadProfileText, const_cast<char*>(accountIniPath)}, RuleTable);
 }

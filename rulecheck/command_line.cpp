@@ -10,6 +10,8 @@
 #include "receipt/rule_store.h"
 #include "settings/settings_store.h"
 
+namespace kovinard {
+
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   auto fail = [&line](std::string error) {
@@ -114,3 +116,5 @@ bool ReadAccountIni(const std::string& path, IniFile& file, std::string& error) 
 bool ReadMailboxIni(const std::string& path, IniFile& file, std::string& error) {
   return ReadInput(path, file, error);
 }
+
+}  // namespace kovinard

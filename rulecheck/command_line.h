@@ -7,6 +7,8 @@
 
 #include "rulecheck/ini_file.h"
 
+namespace kovinard {
+
 // Exit statuses: no problem in the rules; a problem found in them; the
 // command line or an input file is wrong and nothing (or not all) could be
 // judged.
@@ -41,3 +43,5 @@ bool ReadAccountIni(const std::string& path, IniFile& file, std::string& error);
 // Reads Mailbox.ini; fails with a message when it cannot be read. A file
 // without a [WEXORIM] section is read: the plug-in then uses its defaults.
 bool ReadMailboxIni(const std::string& path, IniFile& file, std::string& error);
+
+}  // namespace kovinard

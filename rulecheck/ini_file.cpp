@@ -6,6 +6,8 @@
 
 #include "host/folded_text.h"
 
+namespace kovinard {
+
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -123,3 +125,5 @@ void ReaderText(void* context, const char* section, const char* key, const char*
 RuleProfileReader ProfileReaderFor(const IniFile& file) {
   return {ReaderInt, ReaderText, const_cast<IniFile*>(&file)};
 }
+
+}  // namespace kovinard

@@ -10,6 +10,8 @@
 
 #include "receipt/rule_loader.h"
 
+namespace kovinard {
+
 struct IniFile {
   std::string text;  // the file's bytes
   bool loaded = false;
@@ -38,3 +40,5 @@ int32_t ProfileInt(const IniFile& file, const char* section, const char* key, in
 
 // A reader for the plug-in's rule loader.
 RuleProfileReader ProfileReaderFor(const IniFile& file);
+
+}  // namespace kovinard

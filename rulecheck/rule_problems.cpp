@@ -4,7 +4,7 @@
 
 #include "host/folded_text.h"
 
-using namespace kovinard;
+namespace kovinard {
 
 namespace {
 
@@ -127,3 +127,5 @@ std::vector<std::string> FindRuleProblems(const IniFile& account, const RuleTabl
   CheckReachable(table, caseSensitive, problems);
   return problems;
 }
+
+}  // namespace kovinard

@@ -7,6 +7,8 @@
 #include "receipt/rule_store.h"
 #include "rulecheck/ini_file.h"
 
+namespace kovinard {
+
 // Checks section "WEXORIM" of Account.ini and the table the plug-in loaded
 // from it: a "RuleNumber" above 500, a gap before "RuleNumber" is reached, a
 // value the format cannot split (or that is cut at 255 bytes), a value whose
@@ -16,3 +18,5 @@
 // contained in its own always takes its mails first.
 std::vector<std::string> FindRuleProblems(const IniFile& account, const RuleTableRecord& table,
                                           bool caseSensitive);
+
+}  // namespace kovinard

@@ -4,6 +4,8 @@
 #include <iconv.h>
 #endif
 
+namespace kovinard {
+
 std::string TerminalText(const std::string& shiftJis) {
 #if defined(_WIN32)
   return shiftJis;
@@ -30,3 +32,5 @@ std::string TerminalText(const std::string& shiftJis) {
   return utf8;
 #endif
 }
+
+}  // namespace kovinard

@@ -2,21 +2,21 @@
 
 #include "host/bounded_text.h"
 
-PluginSettingsRecord PluginSettings;
+kovinard::PluginSettingsRecord PluginSettings;
 
-PartnerRecord PartnerIdentity[2] = {
+kovinard::PartnerRecord PartnerIdentity[2] = {
     {"ダーリン(&D)", "darling@example.com", "darling@example.com (darling)"},
     {"ハニー(&O)", "honey@example.com", "honey@example.com (honey)"},
 };
 
-int ChosenPartnerIndex() {
+int kovinard::ChosenPartnerIndex() {
   return PluginSettings.IsQelvo == 0 ? kovinard::kPartnerDarling : kovinard::kPartnerHoney;
 }
 
 void BuildPartnerIdentity(int partner, std::string_view address, std::string_view name) {
   using kovinard::AppendText;
   using kovinard::CopyText;
-  PartnerRecord& record = PartnerIdentity[partner];
+  kovinard::PartnerRecord& record = PartnerIdentity[partner];
   CopyText(record.address, sizeof record.address, address);
   std::string_view storedAddress = record.address;
   CopyText(record.recipientText, sizeof record.recipientText, storedAddress);

@@ -34,8 +34,6 @@ inline constexpr size_t kSettingsTextSize = 256;
 inline constexpr size_t kPathSize = 260;
 inline constexpr size_t kDialogTextSize = 512;
 
-}  // namespace kovinard
-
 struct PluginSettingsRecord {
   int32_t IsQelvo;
   int32_t over3;
@@ -53,8 +51,6 @@ struct PartnerRecord {
   char address[kovinard::kSettingsTextSize];
   char recipientText[kovinard::kSettingsTextSize];
 };
-
-namespace kovinard {
 
 // A key of Mailbox.ini that holds a number: where it lies, what a missing key
 // gives, and the PluginSettings field it fills.
@@ -94,12 +90,16 @@ inline constexpr NumberKey TextColor = {kEditorSection, "TextColor", kDefaultTex
 
 }  // namespace kovinard
 
-extern PluginSettingsRecord PluginSettings;
+extern kovinard::PluginSettingsRecord PluginSettings;
 // Index 0 is the Darling, index 1 the Honey.
-extern PartnerRecord PartnerIdentity[2];
+extern kovinard::PartnerRecord PartnerIdentity[2];
+
+namespace kovinard {
 
 // Index of the partner whom the partner mail command writes to.
 int ChosenPartnerIndex();
+
+}  // namespace kovinard
 
 // Sets a partner's address and recipient text ("address (name)", or the bare
 // address when the name is empty). Texts longer than a field are cut to 255

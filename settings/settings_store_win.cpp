@@ -8,7 +8,7 @@
 
 using namespace kovinard;
 
-int BuildMailboxIniPath(char (&path)[kPathSize]) {
+int kovinard::BuildMailboxIniPath(char (&path)[kPathSize]) {
   LPCSTR mailbox = HostApi.APAGetMailbox();
   return JoinPath(path, sizeof path, mailbox ? mailbox : "", kMailboxIniName);
 }

@@ -86,11 +86,11 @@ void RewriteStream(benchmark::State& state, bool quotedOnly) {
   SetUpSettings();
   const std::vector<std::string> chunks = MailChunks(1000, quotedOnly);
   static char buffer[kBufferSize];
-  static RtfRewriteStream stream;
+  static kovinard::RtfRewriteStream stream;
   for (auto _ : state) {
     HostChunks host{&chunks};
-    BeginRtfRewrite(stream);
-    while (NextRewrittenPiece(stream, buffer, kBufferSize, ReadChunk, &host) > 0)
+    kovinard::BeginRtfRewrite(stream);
+    while (kovinard::NextRewrittenPiece(stream, buffer, kBufferSize, ReadChunk, &host) > 0)
       benchmark::DoNotOptimize(buffer);
     benchmark::ClobberMemory();
   }

@@ -48,7 +48,7 @@ class QuoteFolding : public ::testing::Test {
   void TearDown() override { PluginSettings = saved_; }
 
  private:
-  PluginSettingsRecord saved_;
+  kovinard::PluginSettingsRecord saved_;
 };
 
 TEST_F(QuoteFolding, FoldsAndColoursEachLevelByOver3) {

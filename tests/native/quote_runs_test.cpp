@@ -206,7 +206,7 @@ class QuoteRuns : public ::testing::Test {
   void TearDown() override { PluginSettings = saved_; }
 
  private:
-  PluginSettingsRecord saved_;
+  kovinard::PluginSettingsRecord saved_;
 };
 
 TEST_F(QuoteRuns, OneColourChangePerRun) {

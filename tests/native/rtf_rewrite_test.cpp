@@ -81,12 +81,12 @@ class RtfRewrite : public ::testing::Test {
   // One stream-in: the control offers buffers of exactly `size` bytes (so
   // that ASan sees any write past one) until the rewriting reports 0.
   static std::string Rewrite(HostPieces& host, long size = 4096) {
-    auto stream = std::make_unique<RtfRewriteStream>();
-    BeginRtfRewrite(*stream);
+    auto stream = std::make_unique<kovinard::RtfRewriteStream>();
+    kovinard::BeginRtfRewrite(*stream);
     std::string result;
     for (;;) {
       std::unique_ptr<char[]> buffer(new char[size]);
-      long count = NextRewrittenPiece(*stream, buffer.get(), size, ReadPiece, &host);
+      long count = kovinard::NextRewrittenPiece(*stream, buffer.get(), size, ReadPiece, &host);
       EXPECT_GE(count, 0);
       EXPECT_LE(count, size);
       if (count <= 0) break;
@@ -103,7 +103,7 @@ class RtfRewrite : public ::testing::Test {
   }
 
  private:
-  PluginSettingsRecord savedSettings_;
+  kovinard::PluginSettingsRecord savedSettings_;
   char savedPrefix_[sizeof rtfFormatPrefix];
 };
 
@@ -374,20 +374,20 @@ TEST_F(RtfRewrite, TheHostsCountIsTrustedOnlyWithinItsRoom) {
 }
 
 TEST_F(RtfRewrite, NestedStreamInsKeepTheirOwnFormatWords) {
-  auto outer = std::make_unique<RtfRewriteStream>();
-  auto inner = std::make_unique<RtfRewriteStream>();
+  auto outer = std::make_unique<kovinard::RtfRewriteStream>();
+  auto inner = std::make_unique<kovinard::RtfRewriteStream>();
   HostPieces outerHost{{"\\plain\\f1\\cf0 ", "> a\r\n"}};
   HostPieces innerHost{{"\\plain\\f2\\cf0 > b\r\n"}};
   char buffer[4096];
   std::string outerText, innerText;
-  BeginRtfRewrite(*outer);
-  long count = NextRewrittenPiece(*outer, buffer, sizeof buffer, ReadPiece, &outerHost);
+  kovinard::BeginRtfRewrite(*outer);
+  long count = kovinard::NextRewrittenPiece(*outer, buffer, sizeof buffer, ReadPiece, &outerHost);
   outerText.append(buffer, count);
   // The host's callback streams another mail in before it goes on.
-  BeginRtfRewrite(*inner);
-  while ((count = NextRewrittenPiece(*inner, buffer, sizeof buffer, ReadPiece, &innerHost)) > 0)
+  kovinard::BeginRtfRewrite(*inner);
+  while ((count = kovinard::NextRewrittenPiece(*inner, buffer, sizeof buffer, ReadPiece, &innerHost)) > 0)
     innerText.append(buffer, count);
-  while ((count = NextRewrittenPiece(*outer, buffer, sizeof buffer, ReadPiece, &outerHost)) > 0)
+  while ((count = kovinard::NextRewrittenPiece(*outer, buffer, sizeof buffer, ReadPiece, &outerHost)) > 0)
     outerText.append(buffer, count);
   EXPECT_EQ(outerText, "\\plain\\f1\\cf0 \\plain\\f1\\cf3 > a\\plain\\f1\\cf0\n");
   EXPECT_EQ(innerText, "\\plain\\f2\\cf0 \\plain\\f2\\cf3 > b\\plain\\f2\\cf0\n");

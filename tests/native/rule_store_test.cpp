@@ -196,7 +196,7 @@ TEST(RuleValue, WhatTheWriterWritesTheReaderGivesBack) {
     char value[kovinard::kDialogTextSize];
     ASSERT_EQ(FormatRuleValue(fields.header, fields.search, fields.folder, value, sizeof value), 1);
     SCOPED_TRACE(value);
-    EXPECT_EQ(IsRuleListEnd(value), fields.header.compare(0, 4, "NULL") == 0);
+    EXPECT_EQ(kovinard::IsRuleListEnd(value), fields.header.compare(0, 4, "NULL") == 0);
     Parsed back = Parse(value, false, sizeof value);
     EXPECT_EQ(back.result, 1);
     EXPECT_EQ(back.fields, fields);
@@ -211,18 +211,18 @@ TEST(RuleValue, ListEndsAtAValueThatBeginsWithNull) {
   const Case cases[] = {{"NULL", true},   {"NULLx: y: z", true}, {"NUL", false},
                         {"null", false},  {" NULL", false},      {"", false},
                         {"Null: a: b", false}};
-  for (const Case& c : cases) EXPECT_EQ(IsRuleListEnd(c.value), c.end) << c.value;
+  for (const Case& c : cases) EXPECT_EQ(kovinard::IsRuleListEnd(c.value), c.end) << c.value;
 }
 
 TEST(RuleLoader, AValueThatCannotBeSplitIsNoRuleAndKeepsItsPlace) {
-  IniFile account;
+  kovinard::IniFile account;
   account.loaded = true;
   account.text =
       "[WEXORIM]\nRuleNumber=5\nRule1=From: a: one\nRule2=From only\nRule3=\nRule4=Subject:x\n"
       "Rule5=To: b: five\n";
-  static RuleTableRecord table;
+  static kovinard::RuleTableRecord table;
   for (bool& mark : table.unsplittable) mark = true;
-  LoadRuleTable(ProfileReaderFor(account), table);
+  kovinard::LoadRuleTable(kovinard::ProfileReaderFor(account), table);
   ASSERT_EQ(table.count, 5);
   const bool expected[] = {false, true, true, true, false};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(table.unsplittable[i], expected[i]) << "Rule" << i + 1;

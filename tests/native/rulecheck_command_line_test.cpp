@@ -9,13 +9,13 @@
 
 namespace {
 
-CommandLine Parse(std::vector<const char*> arguments) {
+kovinard::CommandLine Parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "kovinard-rulecheck");
-  return ParseCommandLine(static_cast<int>(arguments.size()), arguments.data());
+  return kovinard::ParseCommandLine(static_cast<int>(arguments.size()), arguments.data());
 }
 
 TEST(RuleCheckCommandLine, Actions) {
-  using Action = CommandLine::Action;
+  using Action = kovinard::CommandLine::Action;
   struct Case {
     std::vector<const char*> arguments;
     Action action;
@@ -34,15 +34,15 @@ TEST(RuleCheckCommandLine, Actions) {
       {{"--frob", "Account.ini"}, Action::kError, "unknown option --frob"},
   };
   for (const Case& c : cases) {
-    CommandLine line = Parse(c.arguments);
+    kovinard::CommandLine line = Parse(c.arguments);
     EXPECT_EQ(line.action, c.action) << c.arguments.size();
     EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
   }
 }
 
 TEST(RuleCheckCommandLine, FilesAndOptionsInAnyOrder) {
-  CommandLine line = Parse({"a.ini", "m1.txt", "--mailbox", "box.ini", "--tsv", "m2.txt"});
-  ASSERT_EQ(line.action, CommandLine::Action::kCheck);
+  kovinard::CommandLine line = Parse({"a.ini", "m1.txt", "--mailbox", "box.ini", "--tsv", "m2.txt"});
+  ASSERT_EQ(line.action, kovinard::CommandLine::Action::kCheck);
   EXPECT_TRUE(line.tsv);
   EXPECT_EQ(line.account, "a.ini");
   EXPECT_EQ(line.mailbox, "box.ini");
@@ -52,12 +52,12 @@ TEST(RuleCheckCommandLine, FilesAndOptionsInAnyOrder) {
 }
 
 TEST(RuleCheckCommandLine, UsageNamesEveryOptionAndTheTsvColumns) {
-  const std::string usage = UsageText();
+  const std::string usage = kovinard::UsageText();
   for (const char* part : {"--tsv", "--mailbox", "--help", "-h,", "--version", "Account.ini",
                            "Mailbox.ini", "path, popup (1 or 0)", "its folder", "(4 or 0)",
                            "Exit status: 0", "1 when a problem", "2 when"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
-  EXPECT_NE(VersionText().find("ver1.06b"), std::string::npos);
+  EXPECT_NE(kovinard::VersionText().find("ver1.06b"), std::string::npos);
 }
 
 class RuleCheckInputFiles : public testing::Test {
@@ -80,30 +80,30 @@ class RuleCheckInputFiles : public testing::Test {
 
 TEST_F(RuleCheckInputFiles, DirectoriesAndMissingFilesAreNamedAsSuch) {
   std::string directory = testing::TempDir();
-  EXPECT_NE(InputFileProblem(directory).find("is a directory"), std::string::npos);
-  EXPECT_NE(InputFileProblem(directory + "no-such-file.ini").find("cannot be read"), std::string::npos);
-  EXPECT_EQ(InputFileProblem(Write("rulecheck-present.txt", "x")), "");
+  EXPECT_NE(kovinard::InputFileProblem(directory).find("is a directory"), std::string::npos);
+  EXPECT_NE(kovinard::InputFileProblem(directory + "no-such-file.ini").find("cannot be read"), std::string::npos);
+  EXPECT_EQ(kovinard::InputFileProblem(Write("rulecheck-present.txt", "x")), "");
 
-  IniFile file;
+  kovinard::IniFile file;
   std::string error;
-  EXPECT_FALSE(ReadAccountIni(directory, file, error));
+  EXPECT_FALSE(kovinard::ReadAccountIni(directory, file, error));
   EXPECT_EQ(error.find(directory + ": is a directory"), 0u) << error;
-  EXPECT_FALSE(ReadMailboxIni(directory + "no-such-file.ini", file, error));
+  EXPECT_FALSE(kovinard::ReadMailboxIni(directory + "no-such-file.ini", file, error));
   EXPECT_NE(error.find("no-such-file.ini: cannot be read"), std::string::npos) << error;
 }
 
 TEST_F(RuleCheckInputFiles, AccountIniNeedsThePluginsSectionMailboxIniDoesNot) {
-  IniFile file;
+  kovinard::IniFile file;
   std::string error;
   std::string hostOnly = Write("rulecheck-host-only.ini", "[Distribute]\r\nRule1=From: a: b\r\n");
-  EXPECT_FALSE(ReadAccountIni(hostOnly, file, error));
+  EXPECT_FALSE(kovinard::ReadAccountIni(hostOnly, file, error));
   EXPECT_NE(error.find("no [WEXORIM] section"), std::string::npos) << error;
-  EXPECT_TRUE(ReadMailboxIni(hostOnly, file, error)) << error;
+  EXPECT_TRUE(kovinard::ReadMailboxIni(hostOnly, file, error)) << error;
 
   std::string plugin = Write("rulecheck-plugin.ini", "[Distribute]\r\n  [wexorim] \r\nRuleNumber=0\r\n");
-  EXPECT_TRUE(ReadAccountIni(plugin, file, error)) << error;
-  EXPECT_TRUE(HasSection(file, "WEXORIM"));
-  EXPECT_FALSE(HasSection(file, "Editor"));
+  EXPECT_TRUE(kovinard::ReadAccountIni(plugin, file, error)) << error;
+  EXPECT_TRUE(kovinard::HasSection(file, "WEXORIM"));
+  EXPECT_FALSE(kovinard::HasSection(file, "Editor"));
 }
 
 }  // namespace

@@ -9,21 +9,21 @@
 
 namespace {
 
-IniFile Ini(std::string text) {
-  IniFile file;
+kovinard::IniFile Ini(std::string text) {
+  kovinard::IniFile file;
   file.text = std::move(text);
   file.loaded = true;
   return file;
 }
 
-std::string Text(const IniFile& file, const char* section, const char* key, size_t capacity = 256) {
+std::string Text(const kovinard::IniFile& file, const char* section, const char* key, size_t capacity = 256) {
   char value[512];
-  ProfileText(file, section, key, "DEFAULT", value, capacity);
+  kovinard::ProfileText(file, section, key, "DEFAULT", value, capacity);
   return value;
 }
 
 TEST(IniFile, ValuesAsTheProfileFunctionsGiveThem) {
-  IniFile file = Ini(
+  kovinard::IniFile file = Ini(
       "; a comment\r\n"
       "[Other]\r\nkey=other\r\n"
       "  [wexorim]  \r\n"
@@ -47,45 +47,45 @@ TEST(IniFile, ValuesAsTheProfileFunctionsGiveThem) {
   for (const Case& c : cases) EXPECT_EQ(Text(file, "WEXORIM", c.key), c.expected) << c.key;
   EXPECT_EQ(Text(file, "Other", "key"), "other");
   EXPECT_EQ(Text(file, "Absent", "key"), "DEFAULT");
-  EXPECT_EQ(Text(IniFile(), "WEXORIM", "Plain"), "DEFAULT");
+  EXPECT_EQ(Text(kovinard::IniFile(), "WEXORIM", "Plain"), "DEFAULT");
 }
 
 TEST(IniFile, TextsAreCutWithoutSplittingADoubleByteCharacter) {
   // "あい" is 0x82 0xA0 0x82 0xA2 in Shift_JIS.
-  IniFile file = Ini("[s]\nk=a\x82\xA0\x82\xA2\n");
+  kovinard::IniFile file = Ini("[s]\nk=a\x82\xA0\x82\xA2\n");
   EXPECT_EQ(Text(file, "s", "k", 4), "a\x82\xA0");
   EXPECT_EQ(Text(file, "s", "k", 5), "a\x82\xA0");
   EXPECT_EQ(Text(file, "s", "k", 6), "a\x82\xA0\x82\xA2");
 }
 
 TEST(IniFile, NumbersAsGetPrivateProfileIntReadsThem) {
-  IniFile file = Ini("[s]\na=12\nb=12xyz\nc=abc\nd=\ne= -5\nf=+7\ng=4294967295\n");
+  kovinard::IniFile file = Ini("[s]\na=12\nb=12xyz\nc=abc\nd=\ne= -5\nf=+7\ng=4294967295\n");
   struct Case {
     const char* key;
     int32_t expected;
   };
   const Case cases[] = {{"a", 12}, {"b", 12}, {"c", 0},  {"d", 99},
                         {"e", -5}, {"f", 7},  {"g", -1}, {"missing", 99}};
-  for (const Case& c : cases) EXPECT_EQ(ProfileInt(file, "s", c.key, 99), c.expected) << c.key;
+  for (const Case& c : cases) EXPECT_EQ(kovinard::ProfileInt(file, "s", c.key, 99), c.expected) << c.key;
 }
 
-RuleTableRecord Load(const IniFile& file) {
-  static RuleTableRecord table;
-  LoadRuleTable(ProfileReaderFor(file), table);
+kovinard::RuleTableRecord Load(const kovinard::IniFile& file) {
+  static kovinard::RuleTableRecord table;
+  kovinard::LoadRuleTable(kovinard::ProfileReaderFor(file), table);
   return table;
 }
 
 TEST(RuleProblems, CleanRulesHaveNone) {
-  IniFile file = Ini(
+  kovinard::IniFile file = Ini(
       "[WEXORIM]\nRuleNumber=3\nRule1=From: a@example.jp: box1\nRule2=Subject: ^[x]$: box2\n"
       "Rule3=X-ML::: a::b: C:\\box3\n");
-  RuleTableRecord table = Load(file);
+  kovinard::RuleTableRecord table = Load(file);
   ASSERT_EQ(table.count, 3);
   EXPECT_STREQ(table.entries[1].searchText, "[x]");
   // Doubled colons are text, not field ends: each field's end has its blank.
   EXPECT_STREQ(table.entries[2].headerName, "X-ML:");
   EXPECT_STREQ(table.entries[2].searchText, "a:b");
-  EXPECT_TRUE(FindRuleProblems(file, table, false).empty());
+  EXPECT_TRUE(kovinard::FindRuleProblems(file, table, false).empty());
 }
 
 TEST(RuleProblems, EachKindIsReported) {
@@ -118,17 +118,17 @@ TEST(RuleProblems, EachKindIsReported) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    IniFile file = Ini(c.ini);
-    std::vector<std::string> problems = FindRuleProblems(file, Load(file), c.caseSensitive);
+    kovinard::IniFile file = Ini(c.ini);
+    std::vector<std::string> problems = kovinard::FindRuleProblems(file, Load(file), c.caseSensitive);
     ASSERT_EQ(problems.size(), c.problems);
     EXPECT_EQ(problems[0].substr(0, c.expectedStart.size()), c.expectedStart);
   }
 }
 
 TEST(RuleProblems, CaseDecidesWhetherARuleIsShadowed) {
-  IniFile file = Ini("[WEXORIM]\nRuleNumber=2\nRule1=Subject: sale: b1\nRule2=Subject: SALE now: b2\n");
-  EXPECT_EQ(FindRuleProblems(file, Load(file), false).size(), 1u);
-  EXPECT_TRUE(FindRuleProblems(file, Load(file), true).empty());
+  kovinard::IniFile file = Ini("[WEXORIM]\nRuleNumber=2\nRule1=Subject: sale: b1\nRule2=Subject: SALE now: b2\n");
+  EXPECT_EQ(kovinard::FindRuleProblems(file, Load(file), false).size(), 1u);
+  EXPECT_TRUE(kovinard::FindRuleProblems(file, Load(file), true).empty());
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ class PartnerStrings : public ::testing::Test {
   }
 
  private:
-  PluginSettingsRecord savedSettings_;
-  PartnerRecord savedPartners_[2];
+  kovinard::PluginSettingsRecord savedSettings_;
+  kovinard::PartnerRecord savedPartners_[2];
 };
 
 TEST_F(PartnerStrings, InitialTextsBeforeStartUp) {
@@ -45,7 +45,7 @@ TEST_F(PartnerStrings, ChosenPartnerFollowsIsQelvo) {
   };
   for (Case c : {Case{0, 0}, Case{1, 1}, Case{5, 1}, Case{-1, 1}}) {
     PluginSettings.IsQelvo = c.isQelvo;
-    EXPECT_EQ(ChosenPartnerIndex(), c.partner) << c.isQelvo;
+    EXPECT_EQ(kovinard::ChosenPartnerIndex(), c.partner) << c.isQelvo;
   }
 }
 

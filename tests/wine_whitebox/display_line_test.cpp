@@ -122,10 +122,10 @@ class DisplayLineTest : public wine_test::PluginTest {
     lines = std::move(displayLines);
     selections.clear();
     colourChanges.clear();
-    RecolourQuotes(control_, kSendWindowKind);
+    RecolourQuotes(control_, kovinard::kSendWindowKind);
   }
   HWND control_ = nullptr;
-  PluginSettingsRecord saved_;
+  kovinard::PluginSettingsRecord saved_;
 };
 
 TEST_F(DisplayLineTest, AnEmptyLineBeforeAQuoteEndsItsParagraph) {

@@ -13,7 +13,7 @@ namespace {
 // The scripted host: timers numbered from 100, fired only when the test says.
 struct ScriptedTimer {
   DWORD milliseconds;
-  HostTimerCallback callback;
+  kovinard::HostTimerCallback callback;
   DWORD data;
   DWORD number;
 };
@@ -22,7 +22,7 @@ std::vector<DWORD> killed;
 bool fireAtOnce;
 bool answerZero;
 
-DWORD WINAPI ScriptedSetTimer(DWORD milliseconds, HostTimerCallback callback, DWORD data) {
+DWORD WINAPI ScriptedSetTimer(DWORD milliseconds, kovinard::HostTimerCallback callback, DWORD data) {
   DWORD number = answerZero ? 0 : static_cast<DWORD>(100 + started.size());
   started.push_back({milliseconds, callback, data, number});
   if (fireAtOnce) callback(number, data);
@@ -55,32 +55,32 @@ class HostTimersTest : public ::testing::Test {
     fireAtOnce = answerZero = false;
   }
   void TearDown() override {
-    CancelHostTimers();
+    kovinard::CancelHostTimers();
     HostApi = saved_;
   }
 
  private:
-  HostApiTable saved_;
+  kovinard::HostApiTable saved_;
 };
 
 TEST_F(HostTimersTest, HostSeesTheDelayAndDataAndTheCallbackRunsOnce) {
-  EXPECT_EQ(RequestHostTimer(2000, NoteFired, 7), 1);
+  EXPECT_EQ(kovinard::RequestHostTimer(2000, NoteFired, 7), 1);
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].milliseconds, 2000u);
   EXPECT_EQ(started[0].data, 7u);
   Fire(started[0]);
   Fire(started[0]);  // a host that calls twice reaches the callback once
   EXPECT_EQ(fired, (std::vector<DWORD>{7}));
-  CancelHostTimers();
+  kovinard::CancelHostTimers();
   EXPECT_TRUE(killed.empty()) << "a fired timer's number may be another timer's by now";
 }
 
 TEST_F(HostTimersTest, CleanUpCancelsExactlyThePendingOnes) {
-  RequestHostTimer(2000, NoteFired, 0);
-  RequestHostTimer(5, NoteFired, 1);
-  RequestHostTimer(2000, NoteFired, 0);
+  kovinard::RequestHostTimer(2000, NoteFired, 0);
+  kovinard::RequestHostTimer(5, NoteFired, 1);
+  kovinard::RequestHostTimer(2000, NoteFired, 0);
   Fire(started[1]);
-  CancelHostTimers();
+  kovinard::CancelHostTimers();
   EXPECT_EQ(killed, (std::vector<DWORD>{100, 102}));
   // Cancelled: a host that fires them anyway reaches nothing.
   Fire(started[0]);
@@ -89,29 +89,29 @@ TEST_F(HostTimersTest, CleanUpCancelsExactlyThePendingOnes) {
 
 TEST_F(HostTimersTest, HostThatFiresAtOnceOrAnswersZero) {
   fireAtOnce = true;
-  EXPECT_EQ(RequestHostTimer(5, NoteFired, 3), 1);
+  EXPECT_EQ(kovinard::RequestHostTimer(5, NoteFired, 3), 1);
   EXPECT_EQ(fired, (std::vector<DWORD>{3}));
   fireAtOnce = false;
   answerZero = true;
-  EXPECT_EQ(RequestHostTimer(5, NoteFired, 4), 1);
+  EXPECT_EQ(kovinard::RequestHostTimer(5, NoteFired, 4), 1);
   // No number to cancel by, but the timer's callback still runs when fired.
   Fire(started.back());
   EXPECT_EQ(fired, (std::vector<DWORD>{3, 4}));
-  CancelHostTimers();
+  kovinard::CancelHostTimers();
   EXPECT_TRUE(killed.empty());
 }
 
 TEST_F(HostTimersTest, ABurstOfLikeRequestsLeavesRoomForOthersAndTheTableIsBounded) {
-  for (int mail = 0; mail < 1000; ++mail) EXPECT_EQ(RequestHostTimer(2000, NoteFired, 0), 1);
+  for (int mail = 0; mail < 1000; ++mail) EXPECT_EQ(kovinard::RequestHostTimer(2000, NoteFired, 0), 1);
   size_t likeTimers = started.size();
   EXPECT_LT(likeTimers, 1000u);
   // Other timers still get places, until the table is full.
   DWORD data = 0;
-  while (RequestHostTimer(5, OtherCallback, ++data) == 1 && data < 1000) {
+  while (kovinard::RequestHostTimer(5, OtherCallback, ++data) == 1 && data < 1000) {
   }
   EXPECT_LT(data, 1000u) << "the table has a bound";
   EXPECT_GT(started.size() - likeTimers, likeTimers / 2) << "room was left for other timers";
-  CancelHostTimers();
+  kovinard::CancelHostTimers();
   EXPECT_EQ(killed.size(), started.size());
 }
 

@@ -32,7 +32,7 @@ class ReceiptWhiteBoxTest : public wine_test::PluginTest {
   void SetUp() override {
     PluginTest::SetUp();
     ASSERT_EQ(BindHostApi(), 1);
-    PluginSettings = PluginSettingsRecord();
+    PluginSettings = kovinard::PluginSettingsRecord();
     RuleTable.count = 0;
   }
 

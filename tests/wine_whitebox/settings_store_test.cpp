@@ -65,7 +65,7 @@ TEST_F(SettingsStoreTest, StoredValuesOfBothSections) {
   EXPECT_STREQ(PartnerIdentity[1].recipientText, "hanako@example.jp (花子)");
   // An empty name makes the recipient the bare address.
   EXPECT_STREQ(PartnerIdentity[0].recipientText, "taro@example.jp");
-  EXPECT_EQ(ChosenPartnerIndex(), 0);
+  EXPECT_EQ(kovinard::ChosenPartnerIndex(), 0);
 }
 
 TEST_F(SettingsStoreTest, JunkValuesGiveWhatTheProfileFunctionsGive) {
@@ -78,7 +78,7 @@ TEST_F(SettingsStoreTest, JunkValuesGiveWhatTheProfileFunctionsGive) {
     return static_cast<int32_t>(GetPrivateProfileIntA("WEXORIM", key, fallback, file.c_str()));
   };
   EXPECT_EQ(PluginSettings.IsQelvo, 5);
-  EXPECT_EQ(ChosenPartnerIndex(), 1);  // any non-zero value picks the Honey
+  EXPECT_EQ(kovinard::ChosenPartnerIndex(), 1);  // any non-zero value picks the Honey
   EXPECT_EQ(PluginSettings.over3, profile("over3", 1));
   EXPECT_EQ(PluginSettings.copym, profile("copym", 0));
   EXPECT_EQ(PluginSettings.uplow, profile("uplow", 0));
