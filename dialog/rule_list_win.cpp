@@ -319,7 +319,7 @@ int SaveRuleList(HWND pluginList, const char* accountIniPath) {
     char value[kDialogTextSize];
     JoinRow(pluginList, row, value);
     char key[16];
-    wsprintfA(key, kRuleKeyFormat, row + 1);
+    FormatRuleKey(key, row + 1);
     if (!WritePrivateProfileStringA(kRuleSection, key, value, accountIniPath)) return 0;
   }
   return 1;

@@ -7,14 +7,13 @@ namespace kovinard {
 
 namespace {
 
-constexpr std::string_view kRuleKeyPrefix = "rule";
-
 // The number n of a key spelled "Rule<n>" (n from 1, no leading zero); 0
 // for any other key.
 int RuleKeyNumber(std::string_view key) {
-  if (key.size() <= kRuleKeyPrefix.size() || key.size() > kRuleKeyPrefix.size() + 9) return 0;
-  if (!BeginsWithIgnoringCase(key, kRuleKeyPrefix)) return 0;
-  std::string_view digits = key.substr(kRuleKeyPrefix.size());
+  constexpr std::string_view prefix = kRuleKeyPrefix;
+  if (key.size() <= prefix.size() || key.size() > prefix.size() + 9) return 0;
+  if (!BeginsWithIgnoringCase(key, prefix)) return 0;
+  std::string_view digits = key.substr(prefix.size());
   if (digits[0] == '0') return 0;
   int number = 0;
   for (char digit : digits) {

@@ -23,6 +23,16 @@ int AppendText(char* destination, size_t capacity, std::string_view source) {
   return CopyText(destination + used, capacity - used, source);
 }
 
+int AppendDecimal(char* destination, size_t capacity, uint32_t number) {
+  char digits[10];
+  size_t count = 0;
+  do {
+    digits[sizeof digits - ++count] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  return AppendText(destination, capacity, std::string_view(digits + sizeof digits - count, count));
+}
+
 int JoinPath(char* destination, size_t capacity, std::string_view directory,
              std::string_view fileName) {
   if (capacity == 0) return 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace kovinard {
@@ -15,6 +16,9 @@ int CopyText(char* destination, size_t capacity, std::string_view source);
 
 // Appends `source` to the text already in `destination`, cutting as CopyText.
 int AppendText(char* destination, size_t capacity, std::string_view source);
+
+// Appends the decimal digits of `number`, cutting as AppendText.
+int AppendDecimal(char* destination, size_t capacity, uint32_t number);
 
 // Writes directory + file name into `destination` only when the whole path
 // fits; otherwise leaves an empty text and returns 0, so that a cut path never

@@ -2,31 +2,9 @@
 // ships. Linked into Kovinard.dll only: the tests keep the full runtimes.
 #include <bits/functexcept.h>
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
-
-extern "C" {
-int __cdecl _vsnprintf(char*, size_t, const char*, va_list);
-int __cdecl _vscprintf(const char*, va_list);
-}
-
-// The C++ library's headers send every formatted print to MinGW's own printf,
-// which adds tens of kilobytes. The plug-in formats only numbers and texts,
-// which the system's msvcrt formats alike; this keeps the C99 result (the
-// length the whole text needs) and always ends a cut text with a zero byte.
-extern "C" int __cdecl __mingw_vsnprintf(char* out, size_t capacity, const char* format,
-                                         va_list args) {
-  va_list measure;
-  va_copy(measure, args);
-  const int needed = _vscprintf(format, measure);
-  va_end(measure);
-  if (capacity == 0) return needed;
-  const int written = _vsnprintf(out, capacity, format, args);
-  if (written < 0 || static_cast<size_t>(written) >= capacity) out[capacity - 1] = '\0';
-  return needed;
-}
 
 // The plug-in is built without exceptions, yet the library's bounds checks
 // (std::string_view::substr and the like) call these helpers, whose throwing

@@ -1,8 +1,8 @@
 #include "quote/rtf_rewrite.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "host/bounded_text.h"
 #include "host/folded_text.h"
 #include "quote/quote_level.h"
 #include "settings/settings_store.h"
@@ -97,20 +97,26 @@ void DrainSpill(RtfRewriteStream& stream, Sink& sink) {
   if (stream.spillBegin == stream.spillEnd) stream.spillBegin = stream.spillEnd = 0;
 }
 
+// One colour table entry "\\redR\\greenG\\blueB;" of a 0x00BBGGRR colour.
+void AppendColourEntry(char* entries, size_t capacity, int32_t colour) {
+  AppendText(entries, capacity, "\\red");
+  AppendDecimal(entries, capacity, colour & 0xFF);
+  AppendText(entries, capacity, "\\green");
+  AppendDecimal(entries, capacity, (colour >> 8) & 0xFF);
+  AppendText(entries, capacity, "\\blue");
+  AppendDecimal(entries, capacity, (colour >> 16) & 0xFF);
+  AppendText(entries, capacity, ";");
+}
+
 // The four entries in place of the table's last byte, and the "}" after them.
 void PutColourEntries(Sink& sink) {
-  auto red = [](int32_t colour) { return colour & 0xFF; };
-  auto green = [](int32_t colour) { return (colour >> 8) & 0xFF; };
-  auto blue = [](int32_t colour) { return (colour >> 16) & 0xFF; };
-  const int32_t line1 = PluginSettings.line1, line2 = PluginSettings.line2,
-                line3 = PluginSettings.line3;
-  char entries[128];
-  int length = snprintf(entries, sizeof entries,
-                        ";\\red%d\\green%d\\blue%d;\\red%d\\green%d\\blue%d;"
-                        "\\red%d\\green%d\\blue%d;\\red%d\\green%d\\blue%d;}",
-                        red(line1), green(line1), blue(line1), red(line2), green(line2),
-                        blue(line2), red(line3), green(line3), blue(line3), 0, 0, 0);
-  sink.PutUnit(entries, static_cast<size_t>(length));
+  char entries[128] = ";";
+  AppendColourEntry(entries, sizeof entries, PluginSettings.line1);
+  AppendColourEntry(entries, sizeof entries, PluginSettings.line2);
+  AppendColourEntry(entries, sizeof entries, PluginSettings.line3);
+  AppendColourEntry(entries, sizeof entries, 0);
+  AppendText(entries, sizeof entries, "}");
+  sink.PutUnit(entries, strnlen(entries, sizeof entries));
 }
 
 // The stream's formatting words, "\cf" and the digit, and a blank if asked.

@@ -1,7 +1,5 @@
 #include "receipt/rule_loader.h"
 
-#include <cstdio>
-
 namespace kovinard {
 
 void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table) {
@@ -10,7 +8,7 @@ void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table) {
   int32_t loaded = 0;
   for (int32_t i = 1; i <= stored; ++i) {
     char key[16];
-    std::snprintf(key, sizeof key, kRuleKeyFormat, static_cast<int>(i));
+    FormatRuleKey(key, i);
     char value[kRuleFieldSize];
     profile.readText(profile.context, kRuleSection, key, kRuleListEnd, value, sizeof value);
     if (IsRuleListEnd(value)) break;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/bounded_text.h"
+
 kovinard::RuleTableRecord RuleTable;
 
 namespace {
@@ -90,4 +92,9 @@ int FormatRuleValue(std::string_view headerName, std::string_view searchText,
 
 bool kovinard::IsRuleListEnd(std::string_view value) {
   return value.substr(0, 4) == kovinard::kRuleListEnd;
+}
+
+void kovinard::FormatRuleKey(char (&key)[16], int32_t number) {
+  CopyText(key, sizeof key, kRuleKeyPrefix);
+  AppendDecimal(key, sizeof key, static_cast<uint32_t>(number));
 }

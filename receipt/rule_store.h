@@ -10,11 +10,16 @@ namespace kovinard {
 inline constexpr char kRuleSection[] = "WEXORIM";
 inline constexpr char kHostRuleSection[] = "Distribute";
 inline constexpr char kRuleCountKey[] = "RuleNumber";
-inline constexpr char kRuleKeyFormat[] = "Rule%d";
+inline constexpr char kRuleKeyPrefix[] = "Rule";  // keys "Rule1", "Rule2"...
 inline constexpr char kRuleListEnd[] = "NULL";
 inline constexpr char kAccountIniName[] = "Account.ini";
 inline constexpr int kMaxRules = 500;
 inline constexpr size_t kRuleFieldSize = 256;
+}  // namespace kovinard
+
+namespace kovinard {
+// Writes the key of rule `number` (from 1): "Rule<number>".
+void FormatRuleKey(char (&key)[16], int32_t number);
 }  // namespace kovinard
 
 struct DistributionRule {

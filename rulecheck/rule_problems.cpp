@@ -8,7 +8,11 @@ namespace kovinard {
 
 namespace {
 
-std::string Key(int number) { return "Rule" + std::to_string(number); }
+std::string Key(int number) {
+  char key[16];
+  FormatRuleKey(key, number);
+  return key;
+}
 
 bool SameHeader(const DistributionRule& a, const DistributionRule& b, bool caseSensitive) {
   std::string_view first = a.headerName, second = b.headerName;

@@ -99,4 +99,17 @@ TEST(BoundedText, CopyAndAppendCut) {
   EXPECT_EQ(kovinard::BoundedLength("abcdef", 3), 3u);
 }
 
+TEST(BoundedText, AppendDecimalWritesEveryDigitOrCuts) {
+  struct Case {
+    uint32_t number;
+    const char* expected;
+    int whole;
+  } const cases[] = {{0, "k0", 1}, {7, "k7", 1}, {500, "k500", 1}, {4294967295u, "k4294", 0}};
+  for (const Case& c : cases) {
+    char text[6] = "k";
+    EXPECT_EQ(kovinard::AppendDecimal(text, sizeof text, c.number), c.whole) << c.number;
+    EXPECT_STREQ(text, c.expected);
+  }
+}
+
 }  // namespace
