@@ -1,9 +1,11 @@
-// File helpers shared by the benchmarks that run in the stand-in host.
+// Mailbox and file helpers shared by the benchmarks that run in the stand-in host.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+
+#include "testhost/standin_host.h"
 
 namespace bench {
 
@@ -16,6 +18,33 @@ inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {
                written == bytes.size();
   CloseHandle(file);
   return whole;
+}
+
+// A mailbox of the benchmark's own under the temporary folder, with its
+// plugins folder; returns the plugins folder.
+inline std::string MakeBenchMailbox(const char* name) {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  std::string root = std::string(temp) + "kovinard-" + name + "-bench-" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(root.c_str(), nullptr);
+  standin::SetUpMailbox(root);
+  std::string plugins = standin::Config().mailboxDir + "plugins";
+  CreateDirectoryA(plugins.c_str(), nullptr);
+  return plugins;
+}
+
+// The default picture put where start-up finds it; returns its path.
+inline std::string CopyDefaultPicture(const std::string& plugins) {
+  std::string picture = plugins + "\\Kovinard.bmp";
+  CopyFileA((standin::ExeDirectory() + "\\assets\\Kovinard.bmp").c_str(), picture.c_str(), FALSE);
+  return picture;
+}
+
+// Takes the mailbox's folders away again, once the benchmark has deleted its files.
+inline void RemoveBenchMailbox() {
+  const std::string root = standin::Config().mailboxDir;
+  for (const char* directory : {"plugins", "main\\inbox", "main\\trash", "main", ""})
+    RemoveDirectoryA((root + directory).c_str());
 }
 
 }  // namespace bench

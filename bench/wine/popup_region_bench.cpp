@@ -81,13 +81,7 @@ int main(int argc, char** argv) {
   std::vector<int> sides;
   for (int i = 1; i < argc; ++i) sides.push_back(std::max(2, atoi(argv[i])));
   if (sides.empty()) sides = {250, 500, 1000, 2000, 4000, 8000};
-  char temp[MAX_PATH];
-  GetTempPathA(sizeof temp, temp);
-  std::string root = std::string(temp) + "kovinard-region-bench-" + std::to_string(GetCurrentProcessId());
-  CreateDirectoryA(root.c_str(), nullptr);
-  standin::SetUpMailbox(root);
-  std::string plugins = standin::Config().mailboxDir + "plugins";
-  CreateDirectoryA(plugins.c_str(), nullptr);
+  std::string plugins = bench::MakeBenchMailbox("region");
   std::string picture = plugins + "\\Kovinard.bmp";
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
@@ -113,7 +107,6 @@ int main(int argc, char** argv) {
     standin::UnloadPlugin();
   }
   DeleteFileA(picture.c_str());
-  for (const char* directory : {"\\plugins", "\\main\\inbox", "\\main\\trash", "\\main", ""})
-    RemoveDirectoryA((root + directory).c_str());
+  bench::RemoveBenchMailbox();
   return 0;
 }

@@ -43,14 +43,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) counts.push_back(std::max(0, atoi(argv[i])));
   if (counts.empty()) counts = {500, 2000, 10000};
   QueryPerformanceFrequency(&frequency);
-  char temp[MAX_PATH];
-  GetTempPathA(sizeof temp, temp);
-  std::string root = std::string(temp) + "kovinard-dialog-bench-" + std::to_string(GetCurrentProcessId());
-  CreateDirectoryA(root.c_str(), nullptr);
-  standin::SetUpMailbox(root);
-  std::string plugins = standin::Config().mailboxDir + "plugins";
-  CreateDirectoryA(plugins.c_str(), nullptr);
-  CopyFileA((standin::ExeDirectory() + "\\assets\\Kovinard.bmp").c_str(), (plugins + "\\Kovinard.bmp").c_str(), FALSE);
+  const std::string picture = bench::CopyDefaultPicture(bench::MakeBenchMailbox("dialog"));
   std::string accountIni = standin::Config().accountDir + "Account.ini";
   if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) || standin::StartPlugin() != 1) {
     std::printf("settings dialog bench: the plug-in did not start\n");
@@ -73,8 +66,7 @@ int main(int argc, char** argv) {
   }
   standin::UnloadPlugin();
   DeleteFileA(accountIni.c_str());
-  DeleteFileA((plugins + "\\Kovinard.bmp").c_str());
-  for (const char* directory : {"\\plugins", "\\main\\inbox", "\\main\\trash", "\\main", ""})
-    RemoveDirectoryA((root + directory).c_str());
+  DeleteFileA(picture.c_str());
+  bench::RemoveBenchMailbox();
   return 0;
 }

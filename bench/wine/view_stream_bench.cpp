@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/bench_files.h"
 #include "testhost/standin_host.h"
 
 namespace {
@@ -137,14 +138,7 @@ double Median(const std::vector<Timing>& timings, double Timing::*field) {
 int main(int argc, char** argv) {
   if (argc > 1) kLines = std::max(1, atoi(argv[1]));
   if (argc > 2) kRounds = std::max(1, atoi(argv[2]));
-  char temp[MAX_PATH];
-  GetTempPathA(sizeof temp, temp);
-  std::string root = std::string(temp) + "kovinard-view-bench-" + std::to_string(GetCurrentProcessId());
-  CreateDirectoryA(root.c_str(), nullptr);
-  standin::SetUpMailbox(root);
-  std::string plugins = standin::Config().mailboxDir + "plugins";
-  CreateDirectoryA(plugins.c_str(), nullptr);
-  CopyFileA((standin::ExeDirectory() + "\\assets\\Kovinard.bmp").c_str(), (plugins + "\\Kovinard.bmp").c_str(), FALSE);
+  const std::string picture = bench::CopyDefaultPicture(bench::MakeBenchMailbox("view"));
   if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) || standin::StartPlugin() != 1) {
     std::printf("view stream bench: the plug-in did not start\n");
     return 1;
@@ -223,9 +217,8 @@ int main(int argc, char** argv) {
               ma / mb, ma / mc);
 
   standin::UnloadPlugin();
-  for (const char* file : {"\\main\\inbox\\thread.txt", "\\plugins\\Kovinard.bmp"})
-    DeleteFileA((root + file).c_str());
-  for (const char* directory : {"\\plugins", "\\main\\inbox", "\\main\\trash", "\\main", ""})
-    RemoveDirectoryA((root + directory).c_str());
+  DeleteFileA((standin::Config().mailboxDir + "main\\inbox\\thread.txt").c_str());
+  DeleteFileA(picture.c_str());
+  bench::RemoveBenchMailbox();
   return 0;
 }
