@@ -5,6 +5,7 @@ add_compile_options(-Wall -Wextra -fexec-charset=CP932)
 set(KOVINARD_BIN ${CMAKE_BINARY_DIR}/bin)
 set(system_libs user32 gdi32 comctl32 comdlg32 kernel32)
 set(static_runtime -static -static-libgcc -static-libstdc++)
+include(cmake/contract_defs.cmake)
 
 # The plug-in's code, linked by the DLL and by the white-box Wine tests.
 add_library(kovinard_plugin STATIC ${kovinard_portable_sources} ${kovinard_win32_sources})
@@ -12,7 +13,8 @@ target_include_directories(kovinard_plugin PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(kovinard_plugin PRIVATE ${kovinard_warnings} -fno-exceptions -fno-rtti)
 target_link_libraries(kovinard_plugin PUBLIC ${system_libs})
 
-add_library(Kovinard SHARED host/dll_main_win.cpp host/dll_runtime_win.cpp host/Kovinard.def dialog/Kovinard.rc)
+add_library(Kovinard SHARED host/dll_main_win.cpp host/dll_runtime_win.cpp ${kovinard_plugin_def}
+  dialog/Kovinard.rc)
 set_target_properties(Kovinard PROPERTIES PREFIX "" OUTPUT_NAME Kovinard
   RUNTIME_OUTPUT_DIRECTORY ${KOVINARD_BIN})
 target_compile_options(Kovinard PRIVATE ${kovinard_warnings} -fno-exceptions -fno-rtti)
@@ -44,12 +46,10 @@ add_library(standin_host STATIC testhost/call_log.cpp testhost/folder_window.cpp
   testhost/view_window.cpp)
 target_include_directories(standin_host PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(standin_host PUBLIC ${system_libs} shlwapi)
-set(standin_def ${CMAKE_SOURCE_DIR}/testhost/Almail.def)
+set(standin_def ${CMAKE_BINARY_DIR}/Almail.def)
+kovinard_write_host_def(${standin_def})
 set(standin_def_nojis ${CMAKE_BINARY_DIR}/Almail_nojis.def)
-file(STRINGS ${standin_def} def_lines)
-list(FILTER def_lines EXCLUDE REGEX "APAJisToSjis")
-list(JOIN def_lines "\n" def_text)
-file(WRITE ${standin_def_nojis} "${def_text}\n")
+kovinard_write_host_def(${standin_def_nojis} APAJisToSjis)
 
 # kovinard_host_exe(target folder def sources...): an Almail.exe in its folder,
 # with the plug-in DLL copied beside it and the default picture under assets\

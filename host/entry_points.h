@@ -1,26 +1,13 @@
-// The APC entry points that the host calls, exported by name and ordinal
-// (host/Kovinard.def).
+// The APC entry points that the host calls, declared from their table in
+// host/host_contract.h: a definition that drifts from its row does not compile.
 #pragma once
 
 #include <windows.h>
 
+#include "host/host_contract.h"
+
+#define KOVINARD_DECLARE_ENTRY_POINT(name, ordinal, bytes, result, params) result WINAPI name params;
 extern "C" {
-LPCSTR WINAPI APCGetPlugName();
-int WINAPI APCVersionInfo(HWND owner);
-int WINAPI APCStartUp(DWORD unused);
-void WINAPI APCCleanUp();
-INT_PTR WINAPI APCSetup(HWND owner);
-int WINAPI APCRecFilter(LPCSTR mailPath);
-
-void WINAPI APCFolderCreate(HWND folder);
-void WINAPI APCFolderInitMenu(HWND window, HMENU menu, DWORD menuNumber);
-int WINAPI APCFolderPreOpenView(HWND folder, LPSTR mailPath);
-
-void WINAPI APCViewCreate(DWORD unused);
-void WINAPI APCViewClose(HWND view);
-void WINAPI APCViewLoadMail(HWND view, DWORD unused1, DWORD unused2);
-
-void WINAPI APCSendCreate(HWND send);
-void WINAPI APCSendClose(HWND send);
-void WINAPI APCSendInitMenu(HWND window, HMENU menu, DWORD menuNumber);
+KOVINARD_ENTRY_POINTS(KOVINARD_DECLARE_ENTRY_POINT)
 }
+#undef KOVINARD_DECLARE_ENTRY_POINT

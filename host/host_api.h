@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "host/host_functions.h"
+#include "host/host_contract.h"
 
 namespace kovinard {
 

@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
 
   if (!Report(standin::LoadPlugin("Kovinard.dll"), "Kovinard.dll loaded into the stand-in Almail.exe"))
     return 1;
-  auto name = standin::PluginFunction<LPCSTR(WINAPI*)()>("APCGetPlugName");
+  auto name = STANDIN_PLUGIN_ENTRY(APCGetPlugName);
   Report(name != nullptr, std::string("plug-in name: ") + (name ? name() : "(none)"));
   if (!Report(standin::StartPlugin() == 1, "APCStartUp found Kovinard.bmp and read the settings"))
     return 1;

@@ -76,7 +76,7 @@ HWND CreateFolderWindow() {
   HWND folder = CreateTopLevel(kFolderClass, "AL-Mail32 - main", WindowKind::Folder, 10, 10, 640,
                                420);
   if (!folder) return nullptr;
-  if (auto folderCreate = Entry<void(WINAPI*)(HWND)>("APCFolderCreate")) folderCreate(folder);
+  if (auto folderCreate = STANDIN_PLUGIN_ENTRY(APCFolderCreate)) folderCreate(folder);
   BuildMenuBar(folder, {{101, "ファイル(&F)"}, {102, "表示(&V)"}, {103, "ツール(&T)"}},
                "APCFolderInitMenu");
   RECT client;
@@ -96,7 +96,7 @@ void SetCurrentMail(HWND folder, const std::string& mailPath) {
 
 HWND OpenMailFromFolder(HWND folder, const std::string& mailPath) {
   SetCurrentMail(folder, mailPath);
-  if (auto preOpen = Entry<DWORD(WINAPI*)(HWND, LPSTR)>("APCFolderPreOpenView")) {
+  if (auto preOpen = STANDIN_PLUGIN_ENTRY(APCFolderPreOpenView)) {
     std::string writable = mailPath;
     if (!preOpen(folder, &writable[0])) return nullptr;
   }

@@ -1,5 +1,6 @@
 // The client's 34 service functions, exported under their decorated names
-// (Almail.def). Every call is recorded with its arguments.
+// (the build writes Almail.def from the contract table). Every call is
+// recorded with its arguments.
 #include <string>
 
 #include "testhost/standin_host.h"
@@ -22,6 +23,17 @@ std::string Handle(const void* handle) {
 }
 
 }  // namespace
+
+using kovinard::HostMenuCallback;
+using kovinard::HostTimerCallback;
+
+// Each export is declared from its row of the contract table first, so that a
+// definition that drifts from the row does not compile.
+#define STANDIN_DECLARE_EXPORT(name, bytes, result, params) result WINAPI name params;
+extern "C" {
+KOVINARD_HOST_FUNCTIONS(STANDIN_DECLARE_EXPORT)
+}
+#undef STANDIN_DECLARE_EXPORT
 
 extern "C" {
 
@@ -140,7 +152,7 @@ DWORD WINAPI APAFolderOpenMail(HWND folderWindow, LPCSTR entry, DWORD separate) 
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
   if (standin::Config().nestedPreOpenView) {
-    auto preOpen = standin::PluginFunction<DWORD(WINAPI*)(HWND, LPSTR)>("APCFolderPreOpenView");
+    auto preOpen = STANDIN_PLUGIN_ENTRY(APCFolderPreOpenView);
     if (preOpen) {
       std::string writable = path;
       if (!preOpen(folderWindow, &writable[0])) return 0;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "testhost/standin_host.h"
 #include "testhost/standin_internal.h"
@@ -67,10 +68,10 @@ bool RunHostCommand(HWND window, UINT command) {
       if (!info->currentMail.empty()) OpenMailFromFolder(window, info->currentMail);
       return true;
     case 1000 + 103 * 10:
-      if (auto setup = Entry<int(WINAPI*)(HWND)>("APCSetup")) setup(window);
+      if (auto setup = STANDIN_PLUGIN_ENTRY(APCSetup)) setup(window);
       return true;
     case 1000 + 103 * 10 + 1:
-      if (auto about = Entry<int(WINAPI*)(HWND)>("APCVersionInfo")) about(window);
+      if (auto about = STANDIN_PLUGIN_ENTRY(APCVersionInfo)) about(window);
       return true;
     case 1000 + 302 * 10:
       SendMessageA(info->editor, EM_UNDO, 0, 0);
@@ -200,7 +201,9 @@ HWND CreateRichEdit(HWND parent, DWORD style, int width) {
 
 void BuildMenuBar(HWND window, std::initializer_list<std::pair<int, const char*>> menus,
                   const char* initMenuEntry) {
-  auto initMenu = Entry<void(WINAPI*)(HWND, HMENU, DWORD)>(initMenuEntry);
+  // The folder's and the send window's menu entry points share one shape.
+  static_assert(std::is_same_v<decltype(&::APCFolderInitMenu), decltype(&::APCSendInitMenu)>);
+  auto initMenu = PluginFunction<decltype(&::APCFolderInitMenu)>(initMenuEntry);
   HMENU bar = CreateMenu();
   for (const auto& [number, caption] : menus) {
     HMENU dropDown = CreatePopupMenu();

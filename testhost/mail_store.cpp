@@ -121,7 +121,7 @@ int ReceiveMail(const std::string& mailPath) {
   // The client keeps the mail's text itself: unless the filter says the mail
   // was taken out of the mailbox (4), it files it into the inbox.
   std::string content = ReadWholeFile(mailPath);
-  auto filter = PluginFunction<int(WINAPI*)(LPCSTR)>("APCRecFilter");
+  auto filter = STANDIN_PLUGIN_ENTRY(APCRecFilter);
   int result = filter ? filter(mailPath.c_str()) : 0;
   if (result != 4) {
     std::ofstream(NextMailFileName(WithoutTrailingBackslash(FolderPath("inbox"))),

@@ -26,7 +26,7 @@ FARPROC PluginEntry(const char* name) {
 }
 
 int StartPlugin() {
-  auto startUp = PluginFunction<int(WINAPI*)(DWORD)>("APCStartUp");
+  auto startUp = STANDIN_PLUGIN_ENTRY(APCStartUp);
   return startUp ? startUp(0) : -1;
 }
 
@@ -38,7 +38,7 @@ void UnloadPlugin() {
 
 void UnloadPluginLeavingWindowsOpen() {
   if (!plugin) return;
-  if (auto cleanUp = PluginFunction<void(WINAPI*)()>("APCCleanUp")) cleanUp();
+  if (auto cleanUp = STANDIN_PLUGIN_ENTRY(APCCleanUp)) cleanUp();
   internal::ForgetMenuCallbacks();
   // Timers and window classes are left as the client leaves them: the
   // plug-in's clean-up must have cancelled and unregistered its own.

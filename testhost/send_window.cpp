@@ -48,7 +48,7 @@ HWND CreateSendWindow(const std::string& recipient, const std::string& body) {
   // comes first because the plug-in hooks the editor at the window's first
   // show; the text and the format set after it reach that hook as they do in
   // the client.
-  if (auto sendCreate = Entry<void(WINAPI*)(HWND)>("APCSendCreate")) sendCreate(send);
+  if (auto sendCreate = STANDIN_PLUGIN_ENTRY(APCSendCreate)) sendCreate(send);
   BuildMenuBar(send, {{301, "ファイル(&F)"}, {302, "編集(&E)"}, {303, "ツール(&T)"}},
                "APCSendInitMenu");
   if (Config().sendShownByPosition)
@@ -72,7 +72,7 @@ std::vector<HWND> SendWindows() { return WindowsOfKind(WindowKind::Send); }
 
 void CloseSendWindow(HWND send) {
   if (!Find(send)) return;
-  if (auto sendClose = Entry<void(WINAPI*)(HWND)>("APCSendClose")) sendClose(send);
+  if (auto sendClose = STANDIN_PLUGIN_ENTRY(APCSendClose)) sendClose(send);
   DestroyWindow(send);
   Forget(send);
 }

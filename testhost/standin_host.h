@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/entry_points.h"
+
 namespace standin {
 
 // Ends the title of each of the stand-in's windows, after " - ".
@@ -70,6 +72,9 @@ template <typename F>
 F PluginFunction(const char* name) {
   return reinterpret_cast<F>(reinterpret_cast<void*>(PluginEntry(name)));
 }
+// The entry point `name` of the contract table, typed from its row, or null
+// when the DLL lacks it: a call that drifts from the row does not compile.
+#define STANDIN_PLUGIN_ENTRY(name) ::standin::PluginFunction<decltype(&::name)>(#name)
 // Calls APCStartUp, as the client does after loading; its result, or -1 if absent.
 int StartPlugin();
 

@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "host/host_api.h"
+
 namespace standin::internal {
 
-typedef DWORD(WINAPI* MenuCallback)(HWND window, DWORD data);
-typedef DWORD(WINAPI* TimerCallback)(DWORD value, DWORD data);
+using MenuCallback = kovinard::HostMenuCallback;
+using TimerCallback = kovinard::HostTimerCallback;
 
 // Command identifiers handed out by APARegistCallback.
 UINT RegisterMenuCallback(MenuCallback callback, DWORD data);
@@ -61,11 +63,6 @@ struct HostWindow {
 
 extern std::map<HWND, HostWindow> windows;  // every window the host made
 extern std::vector<HWND> creationOrder;
-
-template <typename F>
-F Entry(const char* name) {
-  return PluginFunction<F>(name);
-}
 
 HostWindow* Find(HWND window);
 void Forget(HWND window);

@@ -43,7 +43,7 @@ HWND CreateViewWindow(bool separate) {
   if (!view) return nullptr;
   windows[view].editor = CreateRichEdit(view, ES_READONLY | ES_AUTOVSCROLL, Config().viewEditorWidth);
   FitEditor(view);
-  if (auto viewCreate = Entry<void(WINAPI*)(DWORD)>("APCViewCreate")) viewCreate(0);
+  if (auto viewCreate = STANDIN_PLUGIN_ENTRY(APCViewCreate)) viewCreate(0);
   ShowWindow(view, SW_SHOW);
   return view;
 }
@@ -51,7 +51,7 @@ HWND CreateViewWindow(bool separate) {
 void LoadMailIntoView(HWND view, const std::string& mailPath) {
   HostWindow* info = Find(view);
   if (!info) return;
-  if (auto loadMail = Entry<void(WINAPI*)(HWND, DWORD, DWORD)>("APCViewLoadMail")) loadMail(view, 0, 0);
+  if (auto loadMail = STANDIN_PLUGIN_ENTRY(APCViewLoadMail)) loadMail(view, 0, 0);
   StreamRtfInto(info->editor, MailRtfChunks(MailBody(ReadWholeFile(mailPath))));
 }
 
@@ -70,7 +70,7 @@ std::vector<HWND> ViewWindows() { return WindowsOfKind(WindowKind::View); }
 
 void CloseViewWindow(HWND view) {
   if (!Find(view)) return;
-  if (auto viewClose = Entry<void(WINAPI*)(HWND)>("APCViewClose")) viewClose(view);
+  if (auto viewClose = STANDIN_PLUGIN_ENTRY(APCViewClose)) viewClose(view);
   for (auto& [window, info] : windows)
     if (info.ownView == view) info.ownView = nullptr;
   DestroyWindow(view);

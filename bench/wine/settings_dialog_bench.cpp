@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     std::printf("settings dialog bench: the plug-in did not start\n");
     return 1;
   }
-  auto setup = standin::PluginFunction<INT_PTR(WINAPI*)(HWND)>("APCSetup");
+  auto setup = STANDIN_PLUGIN_ENTRY(APCSetup);
   std::printf("%-22s %12s\n", "rules in each section", "open s");
   for (int count : counts) {
     if (!bench::WriteFileBytes(accountIni, AccountIniWithRules(count))) {

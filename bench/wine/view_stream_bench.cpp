@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
   // Each round streams into fresh, identical views: one hooked by the
   // plug-in as the host's first mail would hook it, two that it never sees.
   // The order of the three changes from round to round.
-  auto viewLoadMail = standin::PluginFunction<void(WINAPI*)(HWND, DWORD, DWORD)>("APCViewLoadMail");
+  auto viewLoadMail = STANDIN_PLUGIN_ENTRY(APCViewLoadMail);
   std::vector<Timing> through, replayed, unrewritten;
   bool sameText = true;
   for (int round = 0; round < kRounds; ++round) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/host_functions.h"
+#include "host/host_contract.h"
 #include "host/plugin_texts.h"
 
 namespace {

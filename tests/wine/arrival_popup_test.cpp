@@ -296,7 +296,7 @@ TEST_F(ArrivalPopupTest, ClosingOrCleanUpDestroysItWithoutEndingTheHostsLoop) {
   StartWithPicture(BitmapFile(TestPicture(), 24));
   popup = FindPopup();
   ASSERT_NE(popup, nullptr);
-  standin::PluginFunction<void(WINAPI*)()>("APCCleanUp")();
+  STANDIN_PLUGIN_ENTRY(APCCleanUp)();
   EXPECT_FALSE(IsWindow(popup));
   EXPECT_FALSE(QuitMessagePosted());
 }

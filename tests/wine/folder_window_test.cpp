@@ -10,8 +10,6 @@ namespace {
 
 using wine_test::PluginTest;
 
-typedef int(WINAPI* PreOpenView)(HWND folder, LPSTR mailPath);
-
 // The client's own items of a menu, followed by the plug-in's.
 std::vector<std::string> WithHostItems(int menuNumber, std::vector<std::string> pluginItems) {
   std::vector<std::string> items = standin::HostMenuItems(menuNumber);
@@ -75,7 +73,7 @@ class FolderWindowTest : public PluginTest {
   }
 
   static int CallPreOpenView(HWND folder, std::string& path) {
-    auto preOpen = standin::PluginFunction<PreOpenView>("APCFolderPreOpenView");
+    auto preOpen = STANDIN_PLUGIN_ENTRY(APCFolderPreOpenView);
     EXPECT_NE(preOpen, nullptr);
     return preOpen ? preOpen(folder, &path[0]) : -1;
   }
@@ -323,7 +321,7 @@ TEST_F(FolderWindowTest, NullPathIsLeftToTheHostAndKeepsThePairAsItWas) {
   StartWith({{"another", "1"}});
   HWND folder = standin::CreateFolderWindow();
   std::string mail = AddMail("0001.txt", "first mail");
-  auto preOpen = standin::PluginFunction<PreOpenView>("APCFolderPreOpenView");
+  auto preOpen = STANDIN_PLUGIN_ENTRY(APCFolderPreOpenView);
   ASSERT_NE(preOpen, nullptr);
   standin::ClearCalls();
   EXPECT_EQ(preOpen(folder, nullptr), 1);

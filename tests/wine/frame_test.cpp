@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "host/host_contract.h"
 #include "host/plugin_texts.h"
 #include "tests/wine_support/wine_test_support.h"
 
@@ -15,14 +16,11 @@ namespace {
 
 using wine_test::PluginTest;
 
-// Every entry point the host may call, with its ordinal.
-const std::map<std::string, unsigned> kExportTable = {
-    {"APCGetPlugName", 1},  {"APCVersionInfo", 2},     {"APCStartUp", 3},
-    {"APCCleanUp", 4},      {"APCSetup", 5},           {"APCRecFilter", 6},
-    {"APCFolderCreate", 100}, {"APCFolderInitMenu", 102}, {"APCFolderPreOpenView", 105},
-    {"APCViewCreate", 200}, {"APCViewClose", 201},     {"APCViewLoadMail", 203},
-    {"APCSendCreate", 300}, {"APCSendClose", 301},     {"APCSendInitMenu", 302},
-};
+// Every entry point of the contract table, with its ordinal: the DLL's
+// export table must be the one the build wrote from it.
+#define KOVINARD_EXPORT_ROW(name, ordinal, bytes, result, params) {#name, ordinal},
+const std::map<std::string, unsigned> kExportTable = {KOVINARD_ENTRY_POINTS(KOVINARD_EXPORT_ROW)};
+#undef KOVINARD_EXPORT_ROW
 
 class FrameTest : public PluginTest {};
 
@@ -65,7 +63,7 @@ TEST_F(FrameTest, HostWithoutOneFunctionGetsTheErrorBoxAndNoPlugin) {
 
 TEST_F(FrameTest, PlugNameIsOneConstantString) {
   LoadPlugin();
-  auto name = standin::PluginFunction<LPCSTR(WINAPI*)()>("APCGetPlugName");
+  auto name = STANDIN_PLUGIN_ENTRY(APCGetPlugName);
   ASSERT_NE(name, nullptr);
   LPCSTR first = name();
   EXPECT_STREQ(first, "Kovinard plugin ver1.06b");
@@ -75,7 +73,7 @@ TEST_F(FrameTest, PlugNameIsOneConstantString) {
 TEST_F(FrameTest, AboutBoxShowsTheVersionText) {
   LoadPlugin();
   HWND owner = standin::CreateFolderWindow();
-  auto about = standin::PluginFunction<int(WINAPI*)(HWND)>("APCVersionInfo");
+  auto about = STANDIN_PLUGIN_ENTRY(APCVersionInfo);
   ASSERT_NE(about, nullptr);
   wine_test::BoxAnswerer answerer(kovinard::kAboutCaption, IDOK);
   EXPECT_EQ(about(owner), IDOK);
@@ -122,7 +120,7 @@ TEST_F(FrameTest, CleanUpAfterFailedStartUpAndThreadNotificationsAreHarmless) {
   GetExitCodeThread(thread, &threadResult);
   CloseHandle(thread);
   EXPECT_EQ(threadResult, 7u);  // the thread ran through its attach and detach
-  auto name = standin::PluginFunction<LPCSTR(WINAPI*)()>("APCGetPlugName");
+  auto name = STANDIN_PLUGIN_ENTRY(APCGetPlugName);
   EXPECT_STREQ(name(), "Kovinard plugin ver1.06b");
   standin::UnloadPlugin();  // APCCleanUp with nothing to destroy
   // The host carries on as before: it loads and starts the plug-in again,
@@ -158,7 +156,7 @@ TEST_F(FrameTest, CleanUpCancelsThePendingTimersAndNoneThatFired) {
   EXPECT_GE(pending, 2u) << "the popup's timer and the re-colouring's";
   standin::ClearCalls();
   standin::CloseSendWindow(send);
-  standin::PluginFunction<void(WINAPI*)()>("APCCleanUp")();
+  STANDIN_PLUGIN_ENTRY(APCCleanUp)();
   EXPECT_EQ(standin::PendingHostTimers(), 0u);
   EXPECT_EQ(standin::CallsTo("APAKillTimer").size(), pending);
   // With the library gone, the client's loop runs on past the timers' time,
@@ -174,7 +172,7 @@ TEST_F(FrameTest, CleanUpUnregistersThePopupClass) {
   HMODULE plugin = standin::PluginModule();
   WNDCLASSEXA found = {sizeof found};
   EXPECT_TRUE(GetClassInfoExA(plugin, "child01", &found));
-  standin::PluginFunction<void(WINAPI*)()>("APCCleanUp")();
+  STANDIN_PLUGIN_ENTRY(APCCleanUp)();
   EXPECT_FALSE(GetClassInfoExA(plugin, "child01", &found));
   EXPECT_FALSE(GetClassInfoExA(nullptr, "child01", &found));
   EXPECT_EQ(Popup(), nullptr);

@@ -104,7 +104,7 @@ TEST_F(ReceiptSortingTest, WithoutRulesTheMailIsReadAndKept) {
   EXPECT_EQ(standin::ReceiveMail(path), 0);
   EXPECT_TRUE(standin::CallsTo("APAImportFile").empty());
   EXPECT_EQ(standin::FilesIn("inbox").size(), 1u);
-  auto filter = standin::PluginFunction<int(WINAPI*)(LPCSTR)>("APCRecFilter");
+  auto filter = STANDIN_PLUGIN_ENTRY(APCRecFilter);
   EXPECT_EQ(filter((Root() + "\\no-such-mail.txt").c_str()), 0);
 }
 
@@ -211,7 +211,7 @@ TEST_F(ReceiptSortingTest, AMailPathOf260BytesOrMoreIsRefused) {
   std::string path = Root() + "\\received.txt";
   const std::string mail = "From: honey@example.com\r\nSubject: SALE\r\n\r\n";
   wine_test::WriteFileBytes(path, mail);
-  auto filter = standin::PluginFunction<int(WINAPI*)(LPCSTR)>("APCRecFilter");
+  auto filter = STANDIN_PLUGIN_ENTRY(APCRecFilter);
   for (size_t length : {260, 300}) {
     std::string padded = path + std::string(length - path.size(), ' ');
     ASSERT_EQ(padded.size(), length);

@@ -510,7 +510,7 @@ TEST_F(SendWindowTest, HidesAndShowsAreCountedAcrossWindows) {
 TEST_F(SendWindowTest, CloseGivesTheProceduresBack) {
   HWND editor = Open("a\r\n");
   LONG windowProc = GetClassLongA(send_, GCL_WNDPROC);
-  standin::PluginFunction<void(WINAPI*)(HWND)>("APCSendClose")(send_);
+  STANDIN_PLUGIN_ENTRY(APCSendClose)(send_);
   EXPECT_EQ(GetWindowLongA(send_, GWL_WNDPROC), windowProc);
   EXPECT_EQ(GetWindowLongA(editor, GWL_WNDPROC), reinterpret_cast<LONG>(BelowPluginProc));
 }

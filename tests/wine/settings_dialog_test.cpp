@@ -92,7 +92,7 @@ class SettingsDialogTest : public PluginTest {
   // Opens the dialog through APCSetup and runs the steps inside it; expects
   // the steps to close it.
   INT_PTR RunSetup(HWND owner, std::vector<DialogStep> steps) {
-    auto setup = standin::PluginFunction<INT_PTR(WINAPI*)(HWND)>("APCSetup");
+    auto setup = STANDIN_PLUGIN_ENTRY(APCSetup);
     EXPECT_NE(setup, nullptr);
     if (!setup) return -1;
     wine_test::ModalRun run = wine_test::RunModal([&] { return setup(owner); }, std::move(steps));

@@ -267,7 +267,7 @@ TEST_F(ViewWindowTest, CloseGivesTheEditorItsOwnProcedureBack) {
   standin::LoadMailIntoView(view, AddMail(TextsOf(kQuoteLevelLines)));
   EXPECT_NE(ProcedureOf(editor), own);
 
-  auto viewClose = standin::PluginFunction<void(WINAPI*)(HWND)>("APCViewClose");
+  auto viewClose = STANDIN_PLUGIN_ENTRY(APCViewClose);
   ASSERT_NE(viewClose, nullptr);
   viewClose(view);
   EXPECT_EQ(ProcedureOf(editor), own);
@@ -504,7 +504,7 @@ TEST_F(ViewWindowTest, CleanUpGivesEveryEditorBackBeforeTheLibraryGoes) {
 
   // The host cleans up and unloads the library with two views still open.
   HMODULE module = standin::PluginModule();
-  auto cleanUp = standin::PluginFunction<void(WINAPI*)()>("APCCleanUp");
+  auto cleanUp = STANDIN_PLUGIN_ENTRY(APCCleanUp);
   ASSERT_NE(cleanUp, nullptr);
   cleanUp();
   for (size_t i = 0; i < editors.size(); ++i) EXPECT_EQ(ProcedureOf(editors[i]), own[i]);

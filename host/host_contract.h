@@ -1,15 +1,39 @@
-// The host's 34 service functions, in the order in which they are looked up:
-// the one table that both the HostApi members (host_api.h) and the names
-// looked up come from. Each row gives the member's name, the bytes of its
-// arguments, its result and its parameters; the decorated export name is
-// "_" name "@" bytes. The types are only spelled out where host_api.h expands
-// a row, so this header needs no Windows header.
+// The host contract in both directions: the plug-in's entry points that the
+// host calls, and the host's 34 service functions that the plug-in binds.
+// Everything that names them (the declarations, the export definitions the
+// build writes, the stand-in's exports and its calls, the tests) is made from
+// these two tables. The types are only spelled out where a row is expanded,
+// so this header needs no Windows header.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
+// The plug-in's entry points: name, ordinal, bytes of the arguments, result
+// and parameters. The build writes Kovinard.def from these rows, exported by
+// name with the ordinal; ordinals are grouped by host window (1-6 the plug-in,
+// 100-105 the folder window, 200-203 the view window, 300-302 the send window).
+#define KOVINARD_ENTRY_POINTS(X)                                                           \
+  X(APCGetPlugName, 1, 0, LPCSTR, ())                                                      \
+  X(APCVersionInfo, 2, 4, int, (HWND owner))                                               \
+  X(APCStartUp, 3, 4, int, (DWORD unused))                                                 \
+  X(APCCleanUp, 4, 0, void, ())                                                            \
+  X(APCSetup, 5, 4, INT_PTR, (HWND owner))                                                 \
+  X(APCRecFilter, 6, 4, int, (LPCSTR mailPath))                                            \
+  X(APCFolderCreate, 100, 4, void, (HWND folder))                                          \
+  X(APCFolderInitMenu, 102, 12, void, (HWND window, HMENU menu, DWORD menuNumber))         \
+  X(APCFolderPreOpenView, 105, 8, int, (HWND folder, LPSTR mailPath))                      \
+  X(APCViewCreate, 200, 4, void, (DWORD unused))                                           \
+  X(APCViewClose, 201, 4, void, (HWND view))                                               \
+  X(APCViewLoadMail, 203, 12, void, (HWND view, DWORD unused1, DWORD unused2))             \
+  X(APCSendCreate, 300, 4, void, (HWND send))                                              \
+  X(APCSendClose, 301, 4, void, (HWND send))                                               \
+  X(APCSendInitMenu, 302, 12, void, (HWND window, HMENU menu, DWORD menuNumber))
+
+// The host's service functions, in the order in which they are looked up:
+// the member's name in HostApi, the bytes of its arguments, its result and
+// its parameters. The decorated export name is "_" name "@" bytes.
 #define KOVINARD_HOST_FUNCTIONS(X)                                                           \
   X(APARegistCallback, 8, UINT, (HostMenuCallback callback, DWORD data))                     \
   X(APASetTimer, 12, DWORD, (DWORD milliseconds, HostTimerCallback callback, DWORD data))    \
