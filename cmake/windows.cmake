@@ -13,7 +13,7 @@ target_include_directories(kovinard_plugin PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(kovinard_plugin PRIVATE ${kovinard_warnings} -fno-exceptions -fno-rtti)
 target_link_libraries(kovinard_plugin PUBLIC ${system_libs})
 
-add_library(Kovinard SHARED host/dll_main_win.cpp host/dll_runtime_win.cpp ${kovinard_plugin_def}
+add_library(Kovinard SHARED frame/dll_main_win.cpp frame/dll_runtime_win.cpp ${kovinard_plugin_def}
   dialog/Kovinard.rc)
 set_target_properties(Kovinard PROPERTIES PREFIX "" OUTPUT_NAME Kovinard
   RUNTIME_OUTPUT_DIRECTORY ${KOVINARD_BIN})

@@ -7,7 +7,7 @@
 
 #include "dialog/rule_moves.h"
 #include "dialog/rule_section.h"
-#include "host/bounded_text.h"
+#include "text/bounded_text.h"
 #include "host/host_api.h"
 #include "host/window_subclass_win.h"
 #include "receipt/rule_store.h"

@@ -1,6 +1,6 @@
 #include "dialog/rule_section.h"
 
-#include "host/folded_text.h"
+#include "text/folded_text.h"
 #include "receipt/rule_store.h"
 
 namespace kovinard {

@@ -7,7 +7,7 @@
 #include "dialog/rule_list_win.h"
 #include "dialog/settings_dialog_ids.h"
 #include "folder/folder_menu_win.h"
-#include "host/bounded_text.h"
+#include "text/bounded_text.h"
 #include "host/entry_points.h"
 #include "host/host_api.h"
 #include "receipt/rule_store.h"

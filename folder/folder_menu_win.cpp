@@ -1,6 +1,6 @@
 #include "folder/folder_menu_win.h"
 
-#include "host/bounded_text.h"
+#include "text/bounded_text.h"
 #include "host/entry_points.h"
 #include "host/host_api.h"
 #include "receipt/rule_store.h"

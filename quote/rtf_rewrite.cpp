@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "host/bounded_text.h"
-#include "host/folded_text.h"
+#include "text/bounded_text.h"
+#include "text/folded_text.h"
 #include "quote/quote_level.h"
 #include "settings/settings_store.h"
 

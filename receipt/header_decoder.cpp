@@ -1,6 +1,6 @@
 #include "receipt/header_decoder.h"
 
-#include "host/folded_text.h"
+#include "text/folded_text.h"
 
 namespace kovinard {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/bounded_text.h"
-#include "host/folded_text.h"
+#include "text/bounded_text.h"
+#include "text/folded_text.h"
 #include "settings/settings_store.h"
 
 namespace kovinard {

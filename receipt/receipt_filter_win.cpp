@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "host/bounded_text.h"
+#include "text/bounded_text.h"
 #include "host/entry_points.h"
 #include "host/host_api.h"
 #include "host/host_timers_win.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/bounded_text.h"
+#include "text/bounded_text.h"
 
 kovinard::RuleTableRecord RuleTable;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "host/plugin_texts.h"
+#include "frame/plugin_texts.h"
 #include "receipt/rule_store.h"
 #include "settings/settings_store.h"
 

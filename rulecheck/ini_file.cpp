@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/folded_text.h"
+#include "text/folded_text.h"
 
 namespace kovinard {
 

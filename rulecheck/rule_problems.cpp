@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "host/folded_text.h"
+#include "text/folded_text.h"
 
 namespace kovinard {
 

@@ -1,6 +1,6 @@
 #include "settings/settings_store.h"
 
-#include "host/bounded_text.h"
+#include "text/bounded_text.h"
 
 kovinard::PluginSettingsRecord PluginSettings;
 

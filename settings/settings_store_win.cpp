@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "host/bounded_text.h"
+#include "text/bounded_text.h"
 #include "host/host_api.h"
 #include "settings/settings_store.h"
 

@@ -5,7 +5,7 @@
 # the plug-in's version.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-version=$(grep -o 'ver[0-9][0-9.a-z]*' host/plugin_texts.h | head -n 1 | sed 's/^ver//')
+version=$(grep -o 'ver[0-9][0-9.a-z]*' frame/plugin_texts.h | head -n 1 | sed 's/^ver//')
 mkdir -p dist
 # The release carries no debugging information.
 i686-w64-mingw32-strip -o dist/Kovinard.dll build/win/bin/Kovinard.dll

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/folded_text.h"
+#include "text/folded_text.h"
 
 namespace {
 

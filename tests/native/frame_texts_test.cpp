@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/host_contract.h"
-#include "host/plugin_texts.h"
+#include "frame/plugin_texts.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "host/bounded_text.h"
+#include "text/bounded_text.h"
 #include "settings/settings_store.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "host/host_contract.h"
-#include "host/plugin_texts.h"
+#include "frame/plugin_texts.h"
 #include "tests/wine_support/wine_test_support.h"
 
 namespace {

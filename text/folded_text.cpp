@@ -1,4 +1,4 @@
-#include "host/folded_text.h"
+#include "text/folded_text.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "host/host_api.h"
-#include "host/plugin_texts.h"
+#include "frame/plugin_texts.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   switch (reason) {

@@ -2,11 +2,11 @@
 
 #include <commctrl.h>
 
-#include "host/bounded_text.h"
+#include "text/bounded_text.h"
 #include "host/entry_points.h"
 #include "host/host_api.h"
 #include "host/host_timers_win.h"
-#include "host/plugin_texts.h"
+#include "frame/plugin_texts.h"
 #include "quote/send_hook_win.h"
 #include "quote/view_hook_win.h"
 #include "receipt/popup_window_win.h"
