@@ -15,7 +15,7 @@ import re
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-CODE_FOLDERS = ("host", "settings", "quote", "folder", "receipt", "dialog")
+CODE_FOLDERS = ("frame", "text", "host", "settings", "quote", "folder", "receipt", "dialog")
 
 
 def read(path):
