@@ -1,7 +1,8 @@
 #include "dialog/rule_section.h"
 
-#include "text/folded_text.h"
 #include "receipt/rule_store.h"
+#include "text/folded_text.h"
+#include "text/profile_lines.h"
 
 namespace kovinard {
 
@@ -23,12 +24,6 @@ int RuleKeyNumber(std::string_view key) {
   return number;
 }
 
-std::string_view WithoutEnclosingQuotes(std::string_view value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-    return value.substr(1, value.size() - 2);
-  return value;
-}
-
 // The next line of the section, taken off its front; empty at the end (an
 // empty line ends a section's text).
 std::string_view TakeLine(std::string_view& section) {
@@ -47,9 +42,9 @@ std::vector<std::string_view> NumberedRuleValues(std::string_view section, int l
   std::vector<std::string_view> byNumber;
   std::vector<bool> seen;
   for (std::string_view line = TakeLine(section); !line.empty(); line = TakeLine(section)) {
-    size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    int number = RuleKeyNumber(line.substr(0, equals));
+    if (line.find('=') == std::string_view::npos) continue;
+    ProfileEntry entry = ParseProfileLine(line);
+    int number = RuleKeyNumber(entry.key);
     if (number == 0 || (limit >= 0 && number > limit) || static_cast<size_t>(number) > lines) continue;
     if (static_cast<size_t>(number) > byNumber.size()) {
       byNumber.resize(number);
@@ -57,8 +52,7 @@ std::vector<std::string_view> NumberedRuleValues(std::string_view section, int l
     }
     if (seen[number - 1]) continue;
     seen[number - 1] = true;
-    std::string_view value = WithoutEnclosingQuotes(line.substr(equals + 1));
-    byNumber[number - 1] = value.substr(0, valueLimit);
+    byNumber[number - 1] = entry.value.substr(0, valueLimit);
   }
   std::vector<std::string_view> values;
   for (size_t i = 0; i < byNumber.size() && seen[i] && !IsRuleListEnd(byNumber[i]); ++i)

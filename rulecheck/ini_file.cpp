@@ -5,20 +5,9 @@
 #include <sstream>
 
 #include "text/folded_text.h"
+#include "text/profile_lines.h"
 
 namespace kovinard {
-
-namespace {
-
-std::string_view Trim(std::string_view text) {
-  const char* blanks = " \t\r";
-  size_t start = text.find_first_not_of(blanks);
-  if (start == std::string_view::npos) return {};
-  size_t end = text.find_last_not_of(blanks);
-  return text.substr(start, end - start + 1);
-}
-
-}  // namespace
 
 IniFile ReadIniFile(const std::string& path) {
   IniFile file;
@@ -31,24 +20,13 @@ IniFile ReadIniFile(const std::string& path) {
   return file;
 }
 
-namespace {
-
-// The name of a section line ("[name]"), or nothing for any other line.
-std::optional<std::string_view> SectionName(std::string_view line) {
-  if (line.empty() || line[0] != '[') return std::nullopt;
-  size_t close = line.find(']');
-  return Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
-}
-
-}  // namespace
-
 bool HasSection(const IniFile& file, std::string_view section) {
   std::string_view text = file.text;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::optional<std::string_view> name = SectionName(Trim(text.substr(start, end - start)));
+    std::optional<std::string_view> name = ProfileSectionName(TrimProfileBlanks(text.substr(start, end - start)));
     start = end + 1;
     if (name && kovinard::EqualIgnoringCase(*name, section)) return true;
   }
@@ -63,21 +41,16 @@ std::optional<std::string> IniValue(const IniFile& file, std::string_view sectio
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = Trim(text.substr(start, end - start));
+    std::string_view line = TrimProfileBlanks(text.substr(start, end - start));
     start = end + 1;
     if (line.empty() || line[0] == ';') continue;
-    if (std::optional<std::string_view> name = SectionName(line)) {
+    if (std::optional<std::string_view> name = ProfileSectionName(line)) {
       inSection = kovinard::EqualIgnoringCase(*name, section);
       continue;
     }
     if (!inSection) continue;
-    size_t equals = line.find('=');
-    std::string_view name = Trim(line.substr(0, equals));
-    if (!kovinard::EqualIgnoringCase(name, key)) continue;
-    std::string_view value = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
-    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-      value = value.substr(1, value.size() - 2);
-    return std::string(value);
+    ProfileEntry entry = ParseProfileLine(line);
+    if (kovinard::EqualIgnoringCase(entry.key, key)) return std::string(entry.value);
   }
   return std::nullopt;
 }
