@@ -45,6 +45,7 @@ add_library(standin_host STATIC testhost/call_log.cpp testhost/folder_window.cpp
   testhost/plugin_client.cpp testhost/rtf_mail.cpp testhost/screenshot.cpp testhost/send_window.cpp
   testhost/view_window.cpp)
 target_include_directories(standin_host PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(standin_host PRIVATE ${kovinard_warnings})
 target_link_libraries(standin_host PUBLIC ${system_libs} shlwapi)
 set(standin_def ${CMAKE_BINARY_DIR}/Almail.def)
 kovinard_write_host_def(${standin_def})
@@ -56,6 +57,7 @@ kovinard_write_host_def(${standin_def_nojis} APAJisToSjis)
 # (not beside the exe: a bare file name is also looked for in the exe's folder).
 function(kovinard_host_exe target folder def)
   add_executable(${target} ${ARGN})
+  target_compile_options(${target} PRIVATE ${kovinard_warnings})
   # The .def gives the exe the client's decorated export names.
   target_link_options(${target} PRIVATE ${def})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${def})

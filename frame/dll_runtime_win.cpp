@@ -10,6 +10,10 @@
 // (std::string_view::substr and the like) call these helpers, whose throwing
 // versions bring the whole unwinder and a symbol demangler into the DLL.
 // Ending the process is what an exception that nobody catches does anyway.
+// The C++ library defines all of these in one object file, so they go all or
+// nothing: leave one out and the linker takes that object for it, whose other
+// definitions then clash with these ones ("multiple definition" errors that
+// name the helpers still here, not the one missing).
 namespace std {
 void __throw_out_of_range_fmt(const char*, ...) { std::abort(); }
 void __throw_out_of_range(const char*) { std::abort(); }

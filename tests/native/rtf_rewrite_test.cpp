@@ -51,12 +51,6 @@ std::vector<std::string> Cut(const std::string& stream, size_t length, size_t fi
   return pieces;
 }
 
-std::string Concatenated(const std::vector<std::string>& pieces) {
-  std::string whole;
-  for (const std::string& piece : pieces) whole += piece;
-  return whole;
-}
-
 class RtfRewrite : public ::testing::Test {
  protected:
   void SetUp() override {

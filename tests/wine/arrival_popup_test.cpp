@@ -334,7 +334,8 @@ TEST_F(ArrivalPopupTest, StartUpFailsWhenThePopupCannotBeCreatedAndLeavesNothing
   // As without a picture: the settings were not read (the mailbox was asked
   // for once, for the picture's third place), no class is left.
   EXPECT_EQ(standin::CallsTo("APAGetMailbox").size(), 1u);
-  WNDCLASSEXA found = {sizeof found};
+  WNDCLASSEXA found = {};
+  found.cbSize = sizeof found;
   EXPECT_FALSE(GetClassInfoExA(standin::PluginModule(), "child01", &found));
   EXPECT_EQ(FindPopup(), nullptr);
   EXPECT_EQ(ReceiveFrom("honey@example.com"), 0);
@@ -351,7 +352,8 @@ TEST_F(ArrivalPopupTest, StartUpFailsWhenThePopupCannotBeCreatedAndLeavesNothing
 TEST_F(ArrivalPopupTest, ClassLeftByAnotherCopyIsNotTheOneUsed) {
   // A class of the same name that some earlier copy left registered for the
   // client's own module, with a procedure that is not the popup's.
-  WNDCLASSEXA stale = {sizeof stale};
+  WNDCLASSEXA stale = {};
+  stale.cbSize = sizeof stale;
   stale.lpfnWndProc = DefWindowProcA;
   stale.hInstance = GetModuleHandleA(nullptr);
   stale.lpszClassName = "child01";

@@ -170,7 +170,8 @@ TEST_F(FrameTest, CleanUpCancelsThePendingTimersAndNoneThatFired) {
 TEST_F(FrameTest, CleanUpUnregistersThePopupClass) {
   LoadAndStartPlugin();
   HMODULE plugin = standin::PluginModule();
-  WNDCLASSEXA found = {sizeof found};
+  WNDCLASSEXA found = {};
+  found.cbSize = sizeof found;
   EXPECT_TRUE(GetClassInfoExA(plugin, "child01", &found));
   STANDIN_PLUGIN_ENTRY(APCCleanUp)();
   EXPECT_FALSE(GetClassInfoExA(plugin, "child01", &found));

@@ -71,9 +71,14 @@ TEST_F(ReceiptSortingTest, EachMailGoesWhereItsFirstMatchingRuleSays) {
     std::string path = Root() + "\\received.txt";
     wine_test::WriteFileBytes(path, c.mail);
     EXPECT_EQ(standin::ReceiveMail(path), c.result);
-    if (c.folder) EXPECT_EQ(MailsIn(c.folder), c.mail);
-    for (const char* other : {"lists", "friends", "sales"})
-      if (!c.folder || std::string(other) != c.folder) EXPECT_EQ(MailsIn(other), "") << other;
+    if (c.folder) {
+      EXPECT_EQ(MailsIn(c.folder), c.mail);
+    }
+    for (const char* other : {"lists", "friends", "sales"}) {
+      if (!c.folder || std::string(other) != c.folder) {
+        EXPECT_EQ(MailsIn(other), "") << other;
+      }
+    }
     EXPECT_EQ(MailsIn("inbox"), c.inInbox ? c.mail : "");
     for (const char* folder : {"lists", "friends", "sales", "inbox"})
       for (const std::string& name : standin::FilesIn(folder))

@@ -181,7 +181,9 @@ TEST_F(RuleCheckAgreementTest, ExitStatusAndErrorsTellWhatIsWrong) {
     EXPECT_NE(run.out.find(c.inOut), std::string::npos) << run.out;
     EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
     // With --tsv, stdout holds the columns alone.
-    if (c.arguments.rfind("--tsv", 0) == 0) EXPECT_EQ(run.out.find("problem"), std::string::npos);
+    if (c.arguments.rfind("--tsv", 0) == 0) {
+      EXPECT_EQ(run.out.find("problem"), std::string::npos);
+    }
   }
 }
 
