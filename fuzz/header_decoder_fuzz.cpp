@@ -10,14 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "receipt/header_decoder.h"
 #include "receipt/utf8_to_shift_jis.h"
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 constexpr char kGuard = '\x5A';
 constexpr size_t kGuardBytes = 16;
@@ -35,19 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint16_t> at(header.size() + 1);
   size_t length = kovinard::DecodeHeaderText(header, kovinard::PlatformUtf8ToShiftJis, decoded.data(), capacity,
                                              at.data());
-  Check(length <= capacity);
-  for (size_t i = capacity; i < decoded.size(); ++i) Check(decoded[i] == kGuard);
-  for (size_t i = 0; i < at.size(); ++i) Check(at[i] <= length && (i == 0 || at[i - 1] <= at[i]));
-  Check(at[header.size()] == length);
+  FUZZ_CHECK(length <= capacity);
+  for (size_t i = capacity; i < decoded.size(); ++i) FUZZ_CHECK(decoded[i] == kGuard);
+  for (size_t i = 0; i < at.size(); ++i) FUZZ_CHECK(at[i] <= length && (i == 0 || at[i - 1] <= at[i]));
+  FUZZ_CHECK(at[header.size()] == length);
 
   std::vector<char> whole(header.size() * 2 + 1);
   size_t wholeLength = kovinard::DecodeHeaderText(header, kovinard::PlatformUtf8ToShiftJis, whole.data(),
                                                   whole.size());
-  Check(wholeLength <= header.size());  // decoding never makes a text longer
-  Check(length <= wholeLength && std::memcmp(decoded.data(), whole.data(), length) == 0);
+  FUZZ_CHECK(wholeLength <= header.size());  // decoding never makes a text longer
+  FUZZ_CHECK(length <= wholeLength && std::memcmp(decoded.data(), whole.data(), length) == 0);
 
   bool plainAscii = header.find("=?") == std::string_view::npos;
   for (char byte : header) plainAscii &= static_cast<unsigned char>(byte) < 0x80 && byte != '\x1B';
-  if (plainAscii) Check(std::string_view(whole.data(), wholeLength) == header);
+  if (plainAscii) FUZZ_CHECK(std::string_view(whole.data(), wholeLength) == header);
   return 0;
 }

@@ -7,13 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "receipt/popup_region.h"
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 struct Picture {
   int32_t width;
@@ -43,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t width = Int32At(data), height = Int32At(data + 4);
     size_t bufferSize = kovinard::RegionBufferSize(width, height);
     uint64_t rectangles = std::min<uint64_t>(static_cast<uint64_t>(width) * height, kovinard::kMaxRegionRectangles);
-    Check(width >= 0 && height >= 0 ? bufferSize == (rectangles + 2) * 16 : bufferSize == 0);
+    FUZZ_CHECK(width >= 0 && height >= 0 ? bufferSize == (rectangles + 2) * 16 : bufferSize == 0);
   }
   if (size < 2) return 0;
   int32_t width = data[0] % 48, height = data[1] % 48;
@@ -61,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t count = kovinard::DescribeRegion(width, height, Fetch, &picture, row.data(), buffer.data());
   kovinard::RegionHeader header;
   std::memcpy(&header, buffer.data(), sizeof header);
-  Check(header.size == 32 && header.type == 1 && header.count == count && header.describedSize == (count + 2) * 16);
-  Check(header.bound.left == 0 && header.bound.top == 0 && header.bound.right == width && header.bound.bottom == height);
+  FUZZ_CHECK(header.size == 32 && header.type == 1 && header.count == count && header.describedSize == (count + 2) * 16);
+  FUZZ_CHECK(header.bound.left == 0 && header.bound.top == 0 && header.bound.right == width && header.bound.bottom == height);
   std::vector<kovinard::RegionRect> rectangles(count);
   if (count) std::memcpy(rectangles.data(), buffer.data() + 32, count * sizeof(kovinard::RegionRect));
   // Walk the picture in the order the rectangles must come in.
@@ -75,10 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       int32_t start = x;
       while (x < width && Opaque(pixels[static_cast<size_t>(y) * width + x])) ++x;
-      Check(next < count);
+      FUZZ_CHECK(next < count);
       const kovinard::RegionRect& r = rectangles[next++];
-      Check(r.left == start && r.right == x && r.top == y && r.bottom == y + 1);
+      FUZZ_CHECK(r.left == start && r.right == x && r.top == y && r.bottom == y + 1);
     }
-  Check(next == count);
+  FUZZ_CHECK(next == count);
   return 0;
 }

@@ -12,14 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "receipt/receipt_filter.h"
 #include "receipt/utf8_to_shift_jis.h"
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 struct Input {
   const uint8_t* data;
@@ -254,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kovinard::MailVerdict verdict = kovinard::JudgeMailHeader(reader, {honey, darling}, set, kovinard::PlatformUtf8ToShiftJis);
   kovinard::MailVerdict expected =
       PlainVerdict(Headers(HeaderPieces(file)), rules, unsplittable, caseSensitive, honey, darling);
-  Check(verdict.fromPartner == expected.fromPartner);
-  Check(verdict.rule == expected.rule);
+  FUZZ_CHECK(verdict.fromPartner == expected.fromPartner);
+  FUZZ_CHECK(verdict.rule == expected.rule);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "quote/rtf_rewrite.h"
 #include "settings/settings_store.h"
 
@@ -23,10 +24,6 @@ constexpr std::string_view kHeader =
     "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset128 \\'82\\'6c;}}\r\n"
     "{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
     "\\viewkind4\\uc1\\pard\\plain\\f0\\fs20\\cf0 ";
-
-void Check(bool holds) {
-  if (!holds) std::abort();
-}
 
 struct Host {
   std::string_view stream;
@@ -58,11 +55,11 @@ std::string Rewrite(std::string_view stream, const std::vector<size_t>& cuts, lo
   std::unique_ptr<char[]> buffer(new char[size]);
   for (;;) {
     long count = kovinard::NextRewrittenPiece(*rewrite, buffer.get(), size, ReadCut, &host);
-    Check(count >= 0 && count <= size);
+    FUZZ_CHECK(count >= 0 && count <= size);
     if (count == 0) break;
     result.append(buffer.get(), count);
   }
-  Check(host.at == stream.size());
+  FUZZ_CHECK(host.at == stream.size());
   return result;
 }
 
@@ -153,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::vector<size_t> whole;
   const std::string expected = Rewrite(stream, whole, 1 << 20);
-  Check(Rewrite(stream, cuts, controlSize) == expected);
-  if (shaped) Check(VisibleText(expected) == VisibleText(stream));
+  FUZZ_CHECK(Rewrite(stream, cuts, controlSize) == expected);
+  if (shaped) FUZZ_CHECK(VisibleText(expected) == VisibleText(stream));
   return 0;
 }

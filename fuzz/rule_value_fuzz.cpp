@@ -6,15 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "receipt/rule_store.h"
 
 namespace {
 
 constexpr size_t kValueSize = 512;  // the settings dialog's buffers
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 struct Buffers {
   char header[kValueSize];
@@ -45,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Buffers fields;
     for (bool anchors : {false, true}) {
       ParseRuleValue(input, {fields.header, fields.search, fields.folder, capacity}, anchors);
-      Check(std::strlen(fields.header) < capacity && std::strlen(fields.search) < capacity &&
+      FUZZ_CHECK(std::strlen(fields.header) < capacity && std::strlen(fields.search) < capacity &&
             std::strlen(fields.folder) < capacity);
     }
   }
@@ -60,16 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   folder = folder.substr(0, folder.find('\0'));
   char value[kValueSize];
   int written = FormatRuleValue(header, search, folder, value, sizeof value);
-  Check(written == (FormattedLength(header, search, folder) < kValueSize ? 1 : 0));
+  FUZZ_CHECK(written == (FormattedLength(header, search, folder) < kValueSize ? 1 : 0));
   if (!written) {
-    Check(value[0] == '\0');
+    FUZZ_CHECK(value[0] == '\0');
     return 0;
   }
-  Check(kovinard::IsRuleListEnd(value) == (header.substr(0, 4) == "NULL"));
+  FUZZ_CHECK(kovinard::IsRuleListEnd(value) == (header.substr(0, 4) == "NULL"));
   Buffers back;
-  Check(ParseRuleValue(value, {back.header, back.search, back.folder, sizeof back.header}) == 1);
-  Check(header == back.header && search == back.search && folder == back.folder);
-  Check(ParseRuleValue(value, {back.header, back.search, back.folder, sizeof back.header}, true) == 1);
-  Check(header == back.header && WithoutAnchors(std::string(search)) == back.search && folder == back.folder);
+  FUZZ_CHECK(ParseRuleValue(value, {back.header, back.search, back.folder, sizeof back.header}) == 1);
+  FUZZ_CHECK(header == back.header && search == back.search && folder == back.folder);
+  FUZZ_CHECK(ParseRuleValue(value, {back.header, back.search, back.folder, sizeof back.header}, true) == 1);
+  FUZZ_CHECK(header == back.header && WithoutAnchors(std::string(search)) == back.search && folder == back.folder);
   return 0;
 }
