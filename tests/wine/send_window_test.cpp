@@ -451,6 +451,40 @@ TEST_F(SendWindowTest, DefaultFormatRereadsTextColourAndRecoloursSoonAfter) {
   EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{static_cast<LONG>(newText), kLine1}));
 }
 
+TEST_F(SendWindowTest, EveryEditorTakesANewDefaultColourWithPartnerTimersPending) {
+  // Partner mails whose popup timers are all pending.
+  std::string mail = Root() + "\\partner.txt";
+  for (int arrival = 0; arrival < 32; ++arrival) {
+    wine_test::WriteFileBytes(mail, "From: honey@example.com\r\nSubject: hi\r\n\r\nbody\r\n");
+    standin::ReceiveMail(mail);
+  }
+  // Editors opened with no message loop between, so that their own timers
+  // are pending too.
+  std::vector<HWND> editors;
+  for (int window = 0; window < 40; ++window) {
+    HWND send = standin::CreateSendWindow("someone@example.com", "plain\r\n> quoted\r\n");
+    ASSERT_NE(send, nullptr);
+    editors.push_back(standin::SendEditor(send));
+  }
+  const COLORREF newText = 0x405060;
+  wine_test::WriteIni(MailboxIni(), "Editor", "TextColor", std::to_string(newText));
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR;
+  format.crTextColor = newText;
+  for (HWND editor : editors)
+    SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  const std::vector<LONG> recoloured = {static_cast<LONG>(newText), kLine1};
+  auto allRecoloured = [&] {
+    for (HWND editor : editors)
+      if (ParagraphColours(editor) != recoloured) return false;
+    return true;
+  };
+  standin::PumpUntil(allRecoloured, 1500);
+  for (size_t window = 0; window < editors.size(); ++window)
+    EXPECT_EQ(ParagraphColours(editors[window]), recoloured) << "editor " << window;
+}
+
 TEST_F(SendWindowTest, AutoColouredDefaultFormatStillShowsTheQuoteColours) {
   HWND editor = Open("");
   // A default format that leaves the colour to the system.

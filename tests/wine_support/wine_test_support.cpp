@@ -173,7 +173,9 @@ BoxAnswerer::BoxAnswerer(std::string caption, int command)
 }
 
 BoxAnswerer::~BoxAnswerer() {
-  Wait(100);
+  // The thread reads this object: it is stopped before the object goes.
+  stopped_ = true;
+  WaitForSingleObject(thread_, INFINITE);
   CloseHandle(thread_);
 }
 
@@ -217,7 +219,7 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM lParam) {
 
 DWORD WINAPI BoxAnswerer::Run(LPVOID self) {
   auto& answerer = *static_cast<BoxAnswerer*>(self);
-  for (int attempt = 0; attempt < 400; ++attempt) {
+  for (int attempt = 0; attempt < 400 && !answerer.stopped_; ++attempt) {
     Search search = {&answerer.caption_, nullptr};
     EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
     if (search.found) {

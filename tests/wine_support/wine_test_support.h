@@ -87,6 +87,7 @@ class BoxAnswerer {
   std::string text_;
   HANDLE thread_ = nullptr;
   volatile bool answered_ = false;
+  volatile bool stopped_ = false;
 };
 
 }  // namespace wine_test
