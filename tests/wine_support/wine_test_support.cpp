@@ -68,6 +68,9 @@ ScratchDirectory::ScratchDirectory() {
 ScratchDirectory::~ScratchDirectory() { standin::RemoveDirectoryTree(path_); }
 
 void PluginTest::SetUp() {
+  // A test that gives each of its cases a fixture of its own calls SetUp
+  // again: the last case's mailbox goes first.
+  if (scratch_ != nullptr) PluginTest::TearDown();
   char current[MAX_PATH] = "";
   GetCurrentDirectoryA(sizeof current, current);
   previousDirectory_ = current;
