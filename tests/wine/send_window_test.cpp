@@ -549,6 +549,78 @@ TEST_F(SendWindowTest, CloseGivesTheProceduresBack) {
   EXPECT_EQ(GetWindowLongA(editor, GWL_WNDPROC), reinterpret_cast<LONG>(BelowPluginProc));
 }
 
+TEST_F(SendWindowTest, ClosingOneOfTwoWindowsLeavesTheOtherHooked) {
+  for (bool closeFirst : {true, false}) {
+    SCOPED_TRACE(closeFirst ? "first closed" : "second closed");
+    Open("a\r\n");
+    HWND first = send_;
+    Open("b\r\n");
+    HWND second = send_;
+    HWND kept = closeFirst ? second : first;
+    HWND keptEditor = standin::SendEditor(kept);
+    standin::CloseSendWindow(closeFirst ? first : second);
+    EXPECT_NE(GetWindowLongA(kept, GWL_WNDPROC), GetClassLongA(kept, GCL_WNDPROC));
+    // The kept window's editor still colours the host's text and edits marks.
+    SendMessageA(keptEditor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("> c\r\nd\r\n"));
+    EXPECT_EQ(ParagraphColours(keptEditor), (std::vector<LONG>{kLine1, kText}));
+    Select(keptEditor, 0, 0);
+    PressWithControl(keptEditor, VK_RIGHT);
+    EXPECT_EQ(EditorText(keptEditor), ">> c\rd\r");
+    standin::CloseSendWindow(kept);
+  }
+}
+
+// Another program's subclass put in after the plug-in's: it passes what it
+// does not consume on to the procedure it replaced.
+struct AbovePlugin {
+  WNDPROC replaced = nullptr;
+  size_t seen = 0;
+};
+AbovePlugin aboveWindow, aboveEditor;
+
+LRESULT CALLBACK AboveWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++aboveWindow.seen;
+  return CallWindowProcA(aboveWindow.replaced, window, message, wParam, lParam);
+}
+LRESULT CALLBACK AboveEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++aboveEditor.seen;
+  return CallWindowProcA(aboveEditor.replaced, editor, message, wParam, lParam);
+}
+
+void InstallAbove(HWND window, AbovePlugin& above, WNDPROC procedure) {
+  above = AbovePlugin();
+  above.replaced = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(procedure)));
+}
+
+TEST_F(SendWindowTest, CloseLeavesASubclassPutInAfterThePluginsInItsPlace) {
+  HWND editor = Open("a\r\n");
+  InstallAbove(send_, aboveWindow, AboveWindowProc);
+  InstallAbove(editor, aboveEditor, AboveEditorProc);
+  standin::PluginFunction<void(WINAPI*)(HWND)>("APCSendClose")(send_);
+  EXPECT_EQ(GetWindowLongA(send_, GWL_WNDPROC), reinterpret_cast<LONG>(AboveWindowProc));
+  EXPECT_EQ(GetWindowLongA(editor, GWL_WNDPROC), reinterpret_cast<LONG>(AboveEditorProc));
+  // Their chain still reaches the control through the plug-in's procedure.
+  below.seen.clear();
+  SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("> b\r\n"));
+  EXPECT_EQ(EditorText(editor), "> b\r");
+  EXPECT_GE(aboveEditor.seen, 1u);
+  EXPECT_EQ(SeenCount(WM_SETTEXT, 0), 1u);
+  size_t windowMessages = aboveWindow.seen;
+  ShowWindow(send_, SW_HIDE);
+  ShowWindow(send_, SW_SHOW);
+  EXPECT_GT(aboveWindow.seen, windowMessages);
+  EXPECT_TRUE(IsWindowVisible(send_));
+  // Once they take theirs out, the plug-in's procedure still passes
+  // messages on.
+  SetWindowLongA(editor, GWL_WNDPROC, reinterpret_cast<LONG>(aboveEditor.replaced));
+  SetWindowLongA(send_, GWL_WNDPROC, reinterpret_cast<LONG>(aboveWindow.replaced));
+  SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("c\r\n"));
+  EXPECT_EQ(EditorText(editor), "c\r");
+  ShowWindow(send_, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(send_));
+}
+
 TEST_F(SendWindowTest, NoEditorFromTheHostLeavesTheEditorAlone) {
   standin::Config().sendEditorMissing = true;
   HWND editor = Open("> a\r\n");

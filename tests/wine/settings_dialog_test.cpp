@@ -906,6 +906,49 @@ TEST_F(SettingsDialogTest, FileThatCannotBeReadAtOpeningIsToldAndKeptAsItIs) {
   SetUp();
 }
 
+// The profile write of the real DLL, failing for one key while asked to.
+const char* failingKey;
+decltype(&WritePrivateProfileStringA) realProfileWrite;
+BOOL WINAPI ProfileWriteFailingAtOneKey(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  if (failingKey != nullptr && key != nullptr && lstrcmpA(key, failingKey) == 0) {
+    SetLastError(ERROR_WRITE_FAULT);
+    return FALSE;
+  }
+  return realProfileWrite(section, key, value, file);
+}
+
+TEST_F(SettingsDialogTest, RuleKeyThatCannotBeWrittenIsToldAndTheNextOKWritesTheRules) {
+  WriteAccountIni("[WEXORIM]\r\nRuleNumber=3\r\nRule1=A: a: a\r\nRule2=B: b: b\r\nRule3=C: c: c\r\n");
+  LoadAndStartPlugin();
+  wine_test::ImportReplacement replacement(standin::PluginModule(), "kernel32.dll",
+                                           "WritePrivateProfileStringA",
+                                           reinterpret_cast<const void*>(ProfileWriteFailingAtOneKey));
+  ASSERT_TRUE(replacement.active());
+  realProfileWrite = replacement.original<decltype(&WritePrivateProfileStringA)>();
+  failingKey = "Rule2";
+  std::string boxText;
+  bool openAfterRefusal = false;
+  INT_PTR result = RunSetup(nullptr, {
+      [] {
+        Focus(kPluginList);
+        SelectRows(kPluginList, {0});
+        Click(kDelete);
+        Click(IDOK);
+      },
+      [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
+      [&] {
+        openAfterRefusal = Dialog() != nullptr;
+        failingKey = nullptr;
+        Click(IDOK);
+      },
+  });
+  failingKey = nullptr;
+  EXPECT_EQ(result, IDOK);
+  EXPECT_TRUE(openAfterRefusal);
+  EXPECT_EQ(boxText, "振り分けの設定をファイル「" + AccountIni() + "」に書き込めませんでした。\r\n" + kNotWrittenAdvice);
+  EXPECT_EQ(AccountIniText(), "[WEXORIM]\r\nRuleNumber=2\r\nRule1=B: b: b\r\nRule2=C: c: c\r\nRule3=C: c: c\r\n");
+}
+
 TEST_F(SettingsDialogTest, PickedColourThatCannotBeWrittenIsTold) {
   LoadAndStartPlugin();
   FileHold hold(MailboxIni());
