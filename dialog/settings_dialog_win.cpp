@@ -39,12 +39,42 @@ constexpr char kRulesNotWrittenFormat[] =
 constexpr char kColourNotWrittenFormat[] =
     "色の設定をファイル「%s」に書き込めませんでした。\r\n"
     "選んだ色はいまは使われますが、次に起動したときには元の色に戻ります。";
+constexpr char kSettingsNotReadFormat[] =
+    "設定のファイル「%s」を読めませんでした。\r\n"
+    "ほかのプログラムがこのファイルを開いていないか、読み取りの権限を確かめてください。"
+    "このファイルは元のままにし、OKを押しても名前、アドレスとオプションは書き込みません。";
+constexpr char kRulesNotReadFormat[] =
+    "振り分けの設定のファイル「%s」を読めませんでした。\r\n"
+    "ほかのプログラムがこのファイルを開いていないか、読み取りの権限を確かめてください。"
+    "このファイルは元のままにし、OKを押しても振り分けの設定は書き込みません。";
 constexpr char kRulesOverLimitFormat[] =
     "振り分けの設定は500件までしか保存できません。\r\n"
     "上から500件だけを保存し、残りの%d件は保存しません。よろしいですか？";
 constexpr char kRuleTooLongFormat[] =
     "上から%d番目の振り分けの設定は長すぎるため保存できません。\r\n"
     "この設定を削除してから、もう一度OKを押してください。";
+
+// Which files could not be read as the dialog opened: what the dialog shows
+// of them is no stored value, so it is never written back.
+bool settingsUnread;
+bool rulesUnread;
+
+// Opens a file for reading and keeps it open while the dialog reads it, so
+// that no other program takes it away in between. The profile functions
+// read a file that exists but cannot be opened (held with no sharing, no
+// right to read it) as if it were missing: `unreadable` tells it apart from
+// a missing file, the normal first use.
+HANDLE HoldForReading(const char* path, bool& unreadable) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  unreadable = error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+  return file;
+}
+
+void ReleaseHold(HANDLE file) {
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
 
 // What every call of the dialog procedure works with.
 struct DialogContext {
@@ -87,8 +117,8 @@ bool WriteNumberSetting(const DialogContext& context, const char* key, int32_t v
   return WriteSetting(context, key, text);
 }
 
-// Names the file that could not be written; `format` holds one "%s".
-void TellNotWritten(HWND dialog, const char* format, const char* path) {
+// Names the file that could not be read or written; `format` holds one "%s".
+void TellFileProblem(HWND dialog, const char* format, const char* path) {
   char text[kDialogTextSize];
   wsprintfA(text, format, path);
   MessageBoxA(dialog, text, kSavingCaption, MB_OK | MB_ICONEXCLAMATION);
@@ -152,6 +182,8 @@ void CentreOnOwnerWindow(HWND dialog, HWND owner) {
 }
 
 void InitSettingsDialog(HWND dialog, const DialogContext& context) {
+  HANDLE rulesHold = HoldForReading(context.accountIniPath, rulesUnread);
+  HANDLE settingsHold = HoldForReading(context.settingsIniPath, settingsUnread);
   BeginRuleListTracking(context.hostList, context.pluginList);
   LPARAM extended = SendMessageA(context.hostList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) | LVS_EX_FULLROWSELECT;
   SendMessageA(context.hostList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, extended);
@@ -166,6 +198,10 @@ void InitSettingsDialog(HWND dialog, const DialogContext& context) {
   ShowStoredText(dialog, context, IDC_DARLING_NAME, mailbox_ini::Dname.key, mailbox_ini::Dname.fallback);
   ShowStoredText(dialog, context, IDC_HONEY_ADDRESS, mailbox_ini::Haddr.key, mailbox_ini::Haddr.fallback);
   ShowStoredText(dialog, context, IDC_DARLING_ADDRESS, mailbox_ini::Daddr.key, mailbox_ini::Daddr.fallback);
+  ReleaseHold(settingsHold);
+  ReleaseHold(rulesHold);
+  if (settingsUnread) TellFileProblem(dialog, kSettingsNotReadFormat, context.settingsIniPath);
+  if (rulesUnread) TellFileProblem(dialog, kRulesNotReadFormat, context.accountIniPath);
 }
 
 void RecaptionPartnerItem(HWND owner, int partner) {
@@ -247,25 +283,31 @@ bool RuleCountAccepted(HWND dialog, const DialogContext& context) {
 // Each file is written before what it holds is put in force, so that a
 // failed write leaves the dialog open with the user's edits, and pressing OK
 // again writes everything anew.
+// A file that could not be read as the dialog opened is left as it is, and
+// what it holds stays in force.
 void ConfirmSettings(HWND dialog, const DialogContext& context) {
-  if (!RulesSavable(dialog, context) || !RuleCountAccepted(dialog, context)) return;
-  if (!WriteDialogSettings(dialog, context)) {
-    TellNotWritten(dialog, kSettingsNotWrittenFormat, context.settingsIniPath);
-    return;
+  if (!rulesUnread && (!RulesSavable(dialog, context) || !RuleCountAccepted(dialog, context))) return;
+  if (!settingsUnread) {
+    if (!WriteDialogSettings(dialog, context)) {
+      TellFileProblem(dialog, kSettingsNotWrittenFormat, context.settingsIniPath);
+      return;
+    }
+    ApplyDialogSettings(dialog, context);
   }
-  ApplyDialogSettings(dialog, context);
-  if (!SaveRuleList(context.pluginList, context.accountIniPath)) {
-    TellNotWritten(dialog, kRulesNotWrittenFormat, context.accountIniPath);
-    return;
+  if (!rulesUnread) {
+    if (!SaveRuleList(context.pluginList, context.accountIniPath)) {
+      TellFileProblem(dialog, kRulesNotWrittenFormat, context.accountIniPath);
+      return;
+    }
+    LoadRules(context.accountIniPath);
   }
-  LoadRules(context.accountIniPath);
   EndRuleListTracking(context.hostList, context.pluginList);
   EndDialog(dialog, IDOK);
 }
 
 void PickLevelColour(HWND dialog, const DialogContext& context, int32_t& colour, const char* key) {
   if (ChooseQuoteColour(dialog, colour) && !WriteNumberSetting(context, key, colour))
-    TellNotWritten(dialog, kColourNotWrittenFormat, context.settingsIniPath);
+    TellFileProblem(dialog, kColourNotWrittenFormat, context.settingsIniPath);
 }
 
 }  // namespace

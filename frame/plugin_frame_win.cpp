@@ -19,14 +19,28 @@ HBITMAP LoadPictureFile(const char* path) {
   return static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
 }
 
+// Whether the user was told that the mailbox path is too long; once is enough.
+bool mailboxPathTold;
+
+void TellMailboxPathTooLong() {
+  if (mailboxPathTold) return;
+  mailboxPathTold = true;
+  char text[kovinard::kDialogTextSize];
+  wsprintfA(text, kovinard::kMailboxPathTooLongFormat, kovinard::kPluginName);
+  MessageBoxA(nullptr, text, kovinard::kLoadErrorCaption, MB_OK | MB_ICONERROR);
+}
+
 HBITMAP FindPopupPicture() {
   if (HBITMAP picture = LoadPictureFile(kovinard::kPicturePathPlugins)) return picture;
   if (HBITMAP picture = LoadPictureFile(kovinard::kPicturePathCurrent)) return picture;
   char path[kovinard::kPathSize];
   LPCSTR mailbox = HostApi.APAGetMailbox();
-  // A mailbox path too long for the buffer is not tried rather than cut.
-  if (!kovinard::JoinPath(path, sizeof path, mailbox ? mailbox : "", kovinard::kPicturePathPlugins))
+  // A mailbox path too long for the buffer is not tried rather than cut, and
+  // the plug-in does not go off without a word.
+  if (!kovinard::JoinPath(path, sizeof path, mailbox ? mailbox : "", kovinard::kPicturePathPlugins)) {
+    TellMailboxPathTooLong();
     return nullptr;
+  }
   return LoadPictureFile(path);
 }
 

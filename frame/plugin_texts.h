@@ -23,6 +23,14 @@ inline constexpr char kAboutText[] =
     "・ハニーorダーリンからのメールでビットマップが立ちあがる\n"
     "・受信時のメール振り分け\n";
 
+// Shown once, with kLoadErrorCaption, when the mailbox directory's path
+// leaves no room for the picture's path after it; %s is kPluginName.
+inline constexpr char kMailboxPathTooLongFormat[] =
+    "メールボックスのフォルダのパスが長すぎるため（239バイトまで）、その plugins フォルダの"
+    "絵 Kovinard.bmp を読み込めません。\r\n"
+    "プラグイン「%s」は動作しません。Kovinard.bmp を AL-Mail32 を起動したフォルダの "
+    "plugins フォルダに置くか、メールボックスを短いパスのフォルダに移してください。";
+
 // Start-up looks for the popup picture at these places, in order; the last
 // one is appended to the host's mailbox directory.
 inline constexpr char kPicturePathPlugins[] = "plugins\\Kovinard.bmp";

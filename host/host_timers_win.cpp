@@ -10,6 +10,8 @@ namespace {
 
 // More timers than one burst of arrivals and re-colourings keeps pending at once.
 constexpr size_t kTimerPlaces = 64;
+// The last place, for the requests that are never refused.
+constexpr size_t kOrdinaryPlaces = kTimerPlaces - 1;
 
 struct PendingTimer {
   HostTimerCallback callback;  // null while the place is free
@@ -47,11 +49,12 @@ size_t TakenPlaces() {
 
 }  // namespace
 
-int RequestHostTimer(DWORD milliseconds, HostTimerCallback callback, DWORD data) {
+int RequestHostTimer(DWORD milliseconds, HostTimerCallback callback, DWORD data, TimerNeed need) {
   // A burst of like requests (many partner mails at once) takes at most half
   // the places, so that other timers still find one.
   if (TakenPlaces() >= kTimerPlaces / 2 && LikeTimerPending(callback, data)) return 1;
-  for (size_t place = 0; place < kTimerPlaces; ++place) {
+  size_t places = need == TimerNeed::kNeverRefused ? kTimerPlaces : kOrdinaryPlaces;
+  for (size_t place = 0; place < places; ++place) {
     if (pendingTimers[place].callback != nullptr) continue;
     // Taken before the host is asked: a host may fire the timer at once.
     pendingTimers[place] = {callback, data, 0};

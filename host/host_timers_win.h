@@ -13,7 +13,14 @@ namespace kovinard {
 // half the places are taken, a request like a pending one (same callback and
 // data) is left to that earlier timer, which does the same work sooner.
 // Returns 1 when a timer will call `callback`, 0 when every place is taken.
-int RequestHostTimer(DWORD milliseconds, HostTimerCallback callback, DWORD data);
+//
+// One place is kept for requests made with TimerNeed::kNeverRefused (the
+// popup's hide), which all have to be like one another: such a request then
+// always finds a free place or a like timer pending, whatever other timers
+// have filled the table.
+enum class TimerNeed { kOrdinary, kNeverRefused };
+int RequestHostTimer(DWORD milliseconds, HostTimerCallback callback, DWORD data,
+                     TimerNeed need = TimerNeed::kOrdinary);
 
 // Cancels every requested timer that has not fired yet. A timer that fired is
 // never cancelled: the host may by then use its number for another timer.

@@ -149,12 +149,18 @@ LRESULT CALLBACK SendEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM
       PassToEditor(editor, message, wParam, lParam);
       RecolourQuotes(editor, kovinard::kSendWindowKind);
       return 0;
-    case EM_SETCHARFORMAT:
+    case EM_SETCHARFORMAT: {
       if (wParam != SCF_DEFAULT) break;
       RereadTextColour();
-      kovinard::RequestHostTimer(kRecolourDelayMilliseconds, RecolourTimerCallback,
-                       reinterpret_cast<DWORD>(editor));
-      break;
+      if (kovinard::RequestHostTimer(kRecolourDelayMilliseconds, RecolourTimerCallback,
+                                     reinterpret_cast<DWORD>(editor)))
+        break;
+      // With no timer to be had the re-colouring is not lost: it follows
+      // the new default format at once.
+      LRESULT result = PassToEditor(editor, message, wParam, lParam);
+      RecolourQuotes(editor, kovinard::kSendWindowKind);
+      return result;
+    }
   }
   return PassToEditor(editor, message, wParam, lParam);
 }

@@ -16,7 +16,8 @@ constexpr DWORD kPopupMilliseconds = 2000;
 
 void AnnouncePartner() {
   ShowPopup();
-  kovinard::RequestHostTimer(kPopupMilliseconds, HidePopupCallback, 0);
+  kovinard::RequestHostTimer(kPopupMilliseconds, HidePopupCallback, 0,
+                             kovinard::TimerNeed::kNeverRefused);
 }
 
 uint32_t ImportIntoFolder(const char* mailPath, const char* folderPath) {

@@ -24,15 +24,32 @@ bool IsDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Where the path's separators stand, read character by character in the
+// client's code page: the second byte of 表 or ソ is 0x5C and no separator.
+std::vector<size_t> Separators(const std::string& path) {
+  std::vector<size_t> separators;
+  for (size_t at = 0; at < path.size();) {
+    if (path[at] == '\\') separators.push_back(at);
+    at += IsDBCSLeadByteEx(932, static_cast<BYTE>(path[at])) && at + 1 < path.size() ? 2 : 1;
+  }
+  return separators;
+}
+
+// The index of the last separator, npos when there is none.
+size_t LastSeparator(const std::string& path) {
+  std::vector<size_t> separators = Separators(path);
+  return separators.empty() ? std::string::npos : separators.back();
+}
+
 std::string WithoutTrailingBackslash(std::string path) {
-  while (!path.empty() && path.back() == '\\') path.pop_back();
+  while (!path.empty() && LastSeparator(path) == path.size() - 1) path.pop_back();
   return path;
 }
 
 // The directory that holds the account directory: entry names start below it.
 std::string AccountParent() {
   std::string account = WithoutTrailingBackslash(Config().accountDir);
-  size_t cut = account.find_last_of('\\');
+  size_t cut = LastSeparator(account);
   return cut == std::string::npos ? std::string() : account.substr(0, cut + 1);
 }
 
@@ -148,7 +165,7 @@ DWORD ImportMailFile(const char* mailFile, const char* folderPath) {
 const char* FolderDisplayName(const char* folderPath) {
   static std::string name;
   std::string path = WithoutTrailingBackslash(folderPath ? folderPath : "");
-  size_t cut = path.find_last_of('\\');
+  size_t cut = LastSeparator(path);
   name = cut == std::string::npos ? path : path.substr(cut + 1);
   return name.c_str();
 }

@@ -8,8 +8,9 @@ set -euo pipefail
 export LC_ALL=C
 here=$(dirname "$0")
 limit=$((100 * 1024))
-release=$(mktemp --suffix=.dll)
-trap 'rm -f "$release"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+release="$work/Kovinard.dll"
 i686-w64-mingw32-strip -o "$release" "$1"
 size=$(stat -c %s "$release")
 echo "release DLL: $size bytes ($(( (size + 1023) / 1024 )) KB; limit $((limit / 1024)) KB)"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "receipt/receipt_filter.h"
 #include "receipt/utf8_to_shift_jis.h"
+#include "tests/native/scratch_folder.h"
 
 namespace {
 
@@ -374,10 +375,8 @@ class ReceiptFilter : public ::testing::Test {
  protected:
   void SetUp() override {
     recorded = Recorded();
-    // One file per process: ctest runs the tests of this suite side by side.
-    path_ = ::testing::TempDir() + "receipt_filter_test_" + std::to_string(getpid()) + ".txt";
+    path_ = scratch_.path() + "mail.txt";
   }
-  void TearDown() override { std::remove(path_.c_str()); }
 
   int Receive(const std::string& mail, const std::vector<DistributionRule>& rules, bool keepCopy,
               uint32_t importResult = 1) {
@@ -389,6 +388,7 @@ class ReceiptFilter : public ::testing::Test {
                                         keepCopy, {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis});
   }
 
+  native_test::ScratchFolder scratch_;
   std::string path_;
 };
 
@@ -421,13 +421,13 @@ TEST_F(ReceiptFilter, ResultFourOnlyWhenImportedAndNoCopyKept) {
 
 TEST_F(ReceiptFilter, APathOf260BytesOrMoreIsRefused) {
   // A folder whose name brings the mail's path to exactly 259 or 260 bytes.
-  std::string base = ::testing::TempDir() + "receipt_path_" + std::to_string(getpid()) + "/";
+  const std::string& base = scratch_.path();
   const std::string fileName = "m.txt";
   const std::vector<DistributionRule> rules = {Rule("", "", "all")};
   kovinard::RuleSet set = {rules.data(), 1, false};
   for (size_t pathLength : {259, 260}) {
     std::string folder = base + std::string(pathLength - base.size() - fileName.size() - 1, 'd');
-    ASSERT_EQ(system(("mkdir -p " + folder).c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
     std::string path = folder + "/" + fileName;
     ASSERT_EQ(path.size(), pathLength);
     std::ofstream(path, std::ios::binary) << "From: honey@example.com\n";
@@ -442,13 +442,12 @@ TEST_F(ReceiptFilter, APathOf260BytesOrMoreIsRefused) {
       EXPECT_TRUE(recorded.steps.empty());
     }
   }
-  ASSERT_EQ(system(("rm -rf " + base).c_str()), 0);
 }
 
 TEST_F(ReceiptFilter, MissingFileGivesZeroAndDoesNothing) {
   const std::vector<DistributionRule> rules = {Rule("", "")};
   kovinard::RuleSet set = {rules.data(), 1, false};
-  std::string missing = ::testing::TempDir() + "no-such-dir/mail.txt";
+  std::string missing = scratch_.path() + "no-such-dir/mail.txt";
   EXPECT_EQ(kovinard::FilterReceivedMail(missing.c_str(), {"", ""}, set, false, {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis}), 0);
   EXPECT_TRUE(recorded.steps.empty());
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rulecheck/command_line.h"
+#include "tests/native/scratch_folder.h"
 
 namespace {
 
@@ -62,24 +63,12 @@ TEST(RuleCheckCommandLine, UsageNamesEveryOptionAndTheTsvColumns) {
 
 class RuleCheckInputFiles : public testing::Test {
  protected:
-  std::string Write(const std::string& name, const std::string& text) {
-    std::string path = testing::TempDir() + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
-    written_.push_back(path);
-    return path;
-  }
-  void TearDown() override {
-    for (const std::string& path : written_) std::remove(path.c_str());
-  }
-
- private:
-  std::vector<std::string> written_;
+  std::string Write(const std::string& name, const std::string& text) { return scratch_.Write(name, text); }
+  native_test::ScratchFolder scratch_;
 };
 
 TEST_F(RuleCheckInputFiles, DirectoriesAndMissingFilesAreNamedAsSuch) {
-  std::string directory = testing::TempDir();
+  std::string directory = scratch_.path();
   EXPECT_NE(kovinard::InputFileProblem(directory).find("is a directory"), std::string::npos);
   EXPECT_NE(kovinard::InputFileProblem(directory + "no-such-file.ini").find("cannot be read"), std::string::npos);
   EXPECT_EQ(kovinard::InputFileProblem(Write("rulecheck-present.txt", "x")), "");

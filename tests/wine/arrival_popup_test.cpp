@@ -230,6 +230,22 @@ TEST_F(ArrivalPopupTest, PartnersMailShowsThePopupUntilTheTimerHidesIt) {
   EXPECT_EQ(standin::FilesIn("inbox").size(), 1u);
 }
 
+TEST_F(ArrivalPopupTest, PopupHidesWithEveryOtherTimerPlaceTaken) {
+  StartWithPicture(BitmapFile(TestPicture(), 24));
+  HWND popup = FindPopup();
+  ASSERT_NE(popup, nullptr);
+  // Send windows opened with no message loop between: each one's
+  // re-colouring timer is still pending when the partner's mail comes.
+  for (int window = 0; window < 64; ++window)
+    ASSERT_NE(standin::CreateSendWindow("someone@example.com", "> quoted\r\n"), nullptr);
+  standin::ClearCalls();
+  EXPECT_EQ(ReceiveFrom("honey@example.com"), 0);
+  EXPECT_TRUE(IsWindowVisible(popup));
+  EXPECT_EQ(standin::CallsTo("APASetTimer").size(), 1u) << "no hide timer asked for";
+  EXPECT_TRUE(standin::PumpUntil([&] { return !IsWindowVisible(popup); }, 10000));
+  standin::CloseAllWindows();
+}
+
 TEST_F(ArrivalPopupTest, ShownPopupPaintsThePicture) {
   Picture picture = TestPicture();
   HWND popup = PopupShownForHoney(24);

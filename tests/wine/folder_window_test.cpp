@@ -196,6 +196,37 @@ TEST_F(FolderWindowTest, WithAnotherOnEachOpenedMailGoesToOneSeparateWindowAndIs
   }
 }
 
+TEST_F(FolderWindowTest, AccountNamedWithASecondByte5COpensMailsInSeparateWindows) {
+  // The second byte of ソ and of 表 is 0x5C, the byte of a backslash.
+  StartWith({{"another", "1"}});
+  struct Account {
+    const char* name;
+    const char* body;
+  };
+  for (const Account& account : {Account{"ソフト", "soft mail"}, Account{"表", "table mail"}}) {
+    const char* name = account.name;
+    SCOPED_TRACE(name);
+    std::string directory = standin::Config().mailboxDir + name + "\\";
+    ASSERT_TRUE(CreateDirectoryA(directory.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((directory + "inbox").c_str(), nullptr));
+    standin::Config().accountDir = directory;
+    HWND folder = standin::CreateFolderWindow();
+    std::string path = AddMail("0001.txt", account.body);
+    std::vector<HWND> before = standin::ViewWindows();
+    standin::ClearCalls();
+    EXPECT_EQ(standin::OpenMailFromFolder(folder, path), nullptr);
+    std::vector<HWND> added = NewViews(before);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(TitleOf(added[0]), kSeparateTitle);
+    EXPECT_NE(ShownText(added[0]).find(account.body), std::string::npos);
+    const std::string entry = std::string(name) + "\\inbox\\0001";
+    std::vector<standin::HostCall> opens = standin::CallsTo("APAFolderOpenMail");
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0].arguments[1], entry);
+    EXPECT_EQ(standin::MarksOf(entry), std::vector<std::string>{kSeparateMark});
+  }
+}
+
 TEST_F(FolderWindowTest, WithoutTheNestedCallTheNextOpeningCompletesThePair) {
   standin::Config().nestedPreOpenView = false;
   StartWith({{"another", "1"}});

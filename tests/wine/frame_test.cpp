@@ -109,6 +109,40 @@ TEST_F(FrameTest, StartUpLooksForThePictureAtThreePlacesInOrder) {
   }
 }
 
+TEST_F(FrameTest, MailboxPathTooLongForThePicturesPathIsToldOnceAtStartUp) {
+  // "plugins\\Kovinard.bmp" is 20 bytes: after a mailbox path of 240 bytes
+  // the picture's path does not fit in 260.
+  auto mailboxOfLength = [&](size_t length) {
+    std::string mailbox = Root() + "\\";
+    mailbox += std::string(length - mailbox.size() - 1, 'm') + "\\";
+    CreateDirectoryA(mailbox.c_str(), nullptr);
+    return mailbox;
+  };
+  char text[1024];
+  wsprintfA(text, kovinard::kMailboxPathTooLongFormat, kovinard::kPluginName);
+  standin::Config().mailboxDir = mailboxOfLength(240);
+  LoadPlugin();
+  for (int startUp = 0; startUp < 2; ++startUp) {
+    SCOPED_TRACE(startUp);
+    wine_test::BoxAnswerer answerer(kovinard::kLoadErrorCaption, IDOK);
+    EXPECT_EQ(standin::StartPlugin(), 0);
+    if (startUp == 0) {
+      ASSERT_TRUE(answerer.Wait());
+      EXPECT_EQ(answerer.text(), text);
+    } else {
+      EXPECT_FALSE(answerer.Wait(500)) << "told again";
+    }
+  }
+  // One byte shorter, the picture is found there, and nothing is told.
+  standin::UnloadPlugin();
+  standin::Config().mailboxDir = mailboxOfLength(239);
+  wine_test::CopyPictureTo(standin::Config().mailboxDir + "plugins\\Kovinard.bmp");
+  LoadPlugin();
+  wine_test::BoxAnswerer answerer(kovinard::kLoadErrorCaption, IDOK);
+  EXPECT_EQ(standin::StartPlugin(), 1);
+  EXPECT_FALSE(answerer.Wait(500));
+}
+
 DWORD WINAPI DoNothing(LPVOID) { return 7; }
 
 TEST_F(FrameTest, CleanUpAfterFailedStartUpAndThreadNotificationsAreHarmless) {

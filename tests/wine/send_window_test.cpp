@@ -451,6 +451,40 @@ TEST_F(SendWindowTest, DefaultFormatRereadsTextColourAndRecoloursSoonAfter) {
   EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{static_cast<LONG>(newText), kLine1}));
 }
 
+TEST_F(SendWindowTest, EveryEditorTakesANewDefaultColourWithPartnerTimersPending) {
+  // Partner mails whose popup timers are all pending.
+  std::string mail = Root() + "\\partner.txt";
+  for (int arrival = 0; arrival < 32; ++arrival) {
+    wine_test::WriteFileBytes(mail, "From: honey@example.com\r\nSubject: hi\r\n\r\nbody\r\n");
+    standin::ReceiveMail(mail);
+  }
+  // Editors opened with no message loop between, so that their own timers
+  // are pending too.
+  std::vector<HWND> editors;
+  for (int window = 0; window < 40; ++window) {
+    HWND send = standin::CreateSendWindow("someone@example.com", "plain\r\n> quoted\r\n");
+    ASSERT_NE(send, nullptr);
+    editors.push_back(standin::SendEditor(send));
+  }
+  const COLORREF newText = 0x405060;
+  wine_test::WriteIni(MailboxIni(), "Editor", "TextColor", std::to_string(newText));
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR;
+  format.crTextColor = newText;
+  for (HWND editor : editors)
+    SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  const std::vector<LONG> recoloured = {static_cast<LONG>(newText), kLine1};
+  auto allRecoloured = [&] {
+    for (HWND editor : editors)
+      if (ParagraphColours(editor) != recoloured) return false;
+    return true;
+  };
+  standin::PumpUntil(allRecoloured, 1500);
+  for (size_t window = 0; window < editors.size(); ++window)
+    EXPECT_EQ(ParagraphColours(editors[window]), recoloured) << "editor " << window;
+}
+
 TEST_F(SendWindowTest, AutoColouredDefaultFormatStillShowsTheQuoteColours) {
   HWND editor = Open("");
   // A default format that leaves the colour to the system.
@@ -513,6 +547,78 @@ TEST_F(SendWindowTest, CloseGivesTheProceduresBack) {
   STANDIN_PLUGIN_ENTRY(APCSendClose)(send_);
   EXPECT_EQ(GetWindowLongA(send_, GWL_WNDPROC), windowProc);
   EXPECT_EQ(GetWindowLongA(editor, GWL_WNDPROC), reinterpret_cast<LONG>(BelowPluginProc));
+}
+
+TEST_F(SendWindowTest, ClosingOneOfTwoWindowsLeavesTheOtherHooked) {
+  for (bool closeFirst : {true, false}) {
+    SCOPED_TRACE(closeFirst ? "first closed" : "second closed");
+    Open("a\r\n");
+    HWND first = send_;
+    Open("b\r\n");
+    HWND second = send_;
+    HWND kept = closeFirst ? second : first;
+    HWND keptEditor = standin::SendEditor(kept);
+    standin::CloseSendWindow(closeFirst ? first : second);
+    EXPECT_NE(GetWindowLongA(kept, GWL_WNDPROC), GetClassLongA(kept, GCL_WNDPROC));
+    // The kept window's editor still colours the host's text and edits marks.
+    SendMessageA(keptEditor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("> c\r\nd\r\n"));
+    EXPECT_EQ(ParagraphColours(keptEditor), (std::vector<LONG>{kLine1, kText}));
+    Select(keptEditor, 0, 0);
+    PressWithControl(keptEditor, VK_RIGHT);
+    EXPECT_EQ(EditorText(keptEditor), ">> c\rd\r");
+    standin::CloseSendWindow(kept);
+  }
+}
+
+// Another program's subclass put in after the plug-in's: it passes what it
+// does not consume on to the procedure it replaced.
+struct AbovePlugin {
+  WNDPROC replaced = nullptr;
+  size_t seen = 0;
+};
+AbovePlugin aboveWindow, aboveEditor;
+
+LRESULT CALLBACK AboveWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++aboveWindow.seen;
+  return CallWindowProcA(aboveWindow.replaced, window, message, wParam, lParam);
+}
+LRESULT CALLBACK AboveEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++aboveEditor.seen;
+  return CallWindowProcA(aboveEditor.replaced, editor, message, wParam, lParam);
+}
+
+void InstallAbove(HWND window, AbovePlugin& above, WNDPROC procedure) {
+  above = AbovePlugin();
+  above.replaced = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(procedure)));
+}
+
+TEST_F(SendWindowTest, CloseLeavesASubclassPutInAfterThePluginsInItsPlace) {
+  HWND editor = Open("a\r\n");
+  InstallAbove(send_, aboveWindow, AboveWindowProc);
+  InstallAbove(editor, aboveEditor, AboveEditorProc);
+  standin::PluginFunction<void(WINAPI*)(HWND)>("APCSendClose")(send_);
+  EXPECT_EQ(GetWindowLongA(send_, GWL_WNDPROC), reinterpret_cast<LONG>(AboveWindowProc));
+  EXPECT_EQ(GetWindowLongA(editor, GWL_WNDPROC), reinterpret_cast<LONG>(AboveEditorProc));
+  // Their chain still reaches the control through the plug-in's procedure.
+  below.seen.clear();
+  SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("> b\r\n"));
+  EXPECT_EQ(EditorText(editor), "> b\r");
+  EXPECT_GE(aboveEditor.seen, 1u);
+  EXPECT_EQ(SeenCount(WM_SETTEXT, 0), 1u);
+  size_t windowMessages = aboveWindow.seen;
+  ShowWindow(send_, SW_HIDE);
+  ShowWindow(send_, SW_SHOW);
+  EXPECT_GT(aboveWindow.seen, windowMessages);
+  EXPECT_TRUE(IsWindowVisible(send_));
+  // Once they take theirs out, the plug-in's procedure still passes
+  // messages on.
+  SetWindowLongA(editor, GWL_WNDPROC, reinterpret_cast<LONG>(aboveEditor.replaced));
+  SetWindowLongA(send_, GWL_WNDPROC, reinterpret_cast<LONG>(aboveWindow.replaced));
+  SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("c\r\n"));
+  EXPECT_EQ(EditorText(editor), "c\r");
+  ShowWindow(send_, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(send_));
 }
 
 TEST_F(SendWindowTest, NoEditorFromTheHostLeavesTheEditorAlone) {

@@ -845,13 +845,119 @@ TEST_F(SettingsDialogTest, FileThatCannotBeWrittenIsNamedAndTheDialogKeepsTheEdi
   SetUp();
 }
 
+TEST_F(SettingsDialogTest, FileThatCannotBeReadAtOpeningIsToldAndKeptAsItIs) {
+  struct Case {
+    bool mailbox;  // else Account.ini
+    const char* text;
+  };
+  const Case cases[] = {
+      {true, "設定のファイル「%s」を読めませんでした。\r\n"
+             "ほかのプログラムがこのファイルを開いていないか、読み取りの権限を確かめてください。"
+             "このファイルは元のままにし、OKを押しても名前、アドレスとオプションは書き込みません。"},
+      {false, "振り分けの設定のファイル「%s」を読めませんでした。\r\n"
+              "ほかのプログラムがこのファイルを開いていないか、読み取りの権限を確かめてください。"
+              "このファイルは元のままにし、OKを押しても振り分けの設定は書き込みません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mailbox ? "Mailbox.ini" : "Account.ini");
+    SetUp();
+    MakeFolders({"f1", "f2", "f3", "f4", "f5"});
+    const std::string rules =
+        "[WEXORIM]\r\nRuleNumber=5\r\nRule1=Subject: one: f1\r\nRule2=Subject: two: f2\r\n"
+        "Rule3=Subject: three: f3\r\nRule4=Subject: four: f4\r\nRule5=Subject: five: f5\r\n";
+    const std::string settings =
+        "[WEXORIM]\r\nIsQelvo=0\r\nuplow=1\r\nHname=花子\r\nHaddr=hanako@example.jp\r\n"
+        "Dname=太郎\r\nDaddr=taro@example.jp\r\n";
+    WriteAccountIni(rules);
+    wine_test::WriteFileBytes(MailboxIni(), settings);
+    LoadAndStartPlugin();
+    HWND owner = standin::CreateFolderWindow();
+    std::string path = c.mailbox ? MailboxIni() : AccountIni();
+    FileHold hold(path);
+    ASSERT_TRUE(hold.Hold());
+    std::string boxText;
+    INT_PTR result = RunSetup(owner, {
+        [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
+        [&] {
+          // Released: OK could write it now.
+          hold.Release();
+          Click(IDOK);
+        },
+    });
+    EXPECT_EQ(result, IDOK);
+    char expected[1024];
+    wsprintfA(expected, c.text, path.c_str());
+    EXPECT_EQ(boxText, expected);
+    EXPECT_EQ(wine_test::ReadFileBytes(path), c.mailbox ? settings : rules);
+    // The rules and settings in force are the stored ones: the rule for
+    // "three" sorts its mail (case-sensitively), and the partner mail
+    // command still writes to the Darling.
+    ExpectMailImportedOnlyInto("Subject: three\r\n", "f3");
+    standin::ClearCalls();
+    std::string upper = Root() + "\\upper.txt";
+    wine_test::WriteFileBytes(upper, "Subject: THREE\r\n\r\nhi\r\n");
+    EXPECT_EQ(standin::ReceiveMail(upper), 0) << ImportsText();
+    standin::ChooseMenuItem(owner, standin::FindMenuCommand(owner, "ダーリン(&D)"));
+    std::vector<standin::HostCall> mailTo = standin::CallsTo("APAFolderMailTo");
+    ASSERT_EQ(mailTo.size(), 1u);
+    EXPECT_EQ(mailTo[0].arguments.at(1), "taro@example.jp (太郎)");
+    TearDown();
+  }
+  SetUp();
+}
+
+// The profile write of the real DLL, failing for one key while asked to.
+const char* failingKey;
+decltype(&WritePrivateProfileStringA) realProfileWrite;
+BOOL WINAPI ProfileWriteFailingAtOneKey(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  if (failingKey != nullptr && key != nullptr && lstrcmpA(key, failingKey) == 0) {
+    SetLastError(ERROR_WRITE_FAULT);
+    return FALSE;
+  }
+  return realProfileWrite(section, key, value, file);
+}
+
+TEST_F(SettingsDialogTest, RuleKeyThatCannotBeWrittenIsToldAndTheNextOKWritesTheRules) {
+  WriteAccountIni("[WEXORIM]\r\nRuleNumber=3\r\nRule1=A: a: a\r\nRule2=B: b: b\r\nRule3=C: c: c\r\n");
+  LoadAndStartPlugin();
+  wine_test::ImportReplacement replacement(standin::PluginModule(), "kernel32.dll",
+                                           "WritePrivateProfileStringA",
+                                           reinterpret_cast<const void*>(ProfileWriteFailingAtOneKey));
+  ASSERT_TRUE(replacement.active());
+  realProfileWrite = replacement.original<decltype(&WritePrivateProfileStringA)>();
+  failingKey = "Rule2";
+  std::string boxText;
+  bool openAfterRefusal = false;
+  INT_PTR result = RunSetup(nullptr, {
+      [] {
+        Focus(kPluginList);
+        SelectRows(kPluginList, {0});
+        Click(kDelete);
+        Click(IDOK);
+      },
+      [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
+      [&] {
+        openAfterRefusal = Dialog() != nullptr;
+        failingKey = nullptr;
+        Click(IDOK);
+      },
+  });
+  failingKey = nullptr;
+  EXPECT_EQ(result, IDOK);
+  EXPECT_TRUE(openAfterRefusal);
+  EXPECT_EQ(boxText, "振り分けの設定をファイル「" + AccountIni() + "」に書き込めませんでした。\r\n" + kNotWrittenAdvice);
+  EXPECT_EQ(AccountIniText(), "[WEXORIM]\r\nRuleNumber=2\r\nRule1=B: b: b\r\nRule2=C: c: c\r\nRule3=C: c: c\r\n");
+}
+
 TEST_F(SettingsDialogTest, PickedColourThatCannotBeWrittenIsTold) {
   LoadAndStartPlugin();
   FileHold hold(MailboxIni());
-  ASSERT_TRUE(hold.Hold());
   std::string boxText;
   RunSetup(nullptr, {
-      [] { Click(kLevel2); },
+      [&] {
+        ASSERT_TRUE(hold.Hold());
+        Click(kLevel2);
+      },
       [&] {
         HWND chooser = wine_test::FindOwnedDialog(Dialog());
         ASSERT_NE(chooser, nullptr);

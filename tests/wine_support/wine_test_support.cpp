@@ -68,6 +68,9 @@ ScratchDirectory::ScratchDirectory() {
 ScratchDirectory::~ScratchDirectory() { standin::RemoveDirectoryTree(path_); }
 
 void PluginTest::SetUp() {
+  // A test that gives each of its cases a fixture of its own calls SetUp
+  // again: the last case's mailbox goes first.
+  if (scratch_ != nullptr) PluginTest::TearDown();
   char current[MAX_PATH] = "";
   GetCurrentDirectoryA(sizeof current, current);
   previousDirectory_ = current;
@@ -167,13 +170,46 @@ std::vector<std::string> ImportedDllsOf(HMODULE module) {
   return names;
 }
 
+ImportReplacement::ImportReplacement(HMODULE module, const char* dll, const char* function,
+                                     const void* replacement) {
+  const IMAGE_DATA_DIRECTORY& directory = Directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
+  if (!directory.VirtualAddress) return;
+  for (auto entry = At<IMAGE_IMPORT_DESCRIPTOR>(module, directory.VirtualAddress); entry->Name; ++entry) {
+    if (lstrcmpiA(At<char>(module, entry->Name), dll) != 0 || !entry->OriginalFirstThunk) continue;
+    auto names = At<IMAGE_THUNK_DATA32>(module, entry->OriginalFirstThunk);
+    auto slots = const_cast<IMAGE_THUNK_DATA32*>(At<IMAGE_THUNK_DATA32>(module, entry->FirstThunk));
+    for (size_t i = 0; names[i].u1.AddressOfData; ++i) {
+      if (names[i].u1.Ordinal & IMAGE_ORDINAL_FLAG32) continue;
+      auto byName = At<IMAGE_IMPORT_BY_NAME>(module, names[i].u1.AddressOfData);
+      if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
+      slot_ = &slots[i].u1.Function;
+      original_ = *slot_;
+      Put(reinterpret_cast<DWORD>(replacement));
+      return;
+    }
+  }
+}
+
+ImportReplacement::~ImportReplacement() {
+  if (slot_) Put(original_);
+}
+
+void ImportReplacement::Put(DWORD address) {
+  DWORD protection = 0;
+  VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection);
+  *slot_ = address;
+  VirtualProtect(slot_, sizeof *slot_, protection, &protection);
+}
+
 BoxAnswerer::BoxAnswerer(std::string caption, int command)
     : caption_(std::move(caption)), command_(command) {
   thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
 }
 
 BoxAnswerer::~BoxAnswerer() {
-  Wait(100);
+  // The thread reads this object: it is stopped before the object goes.
+  stopped_ = true;
+  WaitForSingleObject(thread_, INFINITE);
   CloseHandle(thread_);
 }
 
@@ -217,7 +253,7 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM lParam) {
 
 DWORD WINAPI BoxAnswerer::Run(LPVOID self) {
   auto& answerer = *static_cast<BoxAnswerer*>(self);
-  for (int attempt = 0; attempt < 400; ++attempt) {
+  for (int attempt = 0; attempt < 400 && !answerer.stopped_; ++attempt) {
     Search search = {&answerer.caption_, nullptr};
     EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
     if (search.found) {

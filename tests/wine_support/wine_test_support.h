@@ -70,6 +70,28 @@ struct ExportEntry {
 std::vector<ExportEntry> ExportsOf(HMODULE module);
 std::vector<std::string> ImportedDllsOf(HMODULE module);
 
+// Puts `replacement` in the place of a function that `module` imports by
+// name from `dll`, until the object goes: a test scripts the failure of a
+// system call for the real DLL this way.
+class ImportReplacement {
+ public:
+  ImportReplacement(HMODULE module, const char* dll, const char* function, const void* replacement);
+  ~ImportReplacement();
+  ImportReplacement(const ImportReplacement&) = delete;
+  ImportReplacement& operator=(const ImportReplacement&) = delete;
+  bool active() const { return slot_ != nullptr; }
+  // The function the module called before.
+  template <typename F>
+  F original() const {
+    return reinterpret_cast<F>(original_);
+  }
+
+ private:
+  void Put(DWORD address);
+  DWORD* slot_ = nullptr;
+  DWORD original_ = 0;
+};
+
 // Answers the next message box (or dialog) of this process whose caption is
 // `caption`, with `command`, from a thread of its own; the box's texts are kept.
 class BoxAnswerer {
@@ -87,6 +109,7 @@ class BoxAnswerer {
   std::string text_;
   HANDLE thread_ = nullptr;
   volatile bool answered_ = false;
+  volatile bool stopped_ = false;
 };
 
 }  // namespace wine_test

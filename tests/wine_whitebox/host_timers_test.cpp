@@ -115,4 +115,23 @@ TEST_F(HostTimersTest, ABurstOfLikeRequestsLeavesRoomForOthersAndTheTableIsBound
   EXPECT_EQ(killed.size(), started.size());
 }
 
+TEST_F(HostTimersTest, ATimerThatIsNeverRefusedFindsAPlaceInAFullTable) {
+  DWORD data = 0;
+  while (kovinard::RequestHostTimer(5, OtherCallback, ++data) == 1 && data < 1000) {
+  }
+  ASSERT_LT(data, 1000u);
+  size_t ordinary = started.size();
+  using kovinard::TimerNeed;
+  EXPECT_EQ(kovinard::RequestHostTimer(2000, NoteFired, 0, TimerNeed::kNeverRefused), 1);
+  EXPECT_EQ(started.size(), ordinary + 1);
+  // With that place taken too, a like request is left to the pending one.
+  EXPECT_EQ(kovinard::RequestHostTimer(2000, NoteFired, 0, TimerNeed::kNeverRefused), 1);
+  EXPECT_EQ(started.size(), ordinary + 1);
+  Fire(started.back());
+  EXPECT_EQ(fired, (std::vector<DWORD>{0}));
+  // The kept place is free again, and still not for ordinary timers.
+  EXPECT_EQ(kovinard::RequestHostTimer(5, OtherCallback, ++data), 0);
+  EXPECT_EQ(kovinard::RequestHostTimer(2000, NoteFired, 0, TimerNeed::kNeverRefused), 1);
+}
+
 }  // namespace
