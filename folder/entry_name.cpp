@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/folded_text.h"
+#include "text/folded_text.h"
 
 namespace kovinard {
 

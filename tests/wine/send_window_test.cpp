@@ -559,7 +559,7 @@ TEST_F(SendWindowTest, ClosingOneOfTwoWindowsLeavesTheOtherHooked) {
     HWND kept = closeFirst ? second : first;
     HWND keptEditor = standin::SendEditor(kept);
     standin::CloseSendWindow(closeFirst ? first : second);
-    EXPECT_NE(GetWindowLongA(kept, GWL_WNDPROC), GetClassLongA(kept, GCL_WNDPROC));
+    EXPECT_NE(GetWindowLongA(kept, GWL_WNDPROC), static_cast<LONG>(GetClassLongA(kept, GCL_WNDPROC)));
     // The kept window's editor still colours the host's text and edits marks.
     SendMessageA(keptEditor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("> c\r\nd\r\n"));
     EXPECT_EQ(ParagraphColours(keptEditor), (std::vector<LONG>{kLine1, kText}));
