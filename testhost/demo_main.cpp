@@ -166,7 +166,9 @@ int main(int argc, char** argv) {
   CreateDirectoryA(pictureFolder.c_str(), nullptr);
   pictureList.open(pictureFolder + "\\screenshots.txt", std::ios::trunc);
 
-  std::string mailbox = home + "\\demo-mailbox";
+  // The mailbox lies in the folder of this run's pictures: runs side by side
+  // share nothing.
+  std::string mailbox = pictureFolder + "\\demo-mailbox";
   standin::RemoveDirectoryTree(mailbox);  // every run starts from an empty mailbox
   CreateDirectoryA(mailbox.c_str(), nullptr);
   standin::SetUpMailbox(mailbox);

@@ -853,10 +853,10 @@ TEST_F(SettingsDialogTest, FileThatCannotBeReadAtOpeningIsToldAndKeptAsItIs) {
   const Case cases[] = {
       {true, "設定のファイル「%s」を読めませんでした。\r\n"
              "ほかのプログラムがこのファイルを開いていないか、読み取りの権限を確かめてください。"
-             "このファイルは元のままにし、OKを押しても名前、アドレスとオプションは書き込みません。"},
+             "OKを押しても名前、アドレスとオプションはこのファイルに書き込まず、いまの設定のままにします。"},
       {false, "振り分けの設定のファイル「%s」を読めませんでした。\r\n"
               "ほかのプログラムがこのファイルを開いていないか、読み取りの権限を確かめてください。"
-              "このファイルは元のままにし、OKを押しても振り分けの設定は書き込みません。"},
+              "OKを押しても振り分けの設定はこのファイルに書き込まず、いまの設定のままにします。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mailbox ? "Mailbox.ini" : "Account.ini");
