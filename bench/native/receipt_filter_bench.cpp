@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "receipt/receipt_filter.h"
+#include "receipt/rule_index.h"
 #include "receipt/utf8_to_shift_jis.h"
 
 namespace {
@@ -88,7 +89,9 @@ uint32_t Import(const char*, const char*) { return 1; }
 
 void Filter(benchmark::State& state, int ruleCount) {
   WriteMail();
-  kovinard::RuleSet rules = {UnmatchedRules().data(), ruleCount, false};
+  static kovinard::RuleNameIndex names;
+  kovinard::IndexRuleNames(UnmatchedRules().data(), nullptr, ruleCount, names);
+  kovinard::RuleSet rules = {UnmatchedRules().data(), ruleCount, false, &names};
   for (auto _ : state) {
     int result = kovinard::FilterReceivedMail(MailPath().c_str(), {"honey@example.com", "darling@example.com"},
                                               rules, false, {Announce, Import, kovinard::PlatformUtf8ToShiftJis});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "receipt/receipt_filter.h"
+#include "receipt/rule_index.h"
 #include "receipt/utf8_to_shift_jis.h"
 
 namespace {
@@ -82,11 +83,19 @@ DistributionRule Rule(const std::string& header, const std::string& search, cons
   return rule;
 }
 
+// The rules with their header names indexed into `names`, as loading them does.
+kovinard::RuleSet Indexed(const std::vector<DistributionRule>& rules, bool caseSensitive,
+                          kovinard::RuleNameIndex& names, const bool* unsplittable = nullptr) {
+  kovinard::IndexRuleNames(rules.data(), unsplittable, static_cast<int32_t>(rules.size()), names);
+  return {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive, &names};
+}
+
 MailVerdict Judge(const std::string& mail, const std::vector<DistributionRule>& rules, bool caseSensitive,
                   kovinard::PartnerAddresses partners = {"honey@example.com", "darling@example.com"}) {
   MemorySource memory{mail, 0, 4096};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
-  kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive};
+  kovinard::RuleNameIndex names;
+  kovinard::RuleSet set = Indexed(rules, caseSensitive, names);
   return kovinard::JudgeMailHeader(reader, partners, set, kovinard::PlatformUtf8ToShiftJis);
 }
 
@@ -237,7 +246,8 @@ TEST(RuleMatching, EntriesThatAreNoRuleAreNeverTried) {
   const bool unsplittable[] = {true, false};
   MemorySource memory{"Subject: x\n", 0, 4096};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
-  kovinard::RuleSet set = {rules.data(), 2, false, unsplittable};
+  kovinard::RuleNameIndex names;
+  kovinard::RuleSet set = Indexed(rules, false, names, unsplittable);
   EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformUtf8ToShiftJis).rule, 1);
 }
 
@@ -251,7 +261,8 @@ TEST(RuleMatching, TellsTheDecodedValueEachRuleWasTriedOn) {
       &tried};
   MemorySource memory{"Subject: =?UTF-8?B?5Lya?=\n =?UTF-8?B?6K2w?=\nTo: a\n", 0, 4096};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
-  kovinard::RuleSet set = {rules.data(), 3, false};
+  kovinard::RuleNameIndex names;
+  kovinard::RuleSet set = Indexed(rules, false, names);
   EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformUtf8ToShiftJis, &collect).rule, 1);
   const std::vector<std::pair<int32_t, std::string>> expected = {{0, " 会議\n"}, {1, ": a\n"}};
   EXPECT_EQ(tried, expected);
@@ -384,7 +395,8 @@ class ReceiptFilter : public ::testing::Test {
     std::ofstream(path_, std::ios::binary) << mail;
     recorded.steps.clear();
     recorded.importResult = importResult;
-    kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), false};
+    kovinard::RuleNameIndex names;
+    kovinard::RuleSet set = Indexed(rules, false, names);
     return kovinard::FilterReceivedMail(path_.c_str(), {"honey@example.com", "darling@example.com"}, set,
                                         keepCopy, {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis});
   }
@@ -424,7 +436,8 @@ TEST_F(ReceiptFilter, APathOf260BytesOrMoreIsRefused) {
   std::string base = ::testing::TempDir() + "receipt_path_" + std::to_string(getpid()) + "/";
   const std::string fileName = "m.txt";
   const std::vector<DistributionRule> rules = {Rule("", "", "all")};
-  kovinard::RuleSet set = {rules.data(), 1, false};
+  kovinard::RuleNameIndex names;
+  kovinard::RuleSet set = Indexed(rules, false, names);
   for (size_t pathLength : {259, 260}) {
     std::string folder = base + std::string(pathLength - base.size() - fileName.size() - 1, 'd');
     ASSERT_EQ(system(("mkdir -p " + folder).c_str()), 0);
@@ -447,7 +460,8 @@ TEST_F(ReceiptFilter, APathOf260BytesOrMoreIsRefused) {
 
 TEST_F(ReceiptFilter, MissingFileGivesZeroAndDoesNothing) {
   const std::vector<DistributionRule> rules = {Rule("", "")};
-  kovinard::RuleSet set = {rules.data(), 1, false};
+  kovinard::RuleNameIndex names;
+  kovinard::RuleSet set = Indexed(rules, false, names);
   std::string missing = ::testing::TempDir() + "no-such-dir/mail.txt";
   EXPECT_EQ(kovinard::FilterReceivedMail(missing.c_str(), {"", ""}, set, false, {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis}), 0);
   EXPECT_TRUE(recorded.steps.empty());
