@@ -42,6 +42,11 @@ struct RuleNameOrder {
   int16_t firstRule[kMaxRules];     // per name, in order: its first rule
   int16_t nameLength[kMaxRules];    // per name: its length in bytes
   int16_t shorterName[kMaxRules];   // per name: the longest other name that begins it
+  // Per name: the bytes it shares from the start with the nearest names
+  // below and above it that the binary search has already met when it comes
+  // to this one, so that the search reads each byte of a line about once.
+  int16_t sharedBelow[kMaxRules];
+  int16_t sharedAbove[kMaxRules];
   int16_t nextRule[kMaxRules];      // per rule: the next rule with the same name
 };
 
