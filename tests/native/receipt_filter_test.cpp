@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/folded_text.h"
 #include "receipt/receipt_filter.h"
 #include "receipt/rule_index.h"
 #include "receipt/utf8_to_shift_jis.h"
@@ -210,6 +212,85 @@ TEST(RuleMatching, RulesKeepTheirTableOrderWhateverTheLines) {
   rules[10] = Rule("to", "Y");
   EXPECT_EQ(Judge(mail, rules, false).rule, 10);
   EXPECT_EQ(Judge(mail, rules, true).rule, 498);
+}
+
+// The rule a plain scan takes: each rule in table order on the first line
+// that begins with its name. The lines are neither folded nor encoded.
+int32_t PlainFirstMatch(const std::vector<std::string>& lines, const std::vector<DistributionRule>& rules,
+                        bool caseSensitive) {
+  auto lowered = [](const std::string& text) {
+    std::string made(text.size(), '\0');
+    kovinard::LowerAsciiLetters(text, made.data());
+    return made;
+  };
+  for (size_t i = 0; i < rules.size(); ++i) {
+    const std::string name = rules[i].headerName, search = rules[i].searchText;
+    for (const std::string& line : lines) {
+      bool begins = caseSensitive ? line.compare(0, name.size(), name) == 0 && line.size() >= name.size()
+                                  : kovinard::BeginsWithIgnoringCase(line, name);
+      if (!begins) continue;
+      const std::string value = line.substr(name.size()) + "\n";
+      bool holds = caseSensitive ? value.find(search) != std::string::npos
+                                 : lowered(value).find(lowered(search)) != std::string::npos;
+      if (holds) return static_cast<int32_t>(i);
+      break;
+    }
+  }
+  return -1;
+}
+
+std::string MailOf(const std::vector<std::string>& lines) {
+  std::string mail;
+  for (const std::string& line : lines) mail += line + "\n";
+  return mail + "\nbody\n";
+}
+
+TEST(RuleMatching, TheNameIndexTakesTheRuleThatAPlainScanTakes) {
+  struct Case {
+    const char* what;
+    std::vector<DistributionRule> rules;
+    std::vector<std::string> lines;
+  };
+  const std::vector<std::string> xLines = {"X-ML-Name: tanka", "X-Mailer: mailer", "X-ML-Name: haiku",
+                                           "x-ml-count: 12", "X-M: m"};
+  const Case cases[] = {
+      {"names that begin each other",
+       {Rule("X-ML-Name:", "haiku"), Rule("X-ML", "count"), Rule("X-M", "mailer"), Rule("X-", "tanka"),
+        Rule("X", "")},
+       xLines},
+      {"a longer name decided on a later line",
+       {Rule("X-ML-Count", "12"), Rule("X-ML-Name", "tanka"), Rule("X-M", "ML-Name")}, xLines},
+      {"names equal but for case",
+       {Rule("SUBJECT:", "b"), Rule("subject:", "A"), Rule("Subject", ": a")}, {"Subject: a", "SUBJECT: b"}},
+      {"the same name twice", {Rule("To:", "b"), Rule("Cc:", "c"), Rule("To:", "a"), Rule("to:", "A")},
+       {"To: a", "Cc: c", "TO: b"}},
+      {"the empty name", {Rule("B", "x"), Rule("", "2"), Rule("", "1"), Rule("A", "1")}, {"A: 1", "B: 2"}},
+      {"double-byte names", {Rule("\x83\x61", "y"), Rule("\x83\x41", "x"), Rule("a\x83\x41", "z")},
+       {"\x83\x41: x", "\x83\x61: y", "A\x83\x41: z"}},
+  };
+  for (const Case& c : cases)
+    for (bool caseSensitive : {false, true})
+      EXPECT_EQ(Judge(MailOf(c.lines), c.rules, caseSensitive).rule, PlainFirstMatch(c.lines, c.rules, caseSensitive))
+          << c.what << (caseSensitive ? ", exact" : ", folded");
+}
+
+TEST(RuleMatching, TheNameIndexAgreesWithAPlainScanOnGeneratedRules) {
+  const std::vector<std::string> pieces = {"X", "x", "-", "M", "m", ":", "\x83\x41", "\x83\x61", " v", "V"};
+  std::mt19937 random(21);
+  auto text = [&](size_t least, size_t most) {
+    std::string made;
+    for (size_t n = least + random() % (most - least + 1); n > 0; --n) made += pieces[random() % pieces.size()];
+    return made;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<DistributionRule> rules;
+    for (size_t n = 1 + random() % 60; n > 0; --n) rules.push_back(Rule(text(0, 4), text(0, 1)));
+    std::vector<std::string> lines(1 + random() % 12);
+    for (std::string& line : lines) line = "Y" + text(0, 6);  // never folded into the line before
+    for (bool caseSensitive : {false, true})
+      ASSERT_EQ(Judge(MailOf(lines), rules, caseSensitive).rule, PlainFirstMatch(lines, rules, caseSensitive))
+          << "round " << round << (caseSensitive ? ", exact" : ", folded");
+  }
 }
 
 TEST(RuleMatching, RulesSeeTheHeaderUnfoldedAndDecoded) {
