@@ -14,6 +14,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "receipt/receipt_filter.h"
+#include "receipt/rule_index.h"
 #include "receipt/utf8_to_shift_jis.h"
 
 namespace {
@@ -247,7 +248,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   MemorySource memory = {&file, 0, step};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
-  kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive, marks.get()};
+  kovinard::RuleNameIndex names;
+  kovinard::IndexRuleNames(rules.data(), marks.get(), static_cast<int32_t>(rules.size()), names);
+  kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive, &names};
   kovinard::MailVerdict verdict = kovinard::JudgeMailHeader(reader, {honey, darling}, set, kovinard::PlatformUtf8ToShiftJis);
   kovinard::MailVerdict expected =
       PlainVerdict(Headers(HeaderPieces(file)), rules, unsplittable, caseSensitive, honey, darling);

@@ -1,8 +1,10 @@
 #include "receipt/receipt_filter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "receipt/rule_index.h"
 #include "text/bounded_text.h"
 #include "text/folded_text.h"
 #include "settings/settings_store.h"
@@ -44,81 +46,24 @@ std::string_view FieldText(const char (&field)[kRuleFieldSize]) {
   return {field, BoundedLength(field, sizeof field)};
 }
 
-// The rules not yet tried, gathered into groups of equal header names (equal
-// under the comparison in use), since a name begins the same first line for
-// every rule that has it. The groups are chained by the first byte of their
-// name (folded unless the comparison is exact), so that a header line only
-// meets the names that could begin it; the empty name begins every line and
-// waits in a chain of its own.
+// Each rule is decided on the first line that begins with its name; the
+// lowest rule not yet decided tells when the verdict is known.
 enum class RuleState : unsigned char { Open, Failed, Matched };
-constexpr int16_t kChainEnd = -1;
-constexpr int kEmptyNameChain = 256;
-constexpr size_t kNameSlots = 1024;  // a power of two above twice the rules
-
-struct NameGroup {
-  std::string_view name;
-  int16_t firstRule;  // the group's rules follow in table order through nextInGroup
-  int16_t nextGroup;  // in the chain of the name's first byte
-};
 
 struct OpenRules {
-  int16_t chainHead[257];
-  NameGroup groups[kMaxRules];
-  int16_t nextInGroup[kMaxRules];
+  const RuleNameOrder* order;
   RuleState state[kMaxRules];
   int32_t count;
   int32_t lowestUndecided;
 };
 
-// A name's first byte, lowered unless the comparison is exact: the first
-// byte of a text is never the second of a double-byte character.
-int ChainKey(char byte, bool caseSensitive) {
-  return static_cast<unsigned char>(caseSensitive ? byte : LowerLetter(byte));
-}
-
-bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
-  // Rules on one header mostly spell its name alike: the plain comparison first.
-  return a == b || (!caseSensitive && EqualIgnoringCase(a, b));
-}
-
-// A few bytes of the name are enough to spread typical header names; equal
-// hashes are told apart by comparing the names. Names equal but for case
-// differ only in bytes that ChainKey lowers, so they hash alike.
-size_t NameHash(std::string_view name, bool caseSensitive) {
-  if (name.empty()) return 0;
-  auto at = [&](size_t i) { return static_cast<size_t>(ChainKey(name[i], caseSensitive)); };
-  return name.size() * 31 + at(0) * 7 + at(name.size() / 2) * 131 + at(name.size() - 1) * 1031;
-}
-
-void GroupRules(OpenRules& open, const RuleSet& rules) {
-  open.count = rules.count < 0 ? 0 : (rules.count > kMaxRules ? kMaxRules : rules.count);
+// Only the rules in the index are tried: an entry left out is no rule.
+void OpenIndexedRules(OpenRules& open, const RuleSet& rules) {
+  open.order = &NameOrderFor(*rules.names, rules.caseSensitive);
+  open.count = std::clamp(rules.count, 0, kMaxRules);
   open.lowestUndecided = 0;
-  for (int16_t& head : open.chainHead) head = kChainEnd;
-  int16_t slots[kNameSlots];
-  for (int16_t& slot : slots) slot = kChainEnd;
-  int16_t groupCount = 0;
-  // From the last rule to the first, each put in front of its group, so that
-  // a group's rules run in table order.
-  for (int16_t i = static_cast<int16_t>(open.count - 1); i >= 0; --i) {
-    if (rules.unsplittable != nullptr && rules.unsplittable[i]) {
-      open.state[i] = RuleState::Failed;
-      continue;
-    }
-    open.state[i] = RuleState::Open;
-    std::string_view name = FieldText(rules.rules[i].headerName);
-    size_t slot = NameHash(name, rules.caseSensitive) & (kNameSlots - 1);
-    while (slots[slot] != kChainEnd && !SameName(open.groups[slots[slot]].name, name, rules.caseSensitive))
-      slot = (slot + 1) & (kNameSlots - 1);
-    if (slots[slot] == kChainEnd) {
-      int key = name.empty() ? kEmptyNameChain : ChainKey(name[0], rules.caseSensitive);
-      open.groups[groupCount] = {name, kChainEnd, open.chainHead[key]};
-      open.chainHead[key] = groupCount;
-      slots[slot] = groupCount++;
-    }
-    NameGroup& group = open.groups[slots[slot]];
-    open.nextInGroup[i] = group.firstRule;
-    group.firstRule = i;
-  }
+  for (int32_t i = 0; i < open.count; ++i)
+    open.state[i] = rules.names->isRule[i] ? RuleState::Open : RuleState::Failed;
 }
 
 // One header: its first line and the continuation lines after it, each
@@ -160,6 +105,7 @@ std::string_view LineOf(const HeaderBlock& block, size_t line) {
 struct Judging {
   OpenRules open;
   HeaderBlock block;
+  char piece[kMailLineSize];
   const RuleSet* rules;
   const PartnerAddresses* partners;
   Utf8ToShiftJis convert;
@@ -200,24 +146,19 @@ bool ValueHolds(Judging& judging, size_t valueStart, int32_t index) {
   return FindInLowered(value, search) != std::string_view::npos;
 }
 
-// Tries every name of one chain that begins the line: all rules with that
-// name are decided on this line's header alone, and the name leaves its chain.
-void TryChain(Judging& judging, int key, size_t line) {
-  std::string_view text = LineOf(judging.block, line);
-  bool caseSensitive = judging.rules->caseSensitive;
-  int16_t* link = &judging.open.chainHead[key];
-  while (*link != kChainEnd) {
-    NameGroup& group = judging.open.groups[*link];
-    bool begins = caseSensitive ? text.substr(0, group.name.size()) == group.name
-                                : BeginsWithIgnoringCase(text, group.name);
-    if (!begins) {
-      link = &group.nextGroup;
-      continue;
-    }
-    size_t valueStart = judging.block.lineStart[line] + group.name.size();
-    for (int16_t i = group.firstRule; i != kChainEnd; i = judging.open.nextInGroup[i])
-      judging.open.state[i] = ValueHolds(judging, valueStart, i) ? RuleState::Matched : RuleState::Failed;
-    *link = group.nextGroup;
+// Decides the rules of every name that begins the line and was not met on
+// an earlier line: all rules of a name are decided on its first line.
+void TryNamesBeginning(Judging& judging, size_t line) {
+  OpenRules& open = judging.open;
+  const RuleNameOrder& order = *open.order;
+  int16_t names[kMaxNamesPerLine];
+  size_t found = NamesBeginning(order, judging.rules->rules, LineOf(judging.block, line), names);
+  for (size_t n = 0; n < found; ++n) {
+    int16_t first = order.firstRule[names[n]];
+    if (first >= open.count || open.state[first] != RuleState::Open) continue;
+    size_t valueStart = judging.block.lineStart[line] + static_cast<size_t>(order.nameLength[names[n]]);
+    for (int16_t i = first; i != kChainEnd && i < open.count; i = order.nextRule[i])
+      open.state[i] = ValueHolds(judging, valueStart, i) ? RuleState::Matched : RuleState::Failed;
   }
 }
 
@@ -272,10 +213,14 @@ void JudgeBlock(Judging& judging) {
       judging.fromSeen = true;
       judging.verdict.fromPartner = FromPartner(judging, judging.block.lineStart[line] + sizeof kFromHeader - 1);
     }
-    TryChain(judging, kEmptyNameChain, line);
-    if (!text.empty()) TryChain(judging, ChainKey(text[0], judging.rules->caseSensitive), line);
+    TryNamesBeginning(judging, line);
   }
 }
+
+// Far too large for the host thread's stack, and used afresh by each mail:
+// the host calls the filter on one thread, and nothing the judging calls
+// can call it again.
+Judging mailJudging;
 
 size_t ReadFromFile(void* file, unsigned char* into, size_t capacity) {
   return std::fread(into, 1, capacity, static_cast<std::FILE*>(file));
@@ -306,19 +251,19 @@ size_t ReadMailLine(TextModeReader& reader, char (&line)[kMailLineSize]) {
 
 MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& partners,
                             const RuleSet& rules, Utf8ToShiftJis convert, const TriedValues* tried) {
-  Judging judging;
+  Judging& judging = mailJudging;
   judging.rules = &rules;
   judging.partners = &partners;
   judging.convert = convert;
   judging.tried = tried;
   judging.verdict = {false, -1};
   judging.fromSeen = false;
-  GroupRules(judging.open, rules);
+  OpenIndexedRules(judging.open, rules);
   HeaderBlock& block = judging.block;
   StartBlock(block);
   auto decided = [&] { return judging.fromSeen && RulesDecided(judging.open); };
   bool lineEnded = true;  // the piece before ended with its line feed
-  char piece[kMailLineSize];
+  char (&piece)[kMailLineSize] = judging.piece;
   while (size_t length = ReadMailLine(reader, piece)) {
     bool endsLine = piece[length - 1] == '\n';
     bool lineFeedAlone = length == 1 && endsLine;

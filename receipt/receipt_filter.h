@@ -53,9 +53,9 @@ struct RuleSet {
   const DistributionRule* rules;
   int32_t count;
   bool caseSensitive;  // uplow: header names and search texts compared exactly
-  // Per rule, true for a stored value that is no rule and is never tried;
-  // null when every entry is a rule.
-  const bool* unsplittable = nullptr;
+  // The rules' header names, indexed when the rules were loaded
+  // (IndexRuleNames); an entry the index lacks is no rule and is never tried.
+  const RuleNameIndex* names;
 };
 
 struct MailVerdict {
@@ -76,7 +76,8 @@ struct TriedValues {
 // of either, ignoring case, as a whole address in the value of the first
 // "From:" header. Each rule: on the first header line that begins with its
 // header name, the value after the name, up to the end of that header, must
-// contain the search text.
+// contain the search text. The judging's buffers belong to the filter: one
+// header is judged at a time.
 MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& partners,
                             const RuleSet& rules, Utf8ToShiftJis convert,
                             const TriedValues* tried = nullptr);

@@ -35,8 +35,7 @@ extern "C" int WINAPI APCRecFilter(LPCSTR mailPath) {
   if (mailPath == nullptr) return 0;
   kovinard::PartnerAddresses partners = {AddressOf(kovinard::kPartnerHoney),
                                          AddressOf(kovinard::kPartnerDarling)};
-  kovinard::RuleSet rules = {RuleTable.entries, RuleTable.count, PluginSettings.uplow != 0,
-                             RuleTable.unsplittable};
+  kovinard::RuleSet rules = {RuleTable.entries, RuleTable.count, PluginSettings.uplow != 0, &RuleTable.names};
   kovinard::ReceiptActions actions = {AnnouncePartner, ImportIntoFolder, kovinard::PlatformUtf8ToShiftJis};
   return kovinard::FilterReceivedMail(mailPath, partners, rules, PluginSettings.copym != 0, actions);
 }

@@ -1,5 +1,7 @@
 #include "receipt/rule_loader.h"
 
+#include "receipt/rule_index.h"
+
 namespace kovinard {
 
 void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table) {
@@ -19,6 +21,7 @@ void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table) {
     ++loaded;
   }
   table.count = loaded;
+  IndexRuleNames(table.entries, table.unsplittable, table.count, table.names);
 }
 
 }  // namespace kovinard

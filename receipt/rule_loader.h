@@ -21,7 +21,8 @@ struct RuleProfileReader {
 // Replaces the rules of `table` with those of section "WEXORIM": at most
 // "RuleNumber" of them (500 at the most), up to the first missing key, each
 // value seen through a 256-byte buffer and split with its anchors dropped.
-// A value the format cannot split is marked as no rule.
+// A value the format cannot split is marked as no rule; the header names of
+// the others are indexed.
 void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table);
 
 }  // namespace kovinard

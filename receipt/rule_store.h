@@ -30,12 +30,41 @@ struct DistributionRule {
 
 namespace kovinard {
 
+// The distinct header names of the rules, sorted as one comparison orders
+// them (exact, or with A to Z lowered), each with its rules in table order.
+// Every name that begins a header line is then found by one binary search,
+// whatever the names have in common (receipt/rule_index.h).
+inline constexpr int16_t kChainEnd = -1;  // no shorter name, no next rule
+
+struct RuleNameOrder {
+  bool folded;                      // names compared with A to Z lowered
+  int16_t names;                    // how many distinct names
+  int16_t firstRule[kMaxRules];     // per name, in order: its first rule
+  int16_t nameLength[kMaxRules];    // per name: its length in bytes
+  int16_t shorterName[kMaxRules];   // per name: the longest other name that begins it
+  // Per name: the bytes it shares from the start with the nearest names
+  // below and above it that the binary search has already met when it comes
+  // to this one, so that the search reads each byte of a line about once.
+  int16_t sharedBelow[kMaxRules];
+  int16_t sharedAbove[kMaxRules];
+  int16_t nextRule[kMaxRules];      // per rule: the next rule with the same name
+};
+
+struct RuleNameIndex {
+  bool isRule[kMaxRules];  // per entry: indexed, and so tried
+  RuleNameOrder exact;
+  RuleNameOrder folded;
+};
+
 struct RuleTableRecord {
   DistributionRule entries[kovinard::kMaxRules];
   int32_t count;
   // Per entry: its stored value could not be split into the three fields, so
   // it is no rule; the entry keeps its place so that later keys keep theirs.
   bool unsplittable[kovinard::kMaxRules];
+  // The header names of the rules, indexed as they are loaded; an entry that
+  // is no rule has none.
+  RuleNameIndex names;
 };
 
 }  // namespace kovinard

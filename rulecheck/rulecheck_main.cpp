@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   Settings settings = ReadSettings(mailbox);
   static RuleTableRecord table;
   LoadRuleTable(ProfileReaderFor(account), table);
-  RuleSet rules = {table.entries, table.count, settings.caseSensitive, table.unsplittable};
+  RuleSet rules = {table.entries, table.count, settings.caseSensitive, &table.names};
   PartnerAddresses partners = {settings.honey, settings.darling};
 
   // The readable report goes to stdout; beside --tsv's columns, to stderr.

@@ -1,4 +1,4 @@
-// Mailbox and file helpers shared by the benchmarks that run in the stand-in host.
+// Mailbox, file and timing helpers shared by the benchmarks that run in the stand-in host.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +18,17 @@ inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {
                written == bytes.size();
   CloseHandle(file);
   return whole;
+}
+
+// This thread's user and kernel time in milliseconds (Wine counts it in
+// steps of 10 ms).
+inline double ThreadCpuMilliseconds() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto ticks = [](const FILETIME& time) {
+    return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
 }
 
 // A mailbox of the benchmark's own under the temporary folder, with its

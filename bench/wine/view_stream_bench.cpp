@@ -43,25 +43,16 @@ struct Timing {
   double wall;  // ms
 };
 
-double ThreadCpuMilliseconds() {
-  FILETIME created, exited, kernel, user;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-  auto ticks = [](const FILETIME& time) {
-    return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  };
-  return (ticks(kernel) + ticks(user)) / 10000.0;
-}
-
 // The machine is shared: thread time is what the ratios use, since waiting
 // for the processor does not count in it.
 Timing StreamIn(HWND editor, const std::vector<std::string>& chunks) {
   LARGE_INTEGER frequency, start, end;
   QueryPerformanceFrequency(&frequency);
-  double cpuStart = ThreadCpuMilliseconds();
+  double cpuStart = bench::ThreadCpuMilliseconds();
   QueryPerformanceCounter(&start);
   standin::StreamRtfInto(editor, chunks);
   QueryPerformanceCounter(&end);
-  return {ThreadCpuMilliseconds() - cpuStart,
+  return {bench::ThreadCpuMilliseconds() - cpuStart,
           1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart};
 }
 

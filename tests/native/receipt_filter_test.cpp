@@ -4,13 +4,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "receipt/receipt_filter.h"
+#include "receipt/rule_index.h"
 #include "receipt/utf8_to_shift_jis.h"
 #include "tests/native/scratch_folder.h"
+#include "text/folded_text.h"
 
 namespace {
 
@@ -83,11 +86,19 @@ DistributionRule Rule(const std::string& header, const std::string& search, cons
   return rule;
 }
 
+// The rules with their header names indexed into `names`, as loading them does.
+kovinard::RuleSet Indexed(const std::vector<DistributionRule>& rules, bool caseSensitive,
+                          kovinard::RuleNameIndex& names, const bool* unsplittable = nullptr) {
+  kovinard::IndexRuleNames(rules.data(), unsplittable, static_cast<int32_t>(rules.size()), names);
+  return {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive, &names};
+}
+
 MailVerdict Judge(const std::string& mail, const std::vector<DistributionRule>& rules, bool caseSensitive,
                   kovinard::PartnerAddresses partners = {"honey@example.com", "darling@example.com"}) {
   MemorySource memory{mail, 0, 4096};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
-  kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive};
+  kovinard::RuleNameIndex names;
+  kovinard::RuleSet set = Indexed(rules, caseSensitive, names);
   return kovinard::JudgeMailHeader(reader, partners, set, kovinard::PlatformUtf8ToShiftJis);
 }
 
@@ -204,6 +215,85 @@ TEST(RuleMatching, RulesKeepTheirTableOrderWhateverTheLines) {
   EXPECT_EQ(Judge(mail, rules, true).rule, 498);
 }
 
+// The rule a plain scan takes: each rule in table order on the first line
+// that begins with its name. The lines are neither folded nor encoded.
+int32_t PlainFirstMatch(const std::vector<std::string>& lines, const std::vector<DistributionRule>& rules,
+                        bool caseSensitive) {
+  auto lowered = [](const std::string& text) {
+    std::string made(text.size(), '\0');
+    kovinard::LowerAsciiLetters(text, made.data());
+    return made;
+  };
+  for (size_t i = 0; i < rules.size(); ++i) {
+    const std::string name = rules[i].headerName, search = rules[i].searchText;
+    for (const std::string& line : lines) {
+      bool begins = caseSensitive ? line.compare(0, name.size(), name) == 0 && line.size() >= name.size()
+                                  : kovinard::BeginsWithIgnoringCase(line, name);
+      if (!begins) continue;
+      const std::string value = line.substr(name.size()) + "\n";
+      bool holds = caseSensitive ? value.find(search) != std::string::npos
+                                 : lowered(value).find(lowered(search)) != std::string::npos;
+      if (holds) return static_cast<int32_t>(i);
+      break;
+    }
+  }
+  return -1;
+}
+
+std::string MailOf(const std::vector<std::string>& lines) {
+  std::string mail;
+  for (const std::string& line : lines) mail += line + "\n";
+  return mail + "\nbody\n";
+}
+
+TEST(RuleMatching, TheNameIndexTakesTheRuleThatAPlainScanTakes) {
+  struct Case {
+    const char* what;
+    std::vector<DistributionRule> rules;
+    std::vector<std::string> lines;
+  };
+  const std::vector<std::string> xLines = {"X-ML-Name: tanka", "X-Mailer: mailer", "X-ML-Name: haiku",
+                                           "x-ml-count: 12", "X-M: m"};
+  const Case cases[] = {
+      {"names that begin each other",
+       {Rule("X-ML-Name:", "haiku"), Rule("X-ML", "count"), Rule("X-M", "mailer"), Rule("X-", "tanka"),
+        Rule("X", "")},
+       xLines},
+      {"a longer name decided on a later line",
+       {Rule("X-ML-Count", "12"), Rule("X-ML-Name", "tanka"), Rule("X-M", "ML-Name")}, xLines},
+      {"names equal but for case",
+       {Rule("SUBJECT:", "b"), Rule("subject:", "A"), Rule("Subject", ": a")}, {"Subject: a", "SUBJECT: b"}},
+      {"the same name twice", {Rule("To:", "b"), Rule("Cc:", "c"), Rule("To:", "a"), Rule("to:", "A")},
+       {"To: a", "Cc: c", "TO: b"}},
+      {"the empty name", {Rule("B", "x"), Rule("", "2"), Rule("", "1"), Rule("A", "1")}, {"A: 1", "B: 2"}},
+      {"double-byte names", {Rule("\x83\x61", "y"), Rule("\x83\x41", "x"), Rule("a\x83\x41", "z")},
+       {"\x83\x41: x", "\x83\x61: y", "A\x83\x41: z"}},
+  };
+  for (const Case& c : cases)
+    for (bool caseSensitive : {false, true})
+      EXPECT_EQ(Judge(MailOf(c.lines), c.rules, caseSensitive).rule, PlainFirstMatch(c.lines, c.rules, caseSensitive))
+          << c.what << (caseSensitive ? ", exact" : ", folded");
+}
+
+TEST(RuleMatching, TheNameIndexAgreesWithAPlainScanOnGeneratedRules) {
+  const std::vector<std::string> pieces = {"X", "x", "-", "M", "m", ":", "\x83\x41", "\x83\x61", " v", "V"};
+  std::mt19937 random(21);
+  auto text = [&](size_t least, size_t most) {
+    std::string made;
+    for (size_t n = least + random() % (most - least + 1); n > 0; --n) made += pieces[random() % pieces.size()];
+    return made;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<DistributionRule> rules;
+    for (size_t n = 1 + random() % 60; n > 0; --n) rules.push_back(Rule(text(0, 4), text(0, 1)));
+    std::vector<std::string> lines(1 + random() % 12);
+    for (std::string& line : lines) line = "Y" + text(0, 6);  // never folded into the line before
+    for (bool caseSensitive : {false, true})
+      ASSERT_EQ(Judge(MailOf(lines), rules, caseSensitive).rule, PlainFirstMatch(lines, rules, caseSensitive))
+          << "round " << round << (caseSensitive ? ", exact" : ", folded");
+  }
+}
+
 TEST(RuleMatching, RulesSeeTheHeaderUnfoldedAndDecoded) {
   const std::string subject = "Subject: =?ISO-2022-JP?B?GyRCMnE1RBsoQg==?=\n";
   std::string longTo = "To: first@example.com,\n";
@@ -238,7 +328,8 @@ TEST(RuleMatching, EntriesThatAreNoRuleAreNeverTried) {
   const bool unsplittable[] = {true, false};
   MemorySource memory{"Subject: x\n", 0, 4096};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
-  kovinard::RuleSet set = {rules.data(), 2, false, unsplittable};
+  kovinard::RuleNameIndex names;
+  kovinard::RuleSet set = Indexed(rules, false, names, unsplittable);
   EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformUtf8ToShiftJis).rule, 1);
 }
 
@@ -252,7 +343,8 @@ TEST(RuleMatching, TellsTheDecodedValueEachRuleWasTriedOn) {
       &tried};
   MemorySource memory{"Subject: =?UTF-8?B?5Lya?=\n =?UTF-8?B?6K2w?=\nTo: a\n", 0, 4096};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
-  kovinard::RuleSet set = {rules.data(), 3, false};
+  kovinard::RuleNameIndex names;
+  kovinard::RuleSet set = Indexed(rules, false, names);
   EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformUtf8ToShiftJis, &collect).rule, 1);
   const std::vector<std::pair<int32_t, std::string>> expected = {{0, " 会議\n"}, {1, ": a\n"}};
   EXPECT_EQ(tried, expected);
@@ -383,7 +475,8 @@ class ReceiptFilter : public ::testing::Test {
     std::ofstream(path_, std::ios::binary) << mail;
     recorded.steps.clear();
     recorded.importResult = importResult;
-    kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), false};
+    kovinard::RuleNameIndex names;
+    kovinard::RuleSet set = Indexed(rules, false, names);
     return kovinard::FilterReceivedMail(path_.c_str(), {"honey@example.com", "darling@example.com"}, set,
                                         keepCopy, {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis});
   }
@@ -424,7 +517,8 @@ TEST_F(ReceiptFilter, APathOf260BytesOrMoreIsRefused) {
   const std::string& base = scratch_.path();
   const std::string fileName = "m.txt";
   const std::vector<DistributionRule> rules = {Rule("", "", "all")};
-  kovinard::RuleSet set = {rules.data(), 1, false};
+  kovinard::RuleNameIndex names;
+  kovinard::RuleSet set = Indexed(rules, false, names);
   for (size_t pathLength : {259, 260}) {
     std::string folder = base + std::string(pathLength - base.size() - fileName.size() - 1, 'd');
     ASSERT_TRUE(std::filesystem::create_directory(folder));
@@ -446,7 +540,8 @@ TEST_F(ReceiptFilter, APathOf260BytesOrMoreIsRefused) {
 
 TEST_F(ReceiptFilter, MissingFileGivesZeroAndDoesNothing) {
   const std::vector<DistributionRule> rules = {Rule("", "")};
-  kovinard::RuleSet set = {rules.data(), 1, false};
+  kovinard::RuleNameIndex names;
+  kovinard::RuleSet set = Indexed(rules, false, names);
   std::string missing = scratch_.path() + "no-such-dir/mail.txt";
   EXPECT_EQ(kovinard::FilterReceivedMail(missing.c_str(), {"", ""}, set, false, {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis}), 0);
   EXPECT_TRUE(recorded.steps.empty());
