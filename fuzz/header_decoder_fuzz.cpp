@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "receipt/header_decoder.h"
-#include "receipt/utf8_to_shift_jis.h"
+#include "receipt/charset_conversion.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<char> decoded(capacity + kGuardBytes, kGuard);
   std::vector<uint16_t> at(header.size() + 1);
-  size_t length = kovinard::DecodeHeaderText(header, kovinard::PlatformUtf8ToShiftJis, decoded.data(), capacity,
+  size_t length = kovinard::DecodeHeaderText(header, kovinard::PlatformToShiftJis, decoded.data(), capacity,
                                              at.data());
   Check(length <= capacity);
   for (size_t i = capacity; i < decoded.size(); ++i) Check(decoded[i] == kGuard);
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(at[header.size()] == length);
 
   std::vector<char> whole(header.size() * 2 + 1);
-  size_t wholeLength = kovinard::DecodeHeaderText(header, kovinard::PlatformUtf8ToShiftJis, whole.data(),
+  size_t wholeLength = kovinard::DecodeHeaderText(header, kovinard::PlatformToShiftJis, whole.data(),
                                                   whole.size());
   Check(wholeLength <= header.size());  // decoding never makes a text longer
   Check(length <= wholeLength && std::memcmp(decoded.data(), whole.data(), length) == 0);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "receipt/receipt_filter.h"
-#include "receipt/utf8_to_shift_jis.h"
+#include "receipt/charset_conversion.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ std::vector<Header> Headers(const std::vector<Piece>& pieces) {
   for (Header& header : headers) {
     header.decoded.resize(kovinard::kHeaderTextSize);
     header.decodedAt.resize(header.text.size() + 1);
-    header.decoded.resize(kovinard::DecodeHeaderText(header.text, kovinard::PlatformUtf8ToShiftJis,
+    header.decoded.resize(kovinard::DecodeHeaderText(header.text, kovinard::PlatformToShiftJis,
                                                      header.decoded.data(), header.decoded.size(),
                                                      header.decodedAt.data()));
     header.lowered = Lowered(header.decoded);
@@ -251,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemorySource memory = {&file, 0, step};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
   kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive, marks.get()};
-  kovinard::MailVerdict verdict = kovinard::JudgeMailHeader(reader, {honey, darling}, set, kovinard::PlatformUtf8ToShiftJis);
+  kovinard::MailVerdict verdict = kovinard::JudgeMailHeader(reader, {honey, darling}, set, kovinard::PlatformToShiftJis);
   kovinard::MailVerdict expected =
       PlainVerdict(Headers(HeaderPieces(file)), rules, unsplittable, caseSensitive, honey, darling);
   Check(verdict.fromPartner == expected.fromPartner);

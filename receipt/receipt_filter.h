@@ -78,14 +78,14 @@ struct TriedValues {
 // header name, the value after the name, up to the end of that header, must
 // contain the search text.
 MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& partners,
-                            const RuleSet& rules, Utf8ToShiftJis convert,
+                            const RuleSet& rules, ToShiftJis convert,
                             const TriedValues* tried = nullptr);
 
 struct ReceiptActions {
   void (*announcePartner)();  // shows the popup and asks for its hiding timer
   // Imports the mail file into a folder; non-zero when the host took it.
   uint32_t (*importMail)(const char* mailPath, const char* folderPath);
-  Utf8ToShiftJis convertUtf8;
+  ToShiftJis convert;
 };
 
 // The whole filter for one received mail: 4 when a rule's folder took the

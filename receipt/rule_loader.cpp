@@ -1,5 +1,8 @@
 #include "receipt/rule_loader.h"
 
+#include "host/bounded_text.h"
+#include "receipt/cp932_form.h"
+
 namespace kovinard {
 
 void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table) {
@@ -16,6 +19,7 @@ void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table) {
     table.unsplittable[loaded] =
         ParseRuleValue(value, {rule.headerName, rule.searchText, rule.folderPath, sizeof rule.headerName},
                        true) == 0;
+    PutInOneForm(rule.searchText, BoundedLength(rule.searchText, sizeof rule.searchText));
     ++loaded;
   }
   table.count = loaded;

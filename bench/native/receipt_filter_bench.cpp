@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "receipt/receipt_filter.h"
-#include "receipt/utf8_to_shift_jis.h"
+#include "receipt/charset_conversion.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ void Filter(benchmark::State& state, int ruleCount) {
   kovinard::RuleSet rules = {UnmatchedRules().data(), ruleCount, false};
   for (auto _ : state) {
     int result = kovinard::FilterReceivedMail(MailPath().c_str(), {"honey@example.com", "darling@example.com"},
-                                              rules, false, {Announce, Import, kovinard::PlatformUtf8ToShiftJis});
+                                              rules, false, {Announce, Import, kovinard::PlatformToShiftJis});
     benchmark::DoNotOptimize(result);
   }
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "receipt/receipt_filter.h"
-#include "receipt/utf8_to_shift_jis.h"
+#include "receipt/charset_conversion.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ MailVerdict Judge(const std::string& mail, const std::vector<DistributionRule>& 
   MemorySource memory{mail, 0, 4096};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
   kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive};
-  return kovinard::JudgeMailHeader(reader, partners, set, kovinard::PlatformUtf8ToShiftJis);
+  return kovinard::JudgeMailHeader(reader, partners, set, kovinard::PlatformToShiftJis);
 }
 
 TEST(PartnerCheck, OnlyTheFirstFromLineOfTheHeaderCounts) {
@@ -238,7 +238,7 @@ TEST(RuleMatching, EntriesThatAreNoRuleAreNeverTried) {
   MemorySource memory{"Subject: x\n", 0, 4096};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
   kovinard::RuleSet set = {rules.data(), 2, false, unsplittable};
-  EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformUtf8ToShiftJis).rule, 1);
+  EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformToShiftJis).rule, 1);
 }
 
 TEST(RuleMatching, TellsTheDecodedValueEachRuleWasTriedOn) {
@@ -252,7 +252,7 @@ TEST(RuleMatching, TellsTheDecodedValueEachRuleWasTriedOn) {
   MemorySource memory{"Subject: =?UTF-8?B?5Lya?=\n =?UTF-8?B?6K2w?=\nTo: a\n", 0, 4096};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
   kovinard::RuleSet set = {rules.data(), 3, false};
-  EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformUtf8ToShiftJis, &collect).rule, 1);
+  EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformToShiftJis, &collect).rule, 1);
   const std::vector<std::pair<int32_t, std::string>> expected = {{0, " 会議\n"}, {1, ": a\n"}};
   EXPECT_EQ(tried, expected);
 }
@@ -386,7 +386,7 @@ class ReceiptFilter : public ::testing::Test {
     recorded.importResult = importResult;
     kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), false};
     return kovinard::FilterReceivedMail(path_.c_str(), {"honey@example.com", "darling@example.com"}, set,
-                                        keepCopy, {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis});
+                                        keepCopy, {AnnounceForTest, ImportForTest, kovinard::PlatformToShiftJis});
   }
 
   std::string path_;
@@ -433,7 +433,7 @@ TEST_F(ReceiptFilter, APathOf260BytesOrMoreIsRefused) {
     std::ofstream(path, std::ios::binary) << "From: honey@example.com\n";
     recorded.steps.clear();
     int result = kovinard::FilterReceivedMail(path.c_str(), {"honey@example.com", ""}, set, false,
-                                              {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis});
+                                              {AnnounceForTest, ImportForTest, kovinard::PlatformToShiftJis});
     if (pathLength < 260) {
       EXPECT_EQ(result, 4);
       EXPECT_EQ(recorded.steps, (std::vector<std::string>{"announce", "import all"}));
@@ -449,7 +449,7 @@ TEST_F(ReceiptFilter, MissingFileGivesZeroAndDoesNothing) {
   const std::vector<DistributionRule> rules = {Rule("", "")};
   kovinard::RuleSet set = {rules.data(), 1, false};
   std::string missing = ::testing::TempDir() + "no-such-dir/mail.txt";
-  EXPECT_EQ(kovinard::FilterReceivedMail(missing.c_str(), {"", ""}, set, false, {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis}), 0);
+  EXPECT_EQ(kovinard::FilterReceivedMail(missing.c_str(), {"", ""}, set, false, {AnnounceForTest, ImportForTest, kovinard::PlatformToShiftJis}), 0);
   EXPECT_TRUE(recorded.steps.empty());
 }
 

@@ -1,0 +1,39 @@
+#include "receipt/cp932_form.h"
+
+#include <algorithm>
+
+#include "host/folded_text.h"
+#include "receipt/cp932_tables.h"
+
+namespace kovinard {
+
+namespace {
+
+template <size_t N>
+uint16_t Lookup(const cp932::CodePair (&pairs)[N], uint16_t from, uint16_t otherwise) {
+  const cp932::CodePair* found =
+      std::lower_bound(pairs, pairs + N, from, [](const cp932::CodePair& pair, uint16_t code) { return pair.from < code; });
+  return found != pairs + N && found->from == from ? found->to : otherwise;
+}
+
+}  // namespace
+
+uint16_t OneFormOf(uint16_t code) { return Lookup(cp932::kOneForm, code, code); }
+
+void PutInOneForm(char* text, size_t length) {
+  for (size_t at = 0; at < length; ++at) {
+    if (!IsShiftJisLeadByte(static_cast<unsigned char>(text[at])) || at + 1 == length) continue;
+    uint16_t code = static_cast<uint16_t>(static_cast<unsigned char>(text[at]) << 8 |
+                                          static_cast<unsigned char>(text[at + 1]));
+    uint16_t kept = OneFormOf(code);
+    text[at] = static_cast<char>(kept >> 8);
+    text[at + 1] = static_cast<char>(kept & 0xFF);
+    ++at;
+  }
+}
+
+uint16_t Cp932OfJisX0212(unsigned char row, unsigned char cell) {
+  return Lookup(cp932::kJisX0212, static_cast<uint16_t>(row << 8 | cell), 0);
+}
+
+}  // namespace kovinard
