@@ -109,6 +109,9 @@ size_t FitForCp932(uint16_t* units, size_t count) {
     }
     for (const Cp932Variant& variant : kCp932Variants)
       if (variant.sent == unit) unit = variant.held;
+    // Code points that the system's code page 932 gives bytes for that are
+    // no Shift_JIS character (0x80, 0xA0, 0xFD to 0xFF), and iconv's does not.
+    if (unit == 0x0080 || (unit >= 0xF8F0 && unit <= 0xF8F3)) unit = '?';
     units[kept++] = unit;
   }
   return kept;

@@ -37,8 +37,9 @@ const Charset& CharsetAt(size_t index);
 // Prepares UTF-16 text for code page 932: the characters that other
 // platforms send for what code page 932 holds under another code point
 // become that one (the wave dash its full-width tilde, the yen sign 0x5C,
-// the overline 0x7E...), and each character beyond the BMP (a surrogate pair,
-// or a lone surrogate) becomes one "?". Returns the new count of units.
+// the overline 0x7E...); each character beyond the BMP (a surrogate pair, or
+// a lone surrogate), and each code point that stands for a byte that is no
+// Shift_JIS character, becomes one "?". Returns the new count of units.
 size_t FitForCp932(uint16_t* units, size_t count);
 
 }  // namespace kovinard

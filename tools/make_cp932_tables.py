@@ -39,8 +39,15 @@ def double_byte_codes():
             yield lead << 8 | trail, character
 
 
+# Bytes that are no character of Shift_JIS, though the codec reads them as
+# U+0080 and private-use code points; the decoder makes those "?".
+NO_CHARACTER = {0x80, 0xA0, 0xFD, 0xFE, 0xFF}
+
+
 def single_byte_codes():
     for byte in range(0x00, 0x100):
+        if byte in NO_CHARACTER:
+            continue
         try:
             yield byte, bytes([byte]).decode("cp932")
         except UnicodeDecodeError:
