@@ -16,6 +16,7 @@
 #include "rulecheck/command_line.h"
 #include "rulecheck/ini_file.h"
 #include "rulecheck/rule_problems.h"
+#include "rulecheck/several_codes.h"
 #include "rulecheck/terminal_text.h"
 #include "settings/settings_store.h"
 
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> problems = FindRuleProblems(account, table, settings.caseSensitive);
   for (const std::string& problem : problems) std::fprintf(report, "problem: %s\n", Text(problem).c_str());
+  for (const std::string& note : SeveralCodeNotes(account, table)) std::fprintf(report, "note: %s\n", note.c_str());
   if (options.mailbox.empty()) NoteDefaultSettings(report);
   int status = problems.empty() ? kExitClean : kExitRuleProblems;
   for (const std::string& path : options.mails) {
