@@ -20,14 +20,15 @@ uint16_t Lookup(const cp932::CodePair (&pairs)[N], uint16_t from, uint16_t other
 
 uint16_t OneFormOf(uint16_t code) { return Lookup(cp932::kOneForm, code, code); }
 
-void PutInOneForm(char* text, size_t length) {
+void PutInOneForm(char* text, size_t length, int cutByte) {
   for (size_t at = 0; at < length; ++at) {
-    if (!IsShiftJisLeadByte(static_cast<unsigned char>(text[at])) || at + 1 == length) continue;
-    uint16_t code = static_cast<uint16_t>(static_cast<unsigned char>(text[at]) << 8 |
-                                          static_cast<unsigned char>(text[at + 1]));
-    uint16_t kept = OneFormOf(code);
+    if (!IsShiftJisLeadByte(static_cast<unsigned char>(text[at]))) continue;
+    bool last = at + 1 == length;
+    if (last && cutByte < 0) return;
+    int trail = last ? cutByte : static_cast<unsigned char>(text[at + 1]);
+    uint16_t kept = OneFormOf(static_cast<uint16_t>(static_cast<unsigned char>(text[at]) << 8 | trail));
     text[at] = static_cast<char>(kept >> 8);
-    text[at + 1] = static_cast<char>(kept & 0xFF);
+    if (!last) text[at + 1] = static_cast<char>(kept & 0xFF);
     ++at;
   }
 }

@@ -15,8 +15,11 @@ namespace kovinard {
 uint16_t OneFormOf(uint16_t code);
 
 // Rewrites every double-byte character of the Shift_JIS text in place into
-// its one form; the length never changes.
-void PutInOneForm(char* text, size_t length);
+// its one form; the length never changes. `cutByte`, when not -1, is the byte
+// that followed the text before it was cut: a first byte of a character left
+// alone at the end then becomes the first byte of that character's one form,
+// so that a cut text stays the beginning of the whole one.
+void PutInOneForm(char* text, size_t length, int cutByte = -1);
 
 // The code page 932 code of the JIS X 0212 character at `row` and `cell`
 // (0x21 to 0x7E each), 0 when code page 932 lacks it.

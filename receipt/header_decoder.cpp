@@ -18,10 +18,12 @@ struct Decoder {
   size_t capacity;
   size_t length;
   uint16_t* decodedAt;
+  int firstCutByte;  // the first byte that found no room, -1 while none
 };
 
 void Put(Decoder& d, char byte) {
   if (d.length < d.capacity) d.out[d.length++] = byte;
+  else if (d.firstCutByte < 0) d.firstCutByte = static_cast<unsigned char>(byte);
 }
 
 void PutBytes(Decoder& d, std::string_view bytes) {
@@ -33,11 +35,13 @@ void PutCode(Decoder& d, uint16_t code) {
   Put(d, static_cast<char>(code & 0xFF));
 }
 
-// Hands bytes to the platform's conversion, its output straight into the decoded text.
+// Hands at most kMaxConvertedBytes bytes to the platform's conversion.
 void ConvertRun(Decoder& d, const PlatformCharset& charset, std::string_view run) {
   if (run.empty()) return;
-  size_t length = d.convert(charset, run, d.out + d.length, d.capacity - d.length);
-  if (length != kUnknownCharset) d.length += length <= d.capacity - d.length ? length : 0;
+  // Each byte of the run gives at most one UTF-16 unit, and each unit at most two bytes.
+  char converted[2 * kMaxConvertedBytes];
+  size_t length = d.convert(charset, run, converted, sizeof converted);
+  if (length != kUnknownCharset) PutBytes(d, {converted, length});
 }
 
 // Records where values beginning at bytes [from, to) of the text begin: the
@@ -432,7 +436,7 @@ size_t DecodeHeaderText(std::string_view text, ToShiftJis convert, char* decoded
                         uint16_t* decodedAt) {
   if (text.size() > kMaxDecodedText) text = text.substr(0, kMaxDecodedText);
   if (capacity > kMaxDecodedText) capacity = kMaxDecodedText;
-  Decoder d = {text, convert, decoded, capacity, 0, decodedAt};
+  Decoder d = {text, convert, decoded, capacity, 0, decodedAt, -1};
   size_t plainStart = 0;
   size_t at = 0;
   while (at < text.size()) {
@@ -445,7 +449,7 @@ size_t DecodeHeaderText(std::string_view text, ToShiftJis convert, char* decoded
     at = plainStart = DecodeWordRun(d, at, word);
   }
   DecodePlainText(d, plainStart, text.size());
-  PutInOneForm(d.out, d.length);
+  PutInOneForm(d.out, d.length, d.firstCutByte);
   if (decodedAt != nullptr) decodedAt[text.size()] = static_cast<uint16_t>(d.length);
   return d.length;
 }

@@ -83,7 +83,8 @@ TEST(HeaderDecoder, ATextThatNeedsNoDecodingIsItsOwnDecoding) {
 }
 
 TEST(HeaderDecoder, OutputIsBoundedByItsCapacity) {
-  const std::string text = "=?UTF-8?B?5Lya6K2w?= abcdef \x1B$B2q5D\x1B(B";
+  // Ends in the NEC-selected code of an IBM kanji, whose one form has another first byte.
+  const std::string text = "=?UTF-8?B?5Lya6K2w?= abcdef \x1B$B2q5D\x1B(B \xEE\xE0";
   for (size_t capacity = 0; capacity < 20; ++capacity) {
     std::string buffer(capacity + 1, '#');
     size_t length = kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, buffer.data(), capacity);
