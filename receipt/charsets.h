@@ -10,7 +10,7 @@
 
 namespace kovinard {
 
-enum class CharsetFamily { Jis, ShiftJis, EucJp, Utf8, Ascii, Platform };
+enum class CharsetFamily : uint8_t { Jis, ShiftJis, EucJp, Utf8, Ascii, Platform };
 
 // How each platform names a charset that it converts.
 struct PlatformCharset {
@@ -21,7 +21,7 @@ struct PlatformCharset {
 inline constexpr PlatformCharset kUtf8Charset = {65001, "UTF-8"};
 
 struct Charset {
-  std::string_view name;
+  const char* name;
   CharsetFamily family;
   PlatformCharset platform;  // for the Utf8 and Platform families
 };

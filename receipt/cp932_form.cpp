@@ -1,6 +1,7 @@
 #include "receipt/cp932_form.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "host/folded_text.h"
 #include "receipt/cp932_tables.h"
@@ -18,7 +19,34 @@ uint16_t Lookup(const cp932::CodePair (&pairs)[N], uint16_t from, uint16_t other
 
 }  // namespace
 
-uint16_t OneFormOf(uint16_t code) { return Lookup(cp932::kOneForm, code, code); }
+namespace {
+
+constexpr int kTrailBytes = 188;  // 0x40 to 0x7E and 0x80 to 0xFC
+
+bool IsTrailByte(int trail) { return trail >= 0x40 && trail <= 0xFC && trail != 0x7F; }
+
+int Ordinal(uint16_t code) {
+  int trail = code & 0xFF;
+  return (code >> 8) * kTrailBytes + trail - 0x40 - (trail > 0x7F ? 1 : 0);
+}
+
+uint16_t CodeAt(int ordinal) {
+  int trail = ordinal % kTrailBytes + 0x40;
+  return static_cast<uint16_t>((ordinal / kTrailBytes) << 8 | (trail >= 0x7F ? trail + 1 : trail));
+}
+
+}  // namespace
+
+uint16_t OneFormOf(uint16_t code) {
+  if (!IsTrailByte(code & 0xFF)) return code;
+  const cp932::CodeRun* end = std::end(cp932::kOneForm);
+  const cp932::CodeRun* after = std::upper_bound(std::begin(cp932::kOneForm), end, code,
+                                                 [](uint16_t c, const cp932::CodeRun& run) { return c < run.from; });
+  if (after == std::begin(cp932::kOneForm)) return code;
+  const cp932::CodeRun& run = after[-1];
+  int offset = Ordinal(code) - Ordinal(run.from);
+  return offset < run.count ? CodeAt(Ordinal(run.to) + offset) : code;
+}
 
 void PutInOneForm(char* text, size_t length, int cutByte) {
   for (size_t at = 0; at < length; ++at) {

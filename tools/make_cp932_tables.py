@@ -78,6 +78,32 @@ def jis_x0212(encode):
     return pairs
 
 
+def ordinal(code):
+    """A double-byte code's place among all of them (trail bytes 0x40 to 0x7E, 0x80 to 0xFC)."""
+    trail = code & 0xFF
+    return (code >> 8) * 188 + trail - 0x40 - (1 if trail > 0x7F else 0)
+
+
+def runs(pairs):
+    """Pairs whose codes both follow one another, as (first code, its one form, count)."""
+    found = []
+    for code, kept in pairs:
+        if found:
+            first, first_kept, count = found[-1]
+            if ordinal(code) == ordinal(first) + count and ordinal(kept) == ordinal(first_kept) + count:
+                found[-1] = (first, first_kept, count + 1)
+                continue
+        found.append((code, kept, 1))
+    return found
+
+
+def write_runs(out, name, comment, found):
+    out.write(f"// {comment}\ninline constexpr CodeRun {name}[] = {{\n")
+    for i in range(0, len(found), 4):
+        out.write("    " + " ".join(f"{{0x{a:04X}, 0x{b:04X}, {n}}}," for a, b, n in found[i:i + 4]) + "\n")
+    out.write("};\n\n")
+
+
 def write_pairs(out, name, comment, pairs):
     out.write(f"// {comment}\ninline constexpr CodePair {name}[] = {{\n")
     for i in range(0, len(pairs), 6):
@@ -97,6 +123,14 @@ struct CodePair {
   uint16_t to;
 };
 
+// `count` double-byte codes from `from` on (in the order of their bytes,
+// trail bytes 0x40 to 0x7E and 0x80 to 0xFC) and as many from `to` on.
+struct CodeRun {
+  uint16_t from;
+  uint16_t to;
+  uint16_t count;
+};
+
 """
 
 
@@ -106,8 +140,8 @@ def main():
                       if encode[character] != code)
     with open(sys.argv[1], "w", encoding="ascii") as out:
         out.write(HEADER)
-        write_pairs(out, "kOneForm", "Double-byte codes of a character that has another code, "
-                    "and the code kept; sorted by the first.", one_form)
+        write_runs(out, "kOneForm", "Double-byte codes of a character that has another code, "
+                   "and the codes kept; sorted by the first.", runs(one_form))
         write_pairs(out, "kJisX0212", "JIS X 0212 characters that code page 932 holds: row and "
                     "cell, and the code; sorted by the first.", jis_x0212(encode))
         out.write("}  // namespace kovinard::cp932\n")
