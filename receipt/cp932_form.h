@@ -22,7 +22,8 @@ uint16_t OneFormOf(uint16_t code);
 void PutInOneForm(char* text, size_t length, int cutByte = -1);
 
 // The code page 932 code of the JIS X 0212 character at `row` and `cell`
-// (0x21 to 0x7E each), 0 when code page 932 lacks it.
+// (0x21 to 0x7E each; a code below 0x100 is one byte), 0 when code page 932
+// lacks it.
 uint16_t Cp932OfJisX0212(unsigned char row, unsigned char cell);
 
 }  // namespace kovinard

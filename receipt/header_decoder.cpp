@@ -30,8 +30,9 @@ void PutBytes(Decoder& d, std::string_view bytes) {
   for (char byte : bytes) Put(d, byte);
 }
 
+// A code page 932 code: one byte below 0x100, else two.
 void PutCode(Decoder& d, uint16_t code) {
-  Put(d, static_cast<char>(code >> 8));
+  if (code >= 0x100) Put(d, static_cast<char>(code >> 8));
   Put(d, static_cast<char>(code & 0xFF));
 }
 

@@ -25,6 +25,7 @@ inline const DecodeCase kRealMailValues[] = {
     {"JIS X 0212 numero sign in EUC-JP", "=?EUC-JP?B?j6Lx?=", "\x87\x82"},
     {"JIS X 0212 in ISO-2022-JP-1", "=?ISO-2022-JP-1?Q?=1B$(D\"q=1B(B?=", "\x87\x82"},
     {"JIS X 0212 that code page 932 lacks", "=?EUC-JP?B?YY+woWI=?=", "a?b"},
+    {"JIS X 0212 tilde, a single byte in code page 932", "=?EUC-JP?Q?a=8F=A2=B7b?=", "a~b"},
     {"yen sign and overline in UTF-8", "=?UTF-8?B?wqXigL4=?=", "\\~"},
     {"raw half-width katakana that is also UTF-8", "Subject: \xD7\xBC\xDE\xB5\n", "Subject: \xD7\xBC\xDE\xB5\n"},
     {"raw UTF-8 Japanese", u8"Subject: ラジオ\n", "Subject: ラジオ\n"},
