@@ -32,7 +32,7 @@ target_link_libraries(kovinard-rulecheck PRIVATE rulecheck_lib)
 if(BUILD_TESTING)
   find_package(GTest REQUIRED)
   file(GLOB native_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
-  add_executable(kovinard_native_tests ${native_tests})
+  add_executable(kovinard_native_tests ${native_tests} ${kovinard_generated}/receipt/cp932_expected.h)
   target_compile_options(kovinard_native_tests PRIVATE ${kovinard_warnings})
   target_link_libraries(kovinard_native_tests PRIVATE rulecheck_lib kovinard_portable GTest::gtest
     GTest::gtest_main)

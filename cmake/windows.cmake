@@ -128,7 +128,7 @@ gtest_discover_tests(wine_tests TEST_PREFIX "wine." DISCOVERY_MODE PRE_TEST
 file(GLOB wine_whitebox_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine_whitebox/*.cpp)
 if(wine_whitebox_tests)
   kovinard_host_exe(wine_whitebox_tests ${CMAKE_BINARY_DIR}/wine-whitebox ${standin_def}
-    ${wine_whitebox_tests} ${wine_support})
+    ${wine_whitebox_tests} ${wine_support} ${kovinard_generated}/receipt/cp932_expected.h)
   target_link_libraries(wine_whitebox_tests PRIVATE gtest_win kovinard_plugin)
   target_compile_definitions(wine_whitebox_tests PRIVATE KOVINARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(wine_whitebox_tests PROPERTIES CROSSCOMPILING_EMULATOR ${wine_test_runner})

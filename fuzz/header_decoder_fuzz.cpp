@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "receipt/header_decoder.h"
-#include "receipt/utf8_to_shift_jis.h"
+#include "receipt/charset_conversion.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<char> decoded(capacity + kGuardBytes, kGuard);
   std::vector<uint16_t> at(header.size() + 1);
-  size_t length = kovinard::DecodeHeaderText(header, kovinard::PlatformUtf8ToShiftJis, decoded.data(), capacity,
+  size_t length = kovinard::DecodeHeaderText(header, kovinard::PlatformToShiftJis, decoded.data(), capacity,
                                              at.data());
   FUZZ_CHECK(length <= capacity);
   for (size_t i = capacity; i < decoded.size(); ++i) FUZZ_CHECK(decoded[i] == kGuard);
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(at[header.size()] == length);
 
   std::vector<char> whole(header.size() * 2 + 1);
-  size_t wholeLength = kovinard::DecodeHeaderText(header, kovinard::PlatformUtf8ToShiftJis, whole.data(),
+  size_t wholeLength = kovinard::DecodeHeaderText(header, kovinard::PlatformToShiftJis, whole.data(),
                                                   whole.size());
   FUZZ_CHECK(wholeLength <= header.size());  // decoding never makes a text longer
   FUZZ_CHECK(length <= wholeLength && std::memcmp(decoded.data(), whole.data(), length) == 0);

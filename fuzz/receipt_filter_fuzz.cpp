@@ -14,8 +14,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "receipt/receipt_filter.h"
+#include "receipt/charset_conversion.h"
 #include "receipt/rule_index.h"
-#include "receipt/utf8_to_shift_jis.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ std::vector<Header> Headers(const std::vector<Piece>& pieces) {
   for (Header& header : headers) {
     header.decoded.resize(kovinard::kHeaderTextSize);
     header.decodedAt.resize(header.text.size() + 1);
-    header.decoded.resize(kovinard::DecodeHeaderText(header.text, kovinard::PlatformUtf8ToShiftJis,
+    header.decoded.resize(kovinard::DecodeHeaderText(header.text, kovinard::PlatformToShiftJis,
                                                      header.decoded.data(), header.decoded.size(),
                                                      header.decodedAt.data()));
     header.lowered = Lowered(header.decoded);
@@ -251,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kovinard::RuleNameIndex names;
   kovinard::IndexRuleNames(rules.data(), marks.get(), static_cast<int32_t>(rules.size()), names);
   kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive, &names};
-  kovinard::MailVerdict verdict = kovinard::JudgeMailHeader(reader, {honey, darling}, set, kovinard::PlatformUtf8ToShiftJis);
+  kovinard::MailVerdict verdict = kovinard::JudgeMailHeader(reader, {honey, darling}, set, kovinard::PlatformToShiftJis);
   kovinard::MailVerdict expected =
       PlainVerdict(Headers(HeaderPieces(file)), rules, unsplittable, caseSensitive, honey, darling);
   FUZZ_CHECK(verdict.fromPartner == expected.fromPartner);

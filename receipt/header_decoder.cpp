@@ -1,62 +1,48 @@
 #include "receipt/header_decoder.h"
 
+#include "receipt/cp932_form.h"
 #include "text/folded_text.h"
 
 namespace kovinard {
 
 namespace {
 
-enum class Charset { Unknown, Jis, ShiftJis, EucJp, Utf8, Ascii };
-
-struct CharsetName {
-  std::string_view name;
-  Charset charset;
-};
-
-constexpr CharsetName kCharsets[] = {
-    {"ISO-2022-JP", Charset::Jis},     {"CSISO2022JP", Charset::Jis},
-    {"ISO-2022-JP-1", Charset::Jis},   {"ISO-2022-JP-2", Charset::Jis},
-    {"ISO-2022-JP-3", Charset::Jis},   {"CP50220", Charset::Jis},
-    {"CP50221", Charset::Jis},         {"CP50222", Charset::Jis},
-    {"SHIFT_JIS", Charset::ShiftJis},  {"SHIFT-JIS", Charset::ShiftJis},
-    {"SJIS", Charset::ShiftJis},       {"X-SJIS", Charset::ShiftJis},
-    {"MS_KANJI", Charset::ShiftJis},   {"CSSHIFTJIS", Charset::ShiftJis},
-    {"CP932", Charset::ShiftJis},      {"WINDOWS-31J", Charset::ShiftJis},
-    {"MS932", Charset::ShiftJis},      {"X-MS-CP932", Charset::ShiftJis},
-    {"EUC-JP", Charset::EucJp},        {"EUCJP", Charset::EucJp},
-    {"X-EUC-JP", Charset::EucJp},      {"CP51932", Charset::EucJp},
-    {"EUCJP-MS", Charset::EucJp},      {"CSEUCPKDFMTJAPANESE", Charset::EucJp},
-    {"UTF-8", Charset::Utf8},          {"UTF8", Charset::Utf8},
-    {"US-ASCII", Charset::Ascii},      {"ASCII", Charset::Ascii},
-    {"ANSI_X3.4-1968", Charset::Ascii},
-};
-
-Charset CharsetNamed(std::string_view name) {
-  name = name.substr(0, name.find('*'));  // a language tag after "*" (RFC 2231)
-  for (const CharsetName& known : kCharsets)
-    if (EqualIgnoringCase(name, known.name)) return known.charset;
-  return Charset::Unknown;
-}
-
 constexpr char kEscape = 0x1B;
 constexpr size_t kConversionChunk = 1024;
-constexpr size_t kWordBytes = 8192;
+constexpr size_t kWordBytes = kMaxConvertedBytes;
 
 struct Decoder {
   std::string_view text;
-  Utf8ToShiftJis convert;
+  ToShiftJis convert;
   char* out;
   size_t capacity;
   size_t length;
   uint16_t* decodedAt;
+  int firstCutByte;  // the first byte that found no room, -1 while none
 };
 
 void Put(Decoder& d, char byte) {
   if (d.length < d.capacity) d.out[d.length++] = byte;
+  else if (d.firstCutByte < 0) d.firstCutByte = static_cast<unsigned char>(byte);
 }
 
 void PutBytes(Decoder& d, std::string_view bytes) {
   for (char byte : bytes) Put(d, byte);
+}
+
+// A code page 932 code: one byte below 0x100, else two.
+void PutCode(Decoder& d, uint16_t code) {
+  if (code >= 0x100) Put(d, static_cast<char>(code >> 8));
+  Put(d, static_cast<char>(code & 0xFF));
+}
+
+// Hands at most kMaxConvertedBytes bytes to the platform's conversion.
+void ConvertRun(Decoder& d, const PlatformCharset& charset, std::string_view run) {
+  if (run.empty()) return;
+  // Each byte of the run gives at most one UTF-16 unit, and each unit at most two bytes.
+  char converted[2 * kMaxConvertedBytes];
+  size_t length = d.convert(charset, run, converted, sizeof converted);
+  if (length != kUnknownCharset) PutBytes(d, {converted, length});
 }
 
 // Records where values beginning at bytes [from, to) of the text begin: the
@@ -90,7 +76,14 @@ void PutJisAsShiftJis(Decoder& d, unsigned char first, unsigned char second) {
 
 bool IsJisByte(unsigned char byte) { return byte >= 0x21 && byte <= 0x7E; }
 
-enum class JisMode { Ascii, Kanji, Kana, OtherDoubleByte };
+// The JIS X 0212 character at `row` and `cell` as code page 932 has it, or the placeholder.
+void PutJisX0212(Decoder& d, unsigned char row, unsigned char cell) {
+  uint16_t code = Cp932OfJisX0212(row, cell);
+  if (code == 0) Put(d, kUndecodableByte);
+  else PutCode(d, code);
+}
+
+enum class JisMode { Ascii, Kanji, Kana, Supplementary, OtherDoubleByte };
 
 // The escape sequence at `at`: its length and the mode it selects; 0 for none known.
 size_t JisEscape(std::string_view bytes, size_t at, JisMode& mode) {
@@ -102,7 +95,7 @@ size_t JisEscape(std::string_view bytes, size_t at, JisMode& mode) {
       {"\x1B(B", JisMode::Ascii},  {"\x1B(J", JisMode::Ascii},       {"\x1B(I", JisMode::Kana},
       {"\x1B$@", JisMode::Kanji},  {"\x1B$B", JisMode::Kanji},       {"\x1B$(B", JisMode::Kanji},
       {"\x1B$(Q", JisMode::Kanji}, {"\x1B$(O", JisMode::Kanji},      {"\x1B&@\x1B$B", JisMode::Kanji},
-      {"\x1B$(D", JisMode::OtherDoubleByte}, {"\x1B$A", JisMode::OtherDoubleByte},
+      {"\x1B$(D", JisMode::Supplementary}, {"\x1B$A", JisMode::OtherDoubleByte},
       {"\x1B$(C", JisMode::OtherDoubleByte}, {"\x1B$(P", JisMode::OtherDoubleByte},
   };
   std::string_view rest = bytes.substr(at);
@@ -123,7 +116,7 @@ void DecodeJis(Decoder& d, const Source& source) {
     size_t before = d.length;
     size_t start = at;
     unsigned char byte = static_cast<unsigned char>(bytes[at]);
-    bool doubleByteMode = mode == JisMode::Kanji || mode == JisMode::OtherDoubleByte;
+    bool doubleByteMode = mode == JisMode::Kanji || mode == JisMode::Supplementary || mode == JisMode::OtherDoubleByte;
     if (byte == kEscape) {
       size_t length = JisEscape(bytes, at, mode);
       if (length == 0) {
@@ -136,7 +129,9 @@ void DecodeJis(Decoder& d, const Source& source) {
       ++at;
     } else if (doubleByteMode && IsJisByte(byte)) {
       if (at + 1 < bytes.size() && IsJisByte(static_cast<unsigned char>(bytes[at + 1]))) {
-        if (mode == JisMode::Kanji) PutJisAsShiftJis(d, byte, static_cast<unsigned char>(bytes[at + 1]));
+        unsigned char cell = static_cast<unsigned char>(bytes[at + 1]);
+        if (mode == JisMode::Kanji) PutJisAsShiftJis(d, byte, cell);
+        else if (mode == JisMode::Supplementary) PutJisX0212(d, byte, cell);
         else Put(d, kUndecodableByte);
         at += 2;
       } else {
@@ -172,7 +167,7 @@ void DecodeEucJp(Decoder& d, std::string_view bytes) {
       Put(d, bytes[at + 1]);  // half-width katakana
       at += 2;
     } else if (byte == 0x8F && high(at + 1) && high(at + 2)) {
-      Put(d, kUndecodableByte);  // JIS X 0212: not in Shift_JIS
+      PutJisX0212(d, static_cast<unsigned char>(bytes[at + 1]) & 0x7F, static_cast<unsigned char>(bytes[at + 2]) & 0x7F);
       at += 3;
     } else {
       Put(d, kUndecodableByte);
@@ -201,36 +196,6 @@ size_t Utf8CharacterLength(std::string_view bytes, size_t at) {
   return 0;
 }
 
-void ConvertUtf8Run(Decoder& d, std::string_view run) {
-  if (run.empty()) return;
-  char converted[kConversionChunk];
-  size_t length = d.convert(run, converted, sizeof converted);
-  PutBytes(d, {converted, length < sizeof converted ? length : sizeof converted});
-}
-
-// Seven JIS X 0208 characters have other code points in the mappings that
-// mail clients use than in code page 932: they are handed to the platform
-// as code page 932 has them, so that every platform gives the same bytes.
-struct Cp932Variant {
-  std::string_view utf8;
-  std::string_view asCp932Has;
-};
-constexpr Cp932Variant kCp932Variants[] = {
-    {"\xE3\x80\x9C", "\xEF\xBD\x9E"},  // wave dash: fullwidth tilde
-    {"\xE2\x80\x96", "\xE2\x88\xA5"},  // double vertical line: parallel to
-    {"\xE2\x88\x92", "\xEF\xBC\x8D"},  // minus sign: fullwidth hyphen-minus
-    {"\xE2\x80\x94", "\xE2\x80\x95"},  // em dash: horizontal bar
-    {"\xC2\xA2", "\xEF\xBF\xA0"},      // cent sign: fullwidth cent sign
-    {"\xC2\xA3", "\xEF\xBF\xA1"},      // pound sign: fullwidth pound sign
-    {"\xC2\xAC", "\xEF\xBF\xA2"},      // not sign: fullwidth not sign
-};
-
-const Cp932Variant* Cp932VariantOf(std::string_view character) {
-  for (const Cp932Variant& variant : kCp932Variants)
-    if (variant.utf8 == character) return &variant;
-  return nullptr;
-}
-
 // Valid characters go to the platform in runs of whole characters; a byte
 // that begins none, and a character beyond U+FFFF (Shift_JIS has none), each
 // give one placeholder.
@@ -240,45 +205,38 @@ void DecodeUtf8(Decoder& d, std::string_view bytes) {
   while (at < bytes.size()) {
     size_t length = Utf8CharacterLength(bytes, at);
     if (length == 0 || length == 4) {
-      ConvertUtf8Run(d, bytes.substr(runStart, at - runStart));
+      ConvertRun(d, kUtf8Charset, bytes.substr(runStart, at - runStart));
       Put(d, kUndecodableByte);
       at += length == 0 ? 1 : 4;
       runStart = at;
       continue;
     }
-    if (const Cp932Variant* variant = length > 1 ? Cp932VariantOf(bytes.substr(at, length)) : nullptr) {
-      ConvertUtf8Run(d, bytes.substr(runStart, at - runStart));
-      ConvertUtf8Run(d, variant->asCp932Has);
-      at += length;
-      runStart = at;
-      continue;
-    }
     if (at + length - runStart > kConversionChunk) {
-      ConvertUtf8Run(d, bytes.substr(runStart, at - runStart));
+      ConvertRun(d, kUtf8Charset, bytes.substr(runStart, at - runStart));
       runStart = at;
     }
     at += length;
   }
-  ConvertUtf8Run(d, bytes.substr(runStart));
+  ConvertRun(d, kUtf8Charset, bytes.substr(runStart));
 }
 
-void DecodeInCharset(Decoder& d, Charset charset, std::string_view bytes) {
-  switch (charset) {
-    case Charset::Jis: DecodeJis(d, {bytes, false, 0}); break;
-    case Charset::EucJp: DecodeEucJp(d, bytes); break;
-    case Charset::Utf8: DecodeUtf8(d, bytes); break;
-    case Charset::Ascii:
+void DecodeInCharset(Decoder& d, const Charset& charset, std::string_view bytes) {
+  switch (charset.family) {
+    case CharsetFamily::Jis: DecodeJis(d, {bytes, false, 0}); break;
+    case CharsetFamily::EucJp: DecodeEucJp(d, bytes); break;
+    case CharsetFamily::Utf8: DecodeUtf8(d, bytes); break;
+    case CharsetFamily::Platform: ConvertRun(d, charset.platform, bytes); break;
+    case CharsetFamily::Ascii:
       for (char byte : bytes) Put(d, static_cast<unsigned char>(byte) < 0x80 ? byte : kUndecodableByte);
       break;
-    case Charset::ShiftJis:
-    case Charset::Unknown: PutBytes(d, bytes); break;
+    case CharsetFamily::ShiftJis: PutBytes(d, bytes); break;
   }
 }
 
 // ---- Encoded-words -------------------------------------------------------
 
 struct EncodedWord {
-  Charset charset;
+  const Charset* charset;
   bool base64;
   std::string_view encoded;
   size_t end;  // just after its "?="
@@ -344,8 +302,14 @@ bool DecodeWordBytes(const EncodedWord& word, Put put, bool validateOnly) {
 
 bool IsTokenByte(char byte) { return byte > 0x20 && byte < 0x7F && byte != '?'; }
 
+bool CanConvert(const Decoder& d, const Charset* charset) {
+  if (charset == nullptr) return false;
+  return charset->family != CharsetFamily::Platform || d.convert(charset->platform, {}, nullptr, 0) != kUnknownCharset;
+}
+
 // An encoded-word at `at` that this decoder can decode.
-bool DecodableWordAt(std::string_view text, size_t at, EncodedWord& word) {
+bool DecodableWordAt(const Decoder& d, size_t at, EncodedWord& word) {
+  std::string_view text = d.text;
   if (text.substr(at, 2) != "=?") return false;
   size_t charsetEnd = at + 2;
   while (charsetEnd < text.size() && IsTokenByte(text[charsetEnd])) ++charsetEnd;
@@ -358,26 +322,29 @@ bool DecodableWordAt(std::string_view text, size_t at, EncodedWord& word) {
   while (textEnd < text.size() && IsTokenByte(text[textEnd])) ++textEnd;
   if (text.substr(textEnd, 2) != "?=") return false;
   word.charset = CharsetNamed(text.substr(at + 2, charsetEnd - at - 2));
+  if (!CanConvert(d, word.charset)) return false;
   word.base64 = encoding == 'B' || encoding == 'b';
   word.encoded = text.substr(textStart, textEnd - textStart);
   word.end = textEnd + 2;
-  return word.charset != Charset::Unknown && DecodeWordBytes(word, [](char) {}, true);
+  return DecodeWordBytes(word, [](char) {}, true);
 }
 
 // The bytes of neighbouring words in one charset, converted together.
 struct WordBytes {
-  Charset charset;
+  const Charset* charset;
   char bytes[kWordBytes];
   size_t length;
 };
 
 void FlushWordBytes(Decoder& d, WordBytes& pending) {
-  DecodeInCharset(d, pending.charset, {pending.bytes, pending.length});
+  DecodeInCharset(d, *pending.charset, {pending.bytes, pending.length});
   pending.length = 0;
 }
 
 void AddWord(Decoder& d, WordBytes& pending, const EncodedWord& word) {
-  if (word.charset != pending.charset) {
+  // Aliases of one charset count as one.
+  if (word.charset->family != pending.charset->family ||
+      word.charset->platform.codePage != pending.charset->platform.codePage) {
     FlushWordBytes(d, pending);
     pending.charset = word.charset;
   }
@@ -403,7 +370,7 @@ size_t DecodeWordRun(Decoder& d, size_t at, EncodedWord word) {
     at = word.end;
     size_t next = at;
     while (next < d.text.size() && (d.text[next] == ' ' || d.text[next] == '\t')) ++next;
-    if (!DecodableWordAt(d.text, next, word)) break;
+    if (!DecodableWordAt(d, next, word)) break;
   }
   FlushWordBytes(d, pending);
   MarkUnit(d, start, at, before);
@@ -423,13 +390,33 @@ bool IsUtf8Text(std::string_view bytes) {
   return multiByte;
 }
 
+bool IsHalfWidthKatakana(unsigned char byte) { return byte >= 0xA1 && byte <= 0xDF; }
+
+// Half-width katakana in Shift_JIS can also be valid UTF-8 (ﾗｼﾞｵ is two
+// Hebrew and Thaana letters): raw text whose 8-bit bytes are all half-width
+// katakana is taken as UTF-8 only when code page 932 holds every character
+// that it would give.
+bool ReadsAsShiftJisKatakana(const Decoder& d, std::string_view bytes) {
+  for (char byte : bytes)
+    if (static_cast<unsigned char>(byte) >= 0x80 && !IsHalfWidthKatakana(static_cast<unsigned char>(byte))) return false;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t length = Utf8CharacterLength(bytes, at);
+    char converted[2];
+    if (length > 1 && d.convert(kUtf8Charset, bytes.substr(at, length), converted, sizeof converted) == 1 &&
+        converted[0] == kUndecodableByte)
+      return true;
+    at += length;
+  }
+  return false;
+}
+
 void DecodePlainText(Decoder& d, size_t from, size_t to) {
   std::string_view bytes = d.text.substr(from, to - from);
   if (bytes.find(kEscape) != std::string_view::npos) {
     DecodeJis(d, {bytes, true, from});
     return;
   }
-  bool utf8 = IsUtf8Text(bytes);
+  bool utf8 = IsUtf8Text(bytes) && !ReadsAsShiftJisKatakana(d, bytes);
   size_t at = 0;
   while (at < bytes.size()) {
     size_t before = d.length;
@@ -446,16 +433,16 @@ void DecodePlainText(Decoder& d, size_t from, size_t to) {
 
 }  // namespace
 
-size_t DecodeHeaderText(std::string_view text, Utf8ToShiftJis convert, char* decoded, size_t capacity,
+size_t DecodeHeaderText(std::string_view text, ToShiftJis convert, char* decoded, size_t capacity,
                         uint16_t* decodedAt) {
   if (text.size() > kMaxDecodedText) text = text.substr(0, kMaxDecodedText);
   if (capacity > kMaxDecodedText) capacity = kMaxDecodedText;
-  Decoder d = {text, convert, decoded, capacity, 0, decodedAt};
+  Decoder d = {text, convert, decoded, capacity, 0, decodedAt, -1};
   size_t plainStart = 0;
   size_t at = 0;
   while (at < text.size()) {
     EncodedWord word;
-    if (text[at] != '=' || !DecodableWordAt(text, at, word)) {
+    if (text[at] != '=' || !DecodableWordAt(d, at, word)) {
       ++at;
       continue;
     }
@@ -463,6 +450,7 @@ size_t DecodeHeaderText(std::string_view text, Utf8ToShiftJis convert, char* dec
     at = plainStart = DecodeWordRun(d, at, word);
   }
   DecodePlainText(d, plainStart, text.size());
+  PutInOneForm(d.out, d.length, d.firstCutByte);
   if (decodedAt != nullptr) decodedAt[text.size()] = static_cast<uint16_t>(d.length);
   return d.length;
 }

@@ -108,7 +108,7 @@ struct Judging {
   char piece[kMailLineSize];
   const RuleSet* rules;
   const PartnerAddresses* partners;
-  Utf8ToShiftJis convert;
+  ToShiftJis convert;
   const TriedValues* tried;
   MailVerdict verdict;
   bool fromSeen;
@@ -250,7 +250,7 @@ size_t ReadMailLine(TextModeReader& reader, char (&line)[kMailLineSize]) {
 }
 
 MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& partners,
-                            const RuleSet& rules, Utf8ToShiftJis convert, const TriedValues* tried) {
+                            const RuleSet& rules, ToShiftJis convert, const TriedValues* tried) {
   Judging& judging = mailJudging;
   judging.rules = &rules;
   judging.partners = &partners;
@@ -299,7 +299,7 @@ int FilterReceivedMail(const char* mailPath, const PartnerAddresses& partners,
   std::FILE* file = std::fopen(mailPath, "rb");
   if (file == nullptr) return 0;
   TextModeReader reader = MakeTextModeReader(ReadFromFile, file);
-  MailVerdict verdict = JudgeMailHeader(reader, partners, rules, actions.convertUtf8);
+  MailVerdict verdict = JudgeMailHeader(reader, partners, rules, actions.convert);
   std::fclose(file);
   if (verdict.fromPartner) actions.announcePartner();
   if (verdict.rule < 0) return 0;

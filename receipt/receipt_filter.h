@@ -79,14 +79,14 @@ struct TriedValues {
 // contain the search text. The judging's buffers belong to the filter: one
 // header is judged at a time.
 MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& partners,
-                            const RuleSet& rules, Utf8ToShiftJis convert,
+                            const RuleSet& rules, ToShiftJis convert,
                             const TriedValues* tried = nullptr);
 
 struct ReceiptActions {
   void (*announcePartner)();  // shows the popup and asks for its hiding timer
   // Imports the mail file into a folder; non-zero when the host took it.
   uint32_t (*importMail)(const char* mailPath, const char* folderPath);
-  Utf8ToShiftJis convertUtf8;
+  ToShiftJis convert;
 };
 
 // The whole filter for one received mail: 4 when a rule's folder took the

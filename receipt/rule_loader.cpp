@@ -1,6 +1,8 @@
 #include "receipt/rule_loader.h"
 
+#include "receipt/cp932_form.h"
 #include "receipt/rule_index.h"
+#include "text/bounded_text.h"
 
 namespace kovinard {
 
@@ -18,6 +20,7 @@ void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table) {
     table.unsplittable[loaded] =
         ParseRuleValue(value, {rule.headerName, rule.searchText, rule.folderPath, sizeof rule.headerName},
                        true) == 0;
+    PutInOneForm(rule.searchText, BoundedLength(rule.searchText, sizeof rule.searchText));
     ++loaded;
   }
   table.count = loaded;

@@ -11,10 +11,12 @@
 
 #include "receipt/receipt_filter.h"
 #include "receipt/rule_loader.h"
-#include "receipt/utf8_to_shift_jis.h"
+#include "receipt/charset_conversion.h"
+#include "receipt/cp932_form.h"
 #include "rulecheck/command_line.h"
 #include "rulecheck/ini_file.h"
 #include "rulecheck/rule_problems.h"
+#include "rulecheck/several_codes.h"
 #include "rulecheck/terminal_text.h"
 #include "settings/settings_store.h"
 
@@ -29,13 +31,16 @@ struct Settings {
   bool caseSensitive;
 };
 
-// The partners' addresses and the two options, read as start-up reads them.
+// The partners' addresses and the two options, read as start-up reads them;
+// the addresses in the one form of each character, as the filter has them.
 Settings ReadSettings(const IniFile& mailbox) {
   Settings settings;
   ProfileText(mailbox, mailbox_ini::Haddr.section, mailbox_ini::Haddr.key, mailbox_ini::Haddr.fallback,
               settings.honey, sizeof settings.honey);
   ProfileText(mailbox, mailbox_ini::Daddr.section, mailbox_ini::Daddr.key, mailbox_ini::Daddr.fallback,
               settings.darling, sizeof settings.darling);
+  PutInOneForm(settings.honey, std::strlen(settings.honey));
+  PutInOneForm(settings.darling, std::strlen(settings.darling));
   settings.keepCopy = ProfileInt(mailbox, mailbox_ini::copym.section, mailbox_ini::copym.key,
                                  mailbox_ini::copym.fallback) != 0;
   settings.caseSensitive = ProfileInt(mailbox, mailbox_ini::uplow.section, mailbox_ini::uplow.key,
@@ -138,6 +143,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> problems = FindRuleProblems(account, table, settings.caseSensitive);
   for (const std::string& problem : problems) std::fprintf(report, "problem: %s\n", Text(problem).c_str());
+  for (const std::string& note : SeveralCodeNotes(account, table)) std::fprintf(report, "note: %s\n", note.c_str());
   if (options.mailbox.empty()) NoteDefaultSettings(report);
   int status = problems.empty() ? kExitClean : kExitRuleProblems;
   for (const std::string& path : options.mails) {
@@ -154,7 +160,7 @@ int main(int argc, char** argv) {
     TextModeReader reader = MakeTextModeReader(ReadFromFile, file);
     std::vector<std::pair<int32_t, std::string>> tried;
     TriedValues collector = {CollectTried, &tried};
-    MailVerdict verdict = JudgeMailHeader(reader, partners, rules, PlatformUtf8ToShiftJis, &collector);
+    MailVerdict verdict = JudgeMailHeader(reader, partners, rules, PlatformToShiftJis, &collector);
     std::fclose(file);
     if (options.tsv) {
       bool taken = verdict.rule >= 0;

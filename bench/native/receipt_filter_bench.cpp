@@ -14,8 +14,8 @@
 
 #include "bench/receipt_filter_mixes.h"
 #include "receipt/receipt_filter.h"
+#include "receipt/charset_conversion.h"
 #include "receipt/rule_index.h"
-#include "receipt/utf8_to_shift_jis.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void Filter(benchmark::State& state, const bench::RuleMix* mix, bool withRules) 
   kovinard::RuleSet set = {rules.data(), count, false, &names};
   for (auto _ : state) {
     int result = kovinard::FilterReceivedMail(path.c_str(), {"honey@example.com", "darling@example.com"}, set,
-                                              false, {Announce, Import, kovinard::PlatformUtf8ToShiftJis});
+                                              false, {Announce, Import, kovinard::PlatformToShiftJis});
     benchmark::DoNotOptimize(result);
   }
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "receipt/header_decoder.h"
-#include "receipt/utf8_to_shift_jis.h"
+#include "receipt/charset_conversion.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 std::string Decode(const std::string& text, size_t capacity = 4096) {
   std::string decoded(capacity, '\0');
   size_t length =
-      kovinard::DecodeHeaderText(text, kovinard::PlatformUtf8ToShiftJis, decoded.data(), capacity);
+      kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, decoded.data(), capacity);
   decoded.resize(length);
   return decoded;
 }
@@ -53,7 +53,7 @@ TEST(HeaderDecoder, EncodedWordsAndRawBytesBecomeShiftJis) {
 
 TEST(HeaderDecoder, WhatCannotBeDecodedStaysOrBecomesAPlaceholder) {
   const DecodeCase cases[] = {
-      {"unknown charset", "=?KOI8-R?B?0NLJ18XU?=", "=?KOI8-R?B?0NLJ18XU?="},
+      {"unknown charset", "=?X-UNKNOWN?B?0NLJ18XU?=", "=?X-UNKNOWN?B?0NLJ18XU?="},
       {"a character outside base64", "=?UTF-8?B?5Ly!?=", "=?UTF-8?B?5Ly!?="},
       {"base64 one short", "=?UTF-8?B?5Lya6?=", "=?UTF-8?B?5Lya6?="},
       {"padding inside", "=?UTF-8?B?5L=ya?=", "=?UTF-8?B?5L=ya?="},
@@ -83,10 +83,11 @@ TEST(HeaderDecoder, ATextThatNeedsNoDecodingIsItsOwnDecoding) {
 }
 
 TEST(HeaderDecoder, OutputIsBoundedByItsCapacity) {
-  const std::string text = "=?UTF-8?B?5Lya6K2w?= abcdef \x1B$B2q5D\x1B(B";
+  // Ends in the NEC-selected code of an IBM kanji, whose one form has another first byte.
+  const std::string text = "=?UTF-8?B?5Lya6K2w?= abcdef \x1B$B2q5D\x1B(B \xEE\xE0";
   for (size_t capacity = 0; capacity < 20; ++capacity) {
     std::string buffer(capacity + 1, '#');
-    size_t length = kovinard::DecodeHeaderText(text, kovinard::PlatformUtf8ToShiftJis, buffer.data(), capacity);
+    size_t length = kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, buffer.data(), capacity);
     EXPECT_LE(length, capacity);
     EXPECT_EQ(buffer[capacity], '#') << capacity;
     EXPECT_EQ(buffer.substr(0, length), Decode(text).substr(0, length)) << capacity;
@@ -98,7 +99,7 @@ TEST(HeaderDecoder, TellsWhereEachValueBegins) {
   std::vector<uint16_t> at(text.size() + 1);
   std::string decoded(256, '\0');
   size_t length =
-      kovinard::DecodeHeaderText(text, kovinard::PlatformUtf8ToShiftJis, decoded.data(), decoded.size(), at.data());
+      kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, decoded.data(), decoded.size(), at.data());
   decoded.resize(length);
   ASSERT_EQ(decoded, "Subject: Re: 会議 会!\n");
   auto valueFrom = [&](size_t raw) { return decoded.substr(at[raw]); };

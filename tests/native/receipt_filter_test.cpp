@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "receipt/receipt_filter.h"
+#include "receipt/charset_conversion.h"
 #include "receipt/rule_index.h"
-#include "receipt/utf8_to_shift_jis.h"
 #include "tests/native/scratch_folder.h"
 #include "text/folded_text.h"
 
@@ -99,7 +99,7 @@ MailVerdict Judge(const std::string& mail, const std::vector<DistributionRule>& 
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
   kovinard::RuleNameIndex names;
   kovinard::RuleSet set = Indexed(rules, caseSensitive, names);
-  return kovinard::JudgeMailHeader(reader, partners, set, kovinard::PlatformUtf8ToShiftJis);
+  return kovinard::JudgeMailHeader(reader, partners, set, kovinard::PlatformToShiftJis);
 }
 
 TEST(PartnerCheck, OnlyTheFirstFromLineOfTheHeaderCounts) {
@@ -330,7 +330,7 @@ TEST(RuleMatching, EntriesThatAreNoRuleAreNeverTried) {
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
   kovinard::RuleNameIndex names;
   kovinard::RuleSet set = Indexed(rules, false, names, unsplittable);
-  EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformUtf8ToShiftJis).rule, 1);
+  EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformToShiftJis).rule, 1);
 }
 
 TEST(RuleMatching, TellsTheDecodedValueEachRuleWasTriedOn) {
@@ -345,7 +345,7 @@ TEST(RuleMatching, TellsTheDecodedValueEachRuleWasTriedOn) {
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
   kovinard::RuleNameIndex names;
   kovinard::RuleSet set = Indexed(rules, false, names);
-  EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformUtf8ToShiftJis, &collect).rule, 1);
+  EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformToShiftJis, &collect).rule, 1);
   const std::vector<std::pair<int32_t, std::string>> expected = {{0, " 会議\n"}, {1, ": a\n"}};
   EXPECT_EQ(tried, expected);
 }
@@ -478,7 +478,7 @@ class ReceiptFilter : public ::testing::Test {
     kovinard::RuleNameIndex names;
     kovinard::RuleSet set = Indexed(rules, false, names);
     return kovinard::FilterReceivedMail(path_.c_str(), {"honey@example.com", "darling@example.com"}, set,
-                                        keepCopy, {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis});
+                                        keepCopy, {AnnounceForTest, ImportForTest, kovinard::PlatformToShiftJis});
   }
 
   native_test::ScratchFolder scratch_;
@@ -527,7 +527,7 @@ TEST_F(ReceiptFilter, APathOf260BytesOrMoreIsRefused) {
     std::ofstream(path, std::ios::binary) << "From: honey@example.com\n";
     recorded.steps.clear();
     int result = kovinard::FilterReceivedMail(path.c_str(), {"honey@example.com", ""}, set, false,
-                                              {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis});
+                                              {AnnounceForTest, ImportForTest, kovinard::PlatformToShiftJis});
     if (pathLength < 260) {
       EXPECT_EQ(result, 4);
       EXPECT_EQ(recorded.steps, (std::vector<std::string>{"announce", "import all"}));
@@ -543,7 +543,7 @@ TEST_F(ReceiptFilter, MissingFileGivesZeroAndDoesNothing) {
   kovinard::RuleNameIndex names;
   kovinard::RuleSet set = Indexed(rules, false, names);
   std::string missing = scratch_.path() + "no-such-dir/mail.txt";
-  EXPECT_EQ(kovinard::FilterReceivedMail(missing.c_str(), {"", ""}, set, false, {AnnounceForTest, ImportForTest, kovinard::PlatformUtf8ToShiftJis}), 0);
+  EXPECT_EQ(kovinard::FilterReceivedMail(missing.c_str(), {"", ""}, set, false, {AnnounceForTest, ImportForTest, kovinard::PlatformToShiftJis}), 0);
   EXPECT_TRUE(recorded.steps.empty());
 }
 

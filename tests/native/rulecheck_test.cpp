@@ -6,6 +6,8 @@
 #include "receipt/rule_loader.h"
 #include "rulecheck/ini_file.h"
 #include "rulecheck/rule_problems.h"
+#include "rulecheck/several_codes.h"
+#include "rulecheck/terminal_text.h"
 
 namespace {
 
@@ -129,6 +131,33 @@ TEST(RuleProblems, CaseDecidesWhetherARuleIsShadowed) {
   kovinard::IniFile file = Ini("[WEXORIM]\nRuleNumber=2\nRule1=Subject: sale: b1\nRule2=Subject: SALE now: b2\n");
   EXPECT_EQ(kovinard::FindRuleProblems(file, Load(file), false).size(), 1u);
   EXPECT_TRUE(kovinard::FindRuleProblems(file, Load(file), true).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SeveralCodes, TheCheckerNamesEachCharacterARuleWritesWithAnotherCode) {
+  // 髙 as its NEC-selected code, ≒ as NEC row 13, and 橋 that has one code.
+  kovinard::IniFile account = Ini(
+      "[WEXORIM]\r\nRuleNumber=2\r\nRule1=Subject: \xEE\xE0\x8B\xB4\xEE\xE0: a\r\nRule2=Subject: \x87\x90 x: b\r\n");
+  static kovinard::RuleTableRecord table;
+  kovinard::LoadRuleTable(kovinard::ProfileReaderFor(account), table);
+  ASSERT_EQ(table.count, 2);
+  EXPECT_EQ(std::string(table.entries[0].searchText), "\xFB\xFC\x8B\xB4\xFB\xFC");
+  std::vector<std::string> notes = kovinard::SeveralCodeNotes(account, table);
+  ASSERT_EQ(notes.size(), 2u) << ::testing::PrintToString(notes);
+  EXPECT_NE(notes[0].find("Rule1's search text writes \"" + kovinard::TerminalText("\xFB\xFC") +
+                          "\" as EE E0; the plug-in compares it as FB FC"),
+            std::string::npos)
+      << notes[0];
+  EXPECT_NE(notes[1].find("Rule2's search text writes \"" + kovinard::TerminalText("\x81\xE0") +
+                          "\" as 87 90; the plug-in compares it as 81 E0"),
+            std::string::npos)
+      << notes[1];
+  kovinard::IniFile plain = Ini("[WEXORIM]\r\nRuleNumber=1\r\nRule1=Subject: \xFB\xFC\x8B\xB4: a\r\n");
+  kovinard::LoadRuleTable(kovinard::ProfileReaderFor(plain), table);
+  EXPECT_TRUE(kovinard::SeveralCodeNotes(plain, table).empty());
 }
 
 }  // namespace

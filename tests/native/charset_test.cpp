@@ -1,0 +1,201 @@
+// The header decoder's charsets and code page 932 forms, over the portable
+// code and iconv (the rule checker's conversion).
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "text/folded_text.h"
+#include "receipt/charset_conversion.h"
+#include "receipt/cp932_form.h"
+#include "receipt/header_decoder.h"
+#include "receipt/receipt_filter.h"
+#include "receipt/rule_loader.h"
+#include "tests/support/cp932_expectation.h"
+#include "tests/support/decoding_cases.h"
+
+namespace {
+
+using test_cp932::Hex;
+using test_cp932::QWord;
+
+// Literals in this file are Shift_JIS once compiled; u8 literals stay UTF-8.
+std::string Decode(const std::string& text) {
+  std::string decoded(4096, '\0');
+  decoded.resize(kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, decoded.data(), decoded.size()));
+  return decoded;
+}
+
+TEST(Charsets, RealMailValuesComeOutAsTheUserTypesThem) {
+  for (const test_cp932::DecodeCase& c : test_cp932::kRealMailValues)
+    EXPECT_EQ(Hex(Decode(c.text)), Hex(c.decoded)) << c.what;
+  // Wine has no GB18030; iconv does.
+  EXPECT_EQ(Decode("=?GB18030?B?lTKDNw==?= =?GB18030?B?u+HS6Q==?="), "?\x89\xEF?");
+}
+
+std::string MixedCase(const std::string& name, bool upperFirst) {
+  std::string mixed = name;
+  for (size_t i = 0; i < mixed.size(); ++i)
+    mixed[i] = static_cast<char>(((i % 2 == 0) == upperFirst) ? std::toupper(static_cast<unsigned char>(mixed[i]))
+                                                              : std::tolower(static_cast<unsigned char>(mixed[i])));
+  return mixed;
+}
+
+TEST(Charsets, EveryNameAndAliasIsReadWholeAndWithoutRegardToCase) {
+  for (const char* name : test_cp932::kCharsetNames)
+    for (bool upperFirst : {true, false}) {
+      std::string word = "=?" + MixedCase(name, upperFirst) + "?Q?Meeting_notes?=";
+      EXPECT_EQ(Decode(word), "Meeting notes") << word;
+    }
+  // The table holds the names above and nothing else.
+  EXPECT_EQ(kovinard::CharsetCount(), sizeof test_cp932::kCharsetNames / sizeof test_cp932::kCharsetNames[0]);
+  const char* const onlyBeginLikeOne[] = {"UTF-8X", "UTF-", "ISO-2022-JPX", "ISO-2022-J", "Shift_JISX",
+                                          "EUC-JP2", "US-ASCII-1", "latin10", "ISO-8859-150", "Big5X",
+                                          "GB2312-80", "KOI8", "X-UNKNOWN"};
+  for (const char* name : onlyBeginLikeOne) {
+    std::string word = std::string("=?") + name + "?Q?Meeting?=";
+    EXPECT_EQ(Decode(word), word) << name;
+  }
+}
+
+TEST(Charsets, EveryBmpCharacterBecomesWhatCodePage932HoldsForIt) {
+  std::vector<std::string> wrong;
+  for (uint32_t codePoint = 0; codePoint < 0x10000; ++codePoint) {
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
+    std::string decoded = Decode(QWord("UTF-8", test_cp932::Utf8Of(codePoint)));
+    std::string expected = test_cp932::ExpectedBytes(codePoint);
+    if (decoded != expected && wrong.size() < 20)
+      wrong.push_back("U+" + Hex(std::string{static_cast<char>(codePoint >> 8), static_cast<char>(codePoint)}) +
+                      "gives " + Hex(decoded) + "instead of " + Hex(expected));
+  }
+  EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+}
+
+// Rows and cells as the platform (iconv's EUC-JP) converts them, in the one
+// form; empty where it holds no character.
+std::string PlatformEucJp(const std::string& euc) {
+  static const kovinard::PlatformCharset kEucJp = {20932, "EUC-JP"};
+  char converted[8];
+  size_t length = kovinard::PlatformToShiftJis(kEucJp, euc, converted, sizeof converted);
+  if (length == kovinard::kUnknownCharset || length == 0 || std::memchr(converted, '?', length) != nullptr) return "";
+  kovinard::PutInOneForm(converted, length);
+  return {converted, length};
+}
+
+TEST(Charsets, EveryJisX0208RowAndCellAndHalfWidthKatakanaAsThePlatformConvertsIt) {
+  int compared = 0;
+  std::vector<std::string> wrong;
+  auto check = [&](const std::string& what, const std::string& decoded, const std::string& expected) {
+    ++compared;
+    if (decoded != expected && wrong.size() < 20) wrong.push_back(what + ": " + Hex(decoded) + "not " + Hex(expected));
+  };
+  for (int row = 0x21; row <= 0x74; ++row)  // rows 1 to 84: JIS X 0208 itself
+    for (int cell = 0x21; cell <= 0x7E; ++cell) {
+      std::string jis{static_cast<char>(row), static_cast<char>(cell)};
+      std::string euc{static_cast<char>(row | 0x80), static_cast<char>(cell | 0x80)};
+      std::string expected = PlatformEucJp(euc);
+      if (expected.empty()) continue;
+      std::string where = "row " + Hex(jis);
+      check(where + "ISO-2022-JP word", Decode(QWord("ISO-2022-JP", "\x1B$B" + jis + "\x1B(B")), expected);
+      check(where + "raw ISO-2022-JP", Decode("\x1B$B" + jis + "\x1B(B"), expected);
+      check(where + "EUC-JP word", Decode(QWord("EUC-JP", euc)), expected);
+    }
+  EXPECT_GT(compared, 3 * 6800);
+  for (int kana = 0xA1; kana <= 0xDF; ++kana) {
+    std::string sjis(1, static_cast<char>(kana));
+    std::string where = "katakana " + Hex(sjis);
+    std::string expected = PlatformEucJp("\x8E" + sjis);
+    ASSERT_EQ(expected, sjis) << where;
+    check(where + "EUC-JP word", Decode(QWord("EUC-JP", "\x8E" + sjis)), expected);
+    check(where + "ISO-2022-JP word", Decode(QWord("ISO-2022-JP", "\x1B(I" + std::string(1, static_cast<char>(kana - 0x80)) + "\x1B(B")), expected);
+    check(where + "Shift_JIS word", Decode(QWord("Shift_JIS", sjis)), expected);
+    check(where + "raw Shift_JIS", Decode("x" + sjis), "x" + expected);
+  }
+  EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+}
+
+TEST(Charsets, TheOneFormIsIconvsOwnRoundTripThroughUnicode) {
+  // iconv's code page 932 read into UTF-16 and written back, for every
+  // double-byte code it holds.
+  static const kovinard::PlatformCharset kCp932 = {932, "CP932"};
+  int changed = 0;
+  std::vector<std::string> wrong;
+  for (int lead = 0x81; lead <= 0xFC; ++lead)
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      uint16_t code = static_cast<uint16_t>(lead << 8 | trail);
+      std::string from = test_cp932::CodeBytes(code);
+      char back[4];
+      size_t length = kovinard::PlatformToShiftJis(kCp932, from, back, sizeof back);
+      if (!kovinard::IsShiftJisLeadByte(static_cast<unsigned char>(lead)) || length != 2 ||
+          std::memchr(back, '?', length) != nullptr)
+        continue;
+      uint16_t kept = kovinard::OneFormOf(code);
+      changed += kept != code;
+      if (std::string(back, 2) != test_cp932::CodeBytes(kept) && wrong.size() < 20)
+        wrong.push_back(Hex(from) + "becomes " + Hex(std::string(back, 2)) + "kept " + Hex(test_cp932::CodeBytes(kept)));
+    }
+  EXPECT_EQ(changed, 398);
+  EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+}
+
+TEST(Charsets, CaseFoldingKnowsEveryLeadByteOfShiftJis) {
+  // A second byte between A and Z never folds, whatever lead byte is before it.
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead > 0x9F && lead < 0xE0) continue;
+    std::string upper{static_cast<char>(lead), 'A'}, lower{static_cast<char>(lead), 'a'};
+    EXPECT_FALSE(kovinard::EqualIgnoringCase(upper, lower)) << Hex(upper);
+    std::string lowered(2, '\0');
+    kovinard::LowerAsciiLetters(upper, lowered.data());
+    EXPECT_EQ(kovinard::FindInLowered(lowered, lower), std::string_view::npos) << Hex(upper);
+  }
+}
+
+// A profile of one rule, as Account.ini holds it.
+struct OneRuleProfile {
+  const char* value;
+};
+
+int32_t ReadCount(void*, const char*, const char*, int32_t) { return 1; }
+
+void ReadValue(void* context, const char*, const char*, const char*, char* value, size_t capacity) {
+  std::snprintf(value, capacity, "%s", static_cast<OneRuleProfile*>(context)->value);
+}
+
+size_t ReadString(void* source, unsigned char* into, size_t capacity) {
+  std::string& text = *static_cast<std::string*>(source);
+  size_t length = text.size() < capacity ? text.size() : capacity;
+  std::memcpy(into, text.data(), length);
+  text.erase(0, length);
+  return length;
+}
+
+TEST(Charsets, ARuleWrittenWithAnyCodeOfACharacterMeetsAMailWithAnyOther) {
+  struct Case {
+    const char* what;
+    const char* stored;  // the rule as Account.ini holds it
+    std::string mail;
+  };
+  const Case cases[] = {
+      {"NEC-selected rule, Outlook's ISO-2022-JP", "Subject: \xEE\xE0\x8B\xB4: box",
+       "Subject: =?ISO-2022-JP?B?GyRCfGI2NhsoQg==?=\n\n"},
+      {"IBM rule, NEC-selected raw Shift_JIS", "Subject: \xFB\xFC\x8B\xB4: box", "Subject: \xEE\xE0\x8B\xB4\n\n"},
+      {"NEC row 13 rule, JIS X 0208 mail", "Subject: \x87\x90: box", "Subject: =?ISO-2022-JP?B?GyRCImIbKEI=?=\n\n"},
+      {"yen rule typed as 5C, UTF-8 mail", "Subject: 5\\: box", "Subject: =?UTF-8?B?NcKl?=\n\n"},
+      {"an ISO-8859-1 subject", "Subject: Meeting: box", "Subject: =?ISO-8859-1?Q?Meeting_notes?=\n\n"},
+  };
+  for (const Case& c : cases) {
+    static kovinard::RuleTableRecord table;
+    OneRuleProfile profile = {c.stored};
+    kovinard::LoadRuleTable({ReadCount, ReadValue, &profile}, table);
+    ASSERT_EQ(table.count, 1) << c.what;
+    kovinard::RuleSet rules = {table.entries, table.count, false, &table.names};
+    std::string mail = c.mail;
+    kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadString, &mail);
+    EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, rules, kovinard::PlatformToShiftJis).rule, 0) << c.what;
+  }
+}
+
+}  // namespace
