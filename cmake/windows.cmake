@@ -9,18 +9,21 @@ set(static_runtime -static -static-libgcc -static-libstdc++)
 # The plug-in's code, linked by the DLL and by the white-box Wine tests.
 add_library(kovinard_plugin STATIC ${kovinard_portable_sources} ${kovinard_win32_sources})
 target_include_directories(kovinard_plugin PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(kovinard_plugin PRIVATE ${kovinard_warnings} -fno-exceptions -fno-rtti)
+# Nothing in the plug-in throws or unwinds, so it carries no unwind tables:
+# they would be a sixth of the DLL.
+set(plugin_code_options -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables)
+target_compile_options(kovinard_plugin PRIVATE ${kovinard_warnings} ${plugin_code_options})
 target_link_libraries(kovinard_plugin PUBLIC ${system_libs})
 
 add_library(Kovinard SHARED host/dll_main_win.cpp host/dll_runtime_win.cpp host/Kovinard.def dialog/Kovinard.rc)
 set_target_properties(Kovinard PROPERTIES PREFIX "" OUTPUT_NAME Kovinard
   RUNTIME_OUTPUT_DIRECTORY ${KOVINARD_BIN})
-target_compile_options(Kovinard PRIVATE ${kovinard_warnings} -fno-exceptions -fno-rtti)
+target_compile_options(Kovinard PRIVATE ${kovinard_warnings} ${plugin_code_options})
 target_link_libraries(Kovinard PRIVATE kovinard_plugin)
 target_link_options(Kovinard PRIVATE ${static_runtime} -Wl,--no-insert-timestamp)
 
 # The rule checker as a Windows console program.
-add_executable(rulecheck ${rulecheck_sources} rulecheck/rulecheck_main.cpp)
+add_executable(rulecheck ${rulecheck_sources} rulecheck/rulecheck_main.cpp rulecheck/rulecheck_version.rc)
 target_compile_options(rulecheck PRIVATE ${kovinard_warnings})
 set_target_properties(rulecheck PROPERTIES OUTPUT_NAME kovinard-rulecheck
   RUNTIME_OUTPUT_DIRECTORY ${KOVINARD_BIN})

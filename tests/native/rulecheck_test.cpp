@@ -4,8 +4,9 @@
 #include <string>
 
 #include "receipt/rule_loader.h"
+#include "rulecheck/checker_texts.h"
+#include "rulecheck/command_line.h"
 #include "rulecheck/ini_file.h"
-#include "rulecheck/rule_problems.h"
 
 namespace {
 
@@ -69,6 +70,12 @@ TEST(IniFile, NumbersAsGetPrivateProfileIntReadsThem) {
   for (const Case& c : cases) EXPECT_EQ(kovinard::ProfileInt(file, "s", c.key, 99), c.expected) << c.key;
 }
 
+std::vector<std::string> Problems(const kovinard::IniFile& file, const kovinard::RuleTableRecord& table,
+                                  bool caseSensitive) {
+  return kovinard::FindRuleProblems(file, table, caseSensitive,
+                                    *kovinard::CheckerTextsFor(kovinard::Language::kEnglish).report);
+}
+
 kovinard::RuleTableRecord Load(const kovinard::IniFile& file) {
   static kovinard::RuleTableRecord table;
   kovinard::LoadRuleTable(kovinard::ProfileReaderFor(file), table);
@@ -85,7 +92,7 @@ TEST(RuleProblems, CleanRulesHaveNone) {
   // Doubled colons are text, not field ends: each field's end has its blank.
   EXPECT_STREQ(table.entries[2].headerName, "X-ML:");
   EXPECT_STREQ(table.entries[2].searchText, "a:b");
-  EXPECT_TRUE(kovinard::FindRuleProblems(file, table, false).empty());
+  EXPECT_TRUE(Problems(file, table, false).empty());
 }
 
 TEST(RuleProblems, EachKindIsReported) {
@@ -119,7 +126,7 @@ TEST(RuleProblems, EachKindIsReported) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kovinard::IniFile file = Ini(c.ini);
-    std::vector<std::string> problems = kovinard::FindRuleProblems(file, Load(file), c.caseSensitive);
+    std::vector<std::string> problems = Problems(file, Load(file), c.caseSensitive);
     ASSERT_EQ(problems.size(), c.problems);
     EXPECT_EQ(problems[0].substr(0, c.expectedStart.size()), c.expectedStart);
   }
@@ -127,8 +134,8 @@ TEST(RuleProblems, EachKindIsReported) {
 
 TEST(RuleProblems, CaseDecidesWhetherARuleIsShadowed) {
   kovinard::IniFile file = Ini("[WEXORIM]\nRuleNumber=2\nRule1=Subject: sale: b1\nRule2=Subject: SALE now: b2\n");
-  EXPECT_EQ(kovinard::FindRuleProblems(file, Load(file), false).size(), 1u);
-  EXPECT_TRUE(kovinard::FindRuleProblems(file, Load(file), true).empty());
+  EXPECT_EQ(Problems(file, Load(file), false).size(), 1u);
+  EXPECT_TRUE(Problems(file, Load(file), true).empty());
 }
 
 }  // namespace
