@@ -30,6 +30,24 @@ set_target_properties(rulecheck PROPERTIES OUTPUT_NAME kovinard-rulecheck
 target_link_libraries(rulecheck PRIVATE kovinard_plugin)
 target_link_options(rulecheck PRIVATE ${static_runtime})
 
+# The release as users get it, made by tools/package.sh into release/, and
+# unpacked again beside it so that tests run what the zip holds.
+file(STRINGS ${CMAKE_SOURCE_DIR}/host/version.h version_line REGEX "KOVINARD_VERSION_TEXT")
+string(REGEX REPLACE ".*\"(.*)\".*" "\\1" kovinard_version "${version_line}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/version.h)
+set(release_folder ${CMAKE_BINARY_DIR}/release)
+set(release_zip ${release_folder}/Kovinard-${kovinard_version}.zip)
+add_custom_command(OUTPUT ${release_zip} ${release_folder}/unpacked/kovinard-rulecheck.exe
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/package.sh ${release_folder} ${KOVINARD_BIN}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${release_folder}/unpacked
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${release_folder}/unpacked
+  COMMAND ${CMAKE_COMMAND} -E chdir ${release_folder}/unpacked ${CMAKE_COMMAND} -E tar xf ${release_zip}
+  DEPENDS Kovinard rulecheck ${CMAKE_SOURCE_DIR}/tools/package.sh ${CMAKE_SOURCE_DIR}/tools/make_guide.py
+    ${CMAKE_SOURCE_DIR}/docs/guide.txt ${CMAKE_SOURCE_DIR}/assets/Kovinard.bmp
+    ${CMAKE_SOURCE_DIR}/settings/settings_store.h ${CMAKE_SOURCE_DIR}/host/plugin_texts.h
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+add_custom_target(release_zip ALL DEPENDS ${release_zip})
+
 # GoogleTest from Debian's sources.
 set(gtest_root /usr/src/googletest/googletest)
 add_library(gtest_win STATIC ${gtest_root}/src/gtest-all.cc)
@@ -113,9 +131,9 @@ file(GLOB wine_support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine_support/
 # Black-box tests: the real DLL loaded into the stand-in host.
 file(GLOB wine_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
 kovinard_host_exe(wine_tests ${CMAKE_BINARY_DIR}/wine-tests ${standin_def} ${wine_tests} ${wine_support})
-target_link_libraries(wine_tests PRIVATE gtest_win)
+target_link_libraries(wine_tests PRIVATE gtest_win version)
 target_compile_definitions(wine_tests PRIVATE KOVINARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_dependencies(wine_tests refusal rulecheck)
+add_dependencies(wine_tests refusal rulecheck release_zip)
 # Each test program runs on a display and a Wine desktop of its own, so that
 # tests running at once never share focus, cursor or screen.
 set(wine_test_runner ${CMAKE_SOURCE_DIR}/cmake/wine-test-run.sh)

@@ -35,13 +35,24 @@ def dialog_text(name):
     return None
 
 
+def version_macros():
+    return dict(re.findall(r'^#define (KOVINARD_\w+) "([^"]*)"', read("host/version.h"), re.M))
+
+
+def joined_literal(expression):
+    # String literals and the version header's macros, side by side.
+    macros = version_macros()
+    parts = re.findall(r'"([^"]*)"|(KOVINARD_\w+)', expression)
+    return "".join(literal if macro == "" else macros[macro] for literal, macro in parts)
+
+
 def constant_text(name):
-    pattern = re.compile(r'constexpr char %s\[\] = "([^"]*)";' % re.escape(name))
+    pattern = re.compile(r'constexpr char %s\[\] =\s*((?:"[^"]*"|KOVINARD_\w+|\s)+);' % re.escape(name))
     for folder in CODE_FOLDERS:
         for path in glob.glob(os.path.join(ROOT, folder, "*.[ch]*")):
             found = pattern.search(read(path))
             if found:
-                return found.group(1)
+                return joined_literal(found.group(1))
     return None
 
 
