@@ -169,4 +169,4 @@ add_test(NAME release.dll_size_and_imports
   COMMAND ${CMAKE_SOURCE_DIR}/tests/dll/check_release_dll.sh $<TARGET_FILE:Kovinard>)
 # The user's guide as released: plain text for Notepad.
 add_test(NAME release.guide
-  COMMAND sh -c "python3 '${CMAKE_SOURCE_DIR}/tools/make_guide.py' '${CMAKE_SOURCE_DIR}/docs/guide.txt' Kovinard.txt && python3 '${CMAKE_SOURCE_DIR}/tests/guide/check_guide.py' Kovinard.txt")
+  COMMAND sh -c "python3 '${CMAKE_SOURCE_DIR}/tools/make_guide.py' '${CMAKE_SOURCE_DIR}/docs/guide.txt' Kovinard.txt && python3 '${CMAKE_SOURCE_DIR}/tests/guide/check_guide.py' Kovinard.txt --source '${CMAKE_SOURCE_DIR}/docs/guide.txt'")
