@@ -1,7 +1,7 @@
 // A received mail of 60 header lines, its Subject, From and To encoded as
 // Japanese mail carries them, through the filter with 500 rules that do not
 // match it, and with no rule at all; prints how many times longer the first
-// takes (the goal is at most 5).
+// takes (the goal is at most 5), from the medians of the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -98,13 +98,19 @@ void Filter(benchmark::State& state, int ruleCount) {
 
 void BM_Filter500UnmatchedRules(benchmark::State& state) { Filter(state, 500); }
 void BM_FilterNoRules(benchmark::State& state) { Filter(state, 0); }
-BENCHMARK(BM_Filter500UnmatchedRules);
-BENCHMARK(BM_FilterNoRules);
+BENCHMARK(BM_Filter500UnmatchedRules)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FilterNoRules)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Keeps each benchmark's median over the repetitions (its only run when
+// there is one), for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) timePerIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || (run.run_type == Run::RT_Iteration && !timePerIteration.count(run.run_name.function_name)))
+        timePerIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> timePerIteration;
@@ -119,7 +125,7 @@ int main(int argc, char** argv) {
   double withRules = reporter.timePerIteration["BM_Filter500UnmatchedRules"];
   double without = reporter.timePerIteration["BM_FilterNoRules"];
   if (without > 0)
-    std::printf("500 unmatched rules / no rules: %.2f (goal: at most 5)\n", withRules / without);
+    std::printf("500 unmatched rules / no rules, medians: %.2f (goal: at most 5)\n", withRules / without);
   std::remove(MailPath().c_str());
   return 0;
 }
