@@ -19,7 +19,7 @@ for bench in "${wine[@]}"; do [ -f "build/win/bench/$bench/Almail.exe" ] || miss
 status=0
 for program in "${native[@]}"; do
   echo "== $(basename "$program")"
-  "$program" --benchmark_min_time=0.2 || status=1
+  "$program" --benchmark_min_time=0.2 --benchmark_color=false || status=1
 done
 echo "== release DLL size (goal: at most 100 KB)"
 tests/dll/check_release_dll.sh build/win/bin/Kovinard.dll | sed -n 1p
