@@ -24,7 +24,7 @@ for picture in build/win/bin/screenshots/*.bmp; do
   # Without the file dates PNG keeps by default, the same picture gives the same file.
   convert "$picture" -strip "dist/screenshots/$(basename "${picture%.bmp}").png"
 done
-version=$(grep -o 'ver[0-9][0-9.a-z]*' frame/plugin_texts.h | head -n 1 | sed 's/^ver//')
+version=$(tools/version.sh)
 echo
 echo "the plug-in:   $here/dist/Kovinard.dll"
 echo "the release:   $here/dist/Kovinard-$version.zip"

@@ -10,24 +10,47 @@ include(cmake/contract_defs.cmake)
 # The plug-in's code, linked by the DLL and by the white-box Wine tests.
 add_library(kovinard_plugin STATIC ${kovinard_portable_sources} ${kovinard_win32_sources})
 target_include_directories(kovinard_plugin PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(kovinard_plugin PRIVATE ${kovinard_warnings} -fno-exceptions -fno-rtti)
+# Nothing in the plug-in throws or unwinds, so it carries no unwind tables:
+# they would be a sixth of the DLL. Its code is optimised for size: the time
+# of the work it does goes to the rich-edit control and the file system, and
+# -O2 would make the DLL a fifth larger.
+set(plugin_code_options -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables)
+target_compile_options(kovinard_plugin PRIVATE ${kovinard_warnings} ${plugin_code_options})
 target_link_libraries(kovinard_plugin PUBLIC ${system_libs})
 
 add_library(Kovinard SHARED frame/dll_main_win.cpp frame/dll_runtime_win.cpp ${kovinard_plugin_def}
   dialog/Kovinard.rc)
 set_target_properties(Kovinard PROPERTIES PREFIX "" OUTPUT_NAME Kovinard
   RUNTIME_OUTPUT_DIRECTORY ${KOVINARD_BIN})
-target_compile_options(Kovinard PRIVATE ${kovinard_warnings} -fno-exceptions -fno-rtti)
+target_compile_options(Kovinard PRIVATE ${kovinard_warnings} ${plugin_code_options})
 target_link_libraries(Kovinard PRIVATE kovinard_plugin)
 target_link_options(Kovinard PRIVATE ${static_runtime} -Wl,--no-insert-timestamp)
 
 # The rule checker as a Windows console program.
-add_executable(rulecheck ${rulecheck_sources} rulecheck/rulecheck_main.cpp)
+add_executable(rulecheck ${rulecheck_sources} rulecheck/rulecheck_main.cpp rulecheck/rulecheck_version.rc)
 target_compile_options(rulecheck PRIVATE ${kovinard_warnings})
 set_target_properties(rulecheck PROPERTIES OUTPUT_NAME kovinard-rulecheck
   RUNTIME_OUTPUT_DIRECTORY ${KOVINARD_BIN})
 target_link_libraries(rulecheck PRIVATE kovinard_plugin)
 target_link_options(rulecheck PRIVATE ${static_runtime})
+
+# The release as users get it, made by tools/package.sh into release/, and
+# unpacked again beside it so that tests run what the zip holds.
+file(STRINGS ${CMAKE_SOURCE_DIR}/frame/version.h version_line REGEX "KOVINARD_VERSION_TEXT")
+string(REGEX REPLACE ".*\"(.*)\".*" "\\1" kovinard_version "${version_line}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/frame/version.h)
+set(release_folder ${CMAKE_BINARY_DIR}/release)
+set(release_zip ${release_folder}/Kovinard-${kovinard_version}.zip)
+add_custom_command(OUTPUT ${release_zip} ${release_folder}/unpacked/kovinard-rulecheck.exe
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/package.sh ${release_folder} ${KOVINARD_BIN}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${release_folder}/unpacked
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${release_folder}/unpacked
+  COMMAND ${CMAKE_COMMAND} -E chdir ${release_folder}/unpacked ${CMAKE_COMMAND} -E tar xf ${release_zip}
+  DEPENDS Kovinard rulecheck ${CMAKE_SOURCE_DIR}/tools/package.sh ${CMAKE_SOURCE_DIR}/tools/make_guide.py
+    ${CMAKE_SOURCE_DIR}/docs/guide.txt ${CMAKE_SOURCE_DIR}/assets/Kovinard.bmp
+    ${CMAKE_SOURCE_DIR}/settings/settings_store.h ${CMAKE_SOURCE_DIR}/frame/plugin_texts.h
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+add_custom_target(release_zip ALL DEPENDS ${release_zip})
 
 # GoogleTest from Debian's sources.
 set(gtest_root /usr/src/googletest/googletest)
@@ -112,9 +135,9 @@ file(GLOB wine_support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine_support/
 # Black-box tests: the real DLL loaded into the stand-in host.
 file(GLOB wine_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
 kovinard_host_exe(wine_tests ${CMAKE_BINARY_DIR}/wine-tests ${standin_def} ${wine_tests} ${wine_support})
-target_link_libraries(wine_tests PRIVATE gtest_win)
+target_link_libraries(wine_tests PRIVATE gtest_win version)
 target_compile_definitions(wine_tests PRIVATE KOVINARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_dependencies(wine_tests refusal rulecheck)
+add_dependencies(wine_tests refusal rulecheck release_zip)
 # Each test program runs on a display and a Wine desktop of its own, so that
 # tests running at once never share focus, cursor or screen.
 set(wine_test_runner ${CMAKE_SOURCE_DIR}/cmake/wine-test-run.sh)

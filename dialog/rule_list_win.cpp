@@ -184,6 +184,18 @@ int SavedRowCount(HWND pluginList) {
   return count > kMaxRules ? kMaxRules : count;
 }
 
+// Joins the saved cells of a rule's row (header name, search text, folder
+// path) into `value`; 0 (and an empty value) when they do not fit it.
+int JoinCells(HWND pluginList, int row, char* value, size_t capacity) {
+  char headerName[kDialogTextSize];
+  char searchText[kDialogTextSize];
+  char folderPath[kDialogTextSize];
+  ReadCell(pluginList, row, kHeaderCell, headerName, sizeof headerName);
+  ReadCell(pluginList, row, kSearchCell, searchText, sizeof searchText);
+  ReadCell(pluginList, row, kFolderPathCell, folderPath, sizeof folderPath);
+  return FormatRuleValue(headerName, searchText, folderPath, value, capacity);
+}
+
 // Joins the saved cells of a row into `value`; 0 (and an empty value) when
 // the joined value would be longer than the rule loader reads (255 bytes):
 // saved whole but loaded cut, it would sort mail into a cut folder path. A
@@ -197,13 +209,7 @@ int JoinRow(HWND pluginList, int row, char (&value)[kDialogTextSize]) {
     value[0] = '\0';
     return 0;
   }
-  char headerName[kDialogTextSize];
-  char searchText[kDialogTextSize];
-  char folderPath[kDialogTextSize];
-  ReadCell(pluginList, row, kHeaderCell, headerName, sizeof headerName);
-  ReadCell(pluginList, row, kSearchCell, searchText, sizeof searchText);
-  ReadCell(pluginList, row, kFolderPathCell, folderPath, sizeof folderPath);
-  return FormatRuleValue(headerName, searchText, folderPath, value, kRuleFieldSize);
+  return JoinCells(pluginList, row, value, kRuleFieldSize);
 }
 
 int ListNextSelected(void* list, int after) { return NextSelectedRow(static_cast<HWND>(list), after); }
@@ -305,6 +311,28 @@ int kovinard::FindUnsavableRule(HWND pluginList) {
     if (!JoinRow(pluginList, row, value)) return row;
   }
   return -1;
+}
+
+void kovinard::ReadListedRules(HWND pluginList, ListedRules& listed) {
+  listed.rows = RowCount(pluginList);
+  listed.text.clear();
+  listed.starts.assign(1, 0);
+  for (int row = 0; row < SavedRowCount(pluginList); ++row) {
+    // Three cells of 511 bytes with every colon doubled, and the separators.
+    char value[3 * 2 * kDialogTextSize];
+    if (KindOfRow(pluginList, row) == kNoRuleRow)
+      ReadCell(pluginList, row, kHeaderCell, value, kDialogTextSize);
+    else
+      JoinCells(pluginList, row, value, sizeof value);
+    listed.text.insert(listed.text.end(), value, value + BoundedLength(value, sizeof value));
+    listed.starts.push_back(listed.text.size());
+  }
+}
+
+void kovinard::ShowRuleRow(HWND pluginList, int row) {
+  ListView_SetItemState(pluginList, -1, 0, LVIS_SELECTED);
+  ListView_SetItemState(pluginList, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_EnsureVisible(pluginList, row, FALSE);
 }
 
 int SaveRuleList(HWND pluginList, const char* accountIniPath) {

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <vector>
+
 // The buttons act on the list that last got the focus; tracking it
 // subclasses both lists until the dialog ends.
 void BeginRuleListTracking(HWND hostList, HWND pluginList);
@@ -24,6 +27,19 @@ namespace kovinard {
 // A row from a stored value that the loader cannot split saves that value as
 // it was; any other row joins its cells.
 int FindUnsavableRule(HWND pluginList);
+
+// The plug-in's list as saving would store it: the value of each row that
+// is saved (500 at most), whole, in `text`, row r's from starts[r] to
+// starts[r + 1]; and the number of rows, which may be more.
+struct ListedRules {
+  std::vector<char> text;
+  std::vector<size_t> starts;
+  int rows;
+};
+void ReadListedRules(HWND pluginList, ListedRules& listed);
+
+// Selects that row alone and scrolls it into view.
+void ShowRuleRow(HWND pluginList, int row);
 
 }  // namespace kovinard
 

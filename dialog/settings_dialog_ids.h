@@ -3,6 +3,7 @@
 #pragma once
 
 #define SETTINGS_DIALOG 101
+#define TRIAL_DIALOG 102
 
 #define IDC_TO_HONEY 1000
 #define IDC_TO_DARLING 1001
@@ -23,3 +24,7 @@
 #define IDC_RULES_DOWN 1026
 #define IDC_COPYM 1027
 #define IDC_UPLOW 1028
+#define IDC_TRY_MAIL 1029
+
+// The box that tells what the rules do with a mail tried.
+#define IDC_TRIAL_TEXT 1101

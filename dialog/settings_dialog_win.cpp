@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include "dialog/dialog_geometry.h"
+#include "dialog/mail_trial_win.h"
 #include "dialog/rule_list_win.h"
 #include "dialog/settings_dialog_ids.h"
 #include "folder/folder_menu_win.h"
@@ -263,9 +264,7 @@ bool RulesSavable(HWND dialog, const DialogContext& context) {
   char text[kDialogTextSize];
   wsprintfA(text, kRuleTooLongFormat, row + 1);
   MessageBoxA(dialog, text, kSavingCaption, MB_OK | MB_ICONEXCLAMATION);
-  ListView_SetItemState(context.pluginList, -1, 0, LVIS_SELECTED);
-  ListView_SetItemState(context.pluginList, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  ListView_EnsureVisible(context.pluginList, row, FALSE);
+  ShowRuleRow(context.pluginList, row);
   SetFocus(context.pluginList);
   return false;
 }
@@ -373,6 +372,9 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       return FALSE;
     case IDC_RULES_DOWN:
       MoveRulesDown(context.pluginList);
+      return FALSE;
+    case IDC_TRY_MAIL:
+      TryMailInDialog(dialog, context.pluginList);
       return FALSE;
   }
   return FALSE;

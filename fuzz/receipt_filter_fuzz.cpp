@@ -16,6 +16,7 @@
 #include "receipt/receipt_filter.h"
 #include "receipt/charset_conversion.h"
 #include "receipt/rule_index.h"
+#include "settings/settings_store.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ bool HoldsWholeAddress(const std::string& lowered, const std::string& address) {
 kovinard::MailVerdict PlainVerdict(const std::vector<Header>& headers, const std::vector<DistributionRule>& rules,
                                    const std::vector<bool>& unsplittable, bool caseSensitive, const char* honey,
                                    const char* darling) {
-  kovinard::MailVerdict verdict = {false, -1};
+  kovinard::MailVerdict verdict = {false, -1, -1};
   bool fromSeen = false;
   for (const Header& header : headers) {
     for (size_t line = 0; line < header.lineStarts.size() && !fromSeen; ++line) {
@@ -175,7 +176,10 @@ kovinard::MailVerdict PlainVerdict(const std::vector<Header>& headers, const std
       fromSeen = true;
       std::string value = header.lowered.substr(header.decodedAt[header.lineStarts[line] + 5]);
       value = value.substr(0, value.find('\n'));
-      verdict.fromPartner = HoldsWholeAddress(value, honey) || HoldsWholeAddress(value, darling);
+      verdict.partner = HoldsWholeAddress(value, honey)     ? kovinard::kPartnerHoney
+                        : HoldsWholeAddress(value, darling) ? kovinard::kPartnerDarling
+                                                            : -1;
+      verdict.fromPartner = verdict.partner >= 0;
     }
   }
   for (size_t i = 0; i < rules.size() && verdict.rule < 0; ++i) {
@@ -255,6 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kovinard::MailVerdict expected =
       PlainVerdict(Headers(HeaderPieces(file)), rules, unsplittable, caseSensitive, honey, darling);
   FUZZ_CHECK(verdict.fromPartner == expected.fromPartner);
+  FUZZ_CHECK(verdict.partner == expected.partner);
   FUZZ_CHECK(verdict.rule == expected.rule);
   return 0;
 }

@@ -199,10 +199,12 @@ bool HoldsWholeAddress(std::string_view lowered, std::string_view address) {
   return false;
 }
 
-bool FromPartner(Judging& judging, size_t valueStart) {
+// The partner whose address the value holds, the Honey first; -1 for neither.
+int32_t PartnerInFrom(Judging& judging, size_t valueStart) {
   std::string_view value = LoweredValue(judging, valueStart);
   value = value.substr(0, value.find('\n'));
-  return HoldsWholeAddress(value, judging.partners->honey) || HoldsWholeAddress(value, judging.partners->darling);
+  if (HoldsWholeAddress(value, judging.partners->honey)) return kPartnerHoney;
+  return HoldsWholeAddress(value, judging.partners->darling) ? kPartnerDarling : -1;
 }
 
 // Judges one complete header, line by line as they were read.
@@ -211,7 +213,8 @@ void JudgeBlock(Judging& judging) {
     std::string_view text = LineOf(judging.block, line);
     if (!judging.fromSeen && text.substr(0, sizeof kFromHeader - 1) == kFromHeader) {
       judging.fromSeen = true;
-      judging.verdict.fromPartner = FromPartner(judging, judging.block.lineStart[line] + sizeof kFromHeader - 1);
+      judging.verdict.partner = PartnerInFrom(judging, judging.block.lineStart[line] + sizeof kFromHeader - 1);
+      judging.verdict.fromPartner = judging.verdict.partner >= 0;
     }
     TryNamesBeginning(judging, line);
   }
@@ -256,7 +259,7 @@ MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& part
   judging.partners = &partners;
   judging.convert = convert;
   judging.tried = tried;
-  judging.verdict = {false, -1};
+  judging.verdict = {false, -1, -1};
   judging.fromSeen = false;
   OpenIndexedRules(judging.open, rules);
   HeaderBlock& block = judging.block;

@@ -61,6 +61,7 @@ struct RuleSet {
 struct MailVerdict {
   bool fromPartner;  // the first "From:" line holds a partner's address
   int32_t rule;      // index of the first rule that takes the mail, -1 for none
+  int32_t partner;   // whose address it holds, kPartnerHoney before kPartnerDarling; -1 for neither
 };
 
 // Told the value that each rule was tried on, as the rule saw it (decoded).

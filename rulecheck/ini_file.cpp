@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "receipt/rule_problems.h"
 #include "text/folded_text.h"
 #include "text/profile_lines.h"
 
@@ -59,12 +60,7 @@ void ProfileText(const IniFile& file, const char* section, const char* key, cons
                  char* value, size_t capacity) {
   if (capacity == 0) return;
   std::string found = IniValue(file, section, key).value_or(fallback);
-  size_t length = 0;
-  while (length < found.size()) {
-    size_t step = kovinard::IsShiftJisLeadByte(static_cast<unsigned char>(found[length])) ? 2 : 1;
-    if (length + step > capacity - 1 || length + step > found.size()) break;
-    length += step;
-  }
+  size_t length = ShiftJisPrefixLength(found, capacity - 1);
   std::memcpy(value, found.data(), length);
   value[length] = '\0';
 }

@@ -2,20 +2,21 @@
 // and what happens to it, without a running client. It loads the rules with
 // the plug-in's own loader and judges each mail with the plug-in's own filter.
 //
-//   kovinard-rulecheck [--tsv] ACCOUNT.INI [--mailbox MAILBOX.INI] MAIL...
+//   kovinard-rulecheck [--lang ja|en] [--tsv] ACCOUNT.INI [--mailbox MAILBOX.INI] MAIL...
 // (--help tells the rest).
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "receipt/receipt_filter.h"
-#include "receipt/rule_loader.h"
+#include "frame/plugin_texts.h"
 #include "receipt/charset_conversion.h"
 #include "receipt/cp932_form.h"
+#include "receipt/mail_trial.h"
+#include "receipt/rule_loader.h"
+#include "rulecheck/checker_texts.h"
 #include "rulecheck/command_line.h"
 #include "rulecheck/ini_file.h"
-#include "rulecheck/rule_problems.h"
 #include "rulecheck/several_codes.h"
 #include "rulecheck/terminal_text.h"
 #include "settings/settings_store.h"
@@ -32,19 +33,19 @@ struct Settings {
 };
 
 // The partners' addresses and the two options, read as start-up reads them;
-// the addresses in the one form of each character, as the filter has them.
+// the addresses in the one form of each character, as the filter compares them.
 Settings ReadSettings(const IniFile& mailbox) {
   Settings settings;
   ProfileText(mailbox, mailbox_ini::Haddr.section, mailbox_ini::Haddr.key, mailbox_ini::Haddr.fallback,
               settings.honey, sizeof settings.honey);
   ProfileText(mailbox, mailbox_ini::Daddr.section, mailbox_ini::Daddr.key, mailbox_ini::Daddr.fallback,
               settings.darling, sizeof settings.darling);
-  PutInOneForm(settings.honey, std::strlen(settings.honey));
-  PutInOneForm(settings.darling, std::strlen(settings.darling));
   settings.keepCopy = ProfileInt(mailbox, mailbox_ini::copym.section, mailbox_ini::copym.key,
                                  mailbox_ini::copym.fallback) != 0;
   settings.caseSensitive = ProfileInt(mailbox, mailbox_ini::uplow.section, mailbox_ini::uplow.key,
                                       mailbox_ini::uplow.fallback) != 0;
+  PutInOneForm(settings.honey, std::strlen(settings.honey));
+  PutInOneForm(settings.darling, std::strlen(settings.darling));
   return settings;
 }
 
@@ -52,82 +53,93 @@ size_t ReadFromFile(void* file, unsigned char* into, size_t capacity) {
   return std::fread(into, 1, capacity, static_cast<FILE*>(file));
 }
 
-std::string Text(const std::string& shiftJis) { return TerminalText(shiftJis); }
+// Lines of Shift_JIS text as the report's patterns and the rules give them.
+struct Lines {
+  std::vector<std::string> done;
+  std::string current;
+};
 
-void PrintRule(const char* label, int32_t index, const DistributionRule& rule) {
-  std::printf("%s%d: header \"%s\", search \"%s\", folder \"%s\"\n", label, static_cast<int>(index + 1),
-              Text(rule.headerName).c_str(), Text(rule.searchText).c_str(), Text(rule.folderPath).c_str());
+void AddPiece(void* context, std::string_view text) { static_cast<Lines*>(context)->current.append(text); }
+
+void EndLine(void* context) {
+  Lines& lines = *static_cast<Lines*>(context);
+  lines.done.push_back(std::move(lines.current));
+  lines.current.clear();
 }
 
-// The value each rule was tried on, decoded as the filter saw it.
-void CollectTried(void* context, int32_t rule, std::string_view value) {
-  (*static_cast<std::vector<std::pair<int32_t, std::string>>*>(context)).emplace_back(rule, std::string(value));
+ReportSink SinkInto(Lines& lines) { return {AddPiece, EndLine, &lines}; }
+
+// Shift_JIS text on the terminal; a path is passed as it was given, since
+// the terminal already shows it.
+void Print(FILE* to, const std::string& shiftJis) { std::fprintf(to, "%s\n", TerminalText(shiftJis).c_str()); }
+
+void PrintError(const std::string& terminalText) {
+  std::fprintf(stderr, "kovinard-rulecheck: %s\n", terminalText.c_str());
 }
 
-void PrintTried(const std::vector<std::pair<int32_t, std::string>>& tried, const RuleTableRecord& table) {
-  for (const auto& [rule, value] : tried) {
-    std::string shown = value.substr(0, value.find('\n'));
-    std::printf("  Rule%d (%s) tried on the decoded value \"%s\"\n", static_cast<int>(rule + 1),
-                Text(table.entries[rule].headerName).c_str(), Text(shown).c_str());
+// Whatever part of the message comes from the files is Shift_JIS; the path
+// is the terminal's own.
+void PrintInputProblem(InputProblem problem, const std::string& path, const CheckerTexts& texts) {
+  std::string text = TerminalText(InputProblemText(problem, "\x01", texts));
+  text.replace(text.find('\x01'), 1, path);
+  PrintError(text);
+}
+
+void PrintRules(const RuleTableRecord& table, const std::string& account, const CheckerTexts& texts) {
+  Lines lines;
+  PutLine(SinkInto(lines), texts.rulesLoaded, {Decimal(table.count).view(), "\x01"});
+  std::string heading = TerminalText(lines.done.front());
+  heading.replace(heading.find('\x01'), 1, account);
+  std::printf("%s\n", heading.c_str());
+  lines.done.clear();
+  for (int32_t i = 0; i < table.count; ++i) {
+    const DistributionRule& rule = table.entries[i];
+    PutLine(SinkInto(lines), texts.ruleListed,
+            {Decimal(i + 1).view(), FieldView(rule.headerName), FieldView(rule.searchText), FieldView(rule.folderPath)});
   }
+  for (const std::string& line : lines.done) Print(stdout, line);
 }
 
-void PrintMail(const std::string& path, const MailVerdict& verdict, const RuleTableRecord& table,
-               const Settings& settings, const std::vector<std::pair<int32_t, std::string>>& tried) {
-  std::printf("%s\n", path.c_str());
-  PrintTried(tried, table);
-  std::printf("  popup: %s\n", verdict.fromPartner ? "yes, the first From: line holds a partner's address" : "no");
-  if (verdict.rule < 0) {
-    std::printf("  rule: none\n  result: 0, the mail goes to the mailbox\n");
-    return;
-  }
-  PrintRule("  rule: Rule", verdict.rule, table.entries[verdict.rule]);
-  if (settings.keepCopy)
-    std::printf("  result: 0; imported into the rule's folder, a copy stays in the mailbox (copym 1)\n");
-  else
-    std::printf("  result: 4 when the import succeeds (copym 0: left out of the mailbox); 0 and the mailbox if it fails\n");
-}
-
-// Without a Mailbox.ini the partner check can only use the placeholders.
-void NoteDefaultSettings(FILE* to) {
-  std::fprintf(to,
-               "note: no --mailbox given: the partner check used the placeholder addresses %s and %s, "
-               "and the options are copym 0 and uplow 0\n",
-               kHoneyDefaultAddress, kDarlingDefaultAddress);
-}
-
-void PrintError(const std::string& message) {
-  std::fprintf(stderr, "kovinard-rulecheck: %s\n", message.c_str());
+void PrintTsvLine(const std::string& path, const MailVerdict& verdict, const RuleTableRecord& table,
+                  bool keepCopy) {
+  bool taken = verdict.rule >= 0;
+  std::printf("%s\t%d\t%d\t%s\t%d\n", path.c_str(), verdict.fromPartner ? 1 : 0, static_cast<int>(verdict.rule + 1),
+              taken ? TerminalText(table.entries[verdict.rule].folderPath).c_str() : "", taken && !keepCopy ? 4 : 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CommandLine options = ParseCommandLine(argc, argv);
+  CommandLine options = ParseCommandLine(argc, argv, DefaultLanguage());
+  const CheckerTexts& texts = CheckerTextsFor(options.language);
   switch (options.action) {
     case CommandLine::Action::kHelp:
-      std::fputs(UsageText(), stdout);
+      std::fputs(TerminalText(texts.usage).c_str(), stdout);
       return kExitClean;
-    case CommandLine::Action::kVersion:
-      std::fputs(VersionText().c_str(), stdout);
+    case CommandLine::Action::kVersion: {
+      Lines lines;
+      PutPattern(SinkInto(lines), texts.version, {kPluginName});
+      std::fputs(TerminalText(lines.current).c_str(), stdout);
       return kExitClean;
+    }
     case CommandLine::Action::kError:
-      PrintError(options.error);
-      std::fprintf(stderr, "%s", "try kovinard-rulecheck --help\n");
+      PrintError(TerminalText(CommandLineErrorText(options, texts)));
+      Print(stderr, texts.tryHelp);
       return kExitInputError;
     case CommandLine::Action::kCheck:
       break;
   }
-  std::string error;
   IniFile account;
-  if (!ReadAccountIni(options.account, account, error)) {
-    PrintError(error);
+  if (InputProblem problem = ReadAccountIni(options.account, account); problem != InputProblem::kNone) {
+    PrintInputProblem(problem, options.account, texts);
     return kExitInputError;
   }
   IniFile mailbox;
-  if (!options.mailbox.empty() && !ReadMailboxIni(options.mailbox, mailbox, error)) {
-    PrintError(error);
-    return kExitInputError;
+  if (!options.mailbox.empty()) {
+    if (InputProblem problem = ReadMailboxIni(options.mailbox, mailbox); problem != InputProblem::kNone) {
+      PrintInputProblem(problem, options.mailbox, texts);
+      return kExitInputError;
+    }
   }
   Settings settings = ReadSettings(mailbox);
   static RuleTableRecord table;
@@ -137,39 +149,48 @@ int main(int argc, char** argv) {
 
   // The readable report goes to stdout; beside --tsv's columns, to stderr.
   FILE* report = options.tsv ? stderr : stdout;
-  if (!options.tsv) {
-    std::printf("%d rule(s) loaded from %s\n", static_cast<int>(table.count), options.account.c_str());
-    for (int32_t i = 0; i < table.count; ++i) PrintRule("  Rule", i, table.entries[i]);
+  if (!options.tsv) PrintRules(table, options.account, texts);
+  const std::vector<std::string> problems =
+      FindRuleProblems(account, table, settings.caseSensitive, *texts.report);
+  for (const std::string& problem : problems) {
+    Lines line;
+    PutPattern(SinkInto(line), texts.problem, {problem});
+    Print(report, line.current);
   }
-  const std::vector<std::string> problems = FindRuleProblems(account, table, settings.caseSensitive);
-  for (const std::string& problem : problems) std::fprintf(report, "problem: %s\n", Text(problem).c_str());
-  for (const std::string& note : SeveralCodeNotes(account, table)) std::fprintf(report, "note: %s\n", note.c_str());
-  if (options.mailbox.empty()) NoteDefaultSettings(report);
+  for (const std::string& note : SeveralCodeNotes(account, table, texts.severalCodes)) Print(report, note);
+  if (options.mailbox.empty()) {
+    Lines note;
+    PutPattern(SinkInto(note), texts.placeholderNote, {kHoneyDefaultAddress, kDarlingDefaultAddress});
+    Print(report, note.current);
+  }
   int status = problems.empty() ? kExitClean : kExitRuleProblems;
   for (const std::string& path : options.mails) {
-    std::string unreadable = InputFileProblem(path);
-    FILE* file = unreadable.empty() ? std::fopen(path.c_str(), "rb") : nullptr;
+    InputProblem unreadable = InputFileProblem(path);
+    FILE* file = unreadable == InputProblem::kNone ? std::fopen(path.c_str(), "rb") : nullptr;
     if (!file) {
-      PrintError(path + ": " + (unreadable.empty() ? std::string("cannot be read") : unreadable));
+      PrintInputProblem(unreadable == InputProblem::kNone ? InputProblem::kUnreadable : unreadable, path, texts);
       // The filter's own answer for a file it cannot open: no popup, no rule, 0.
-      if (options.tsv) std::printf("%s\t0\t0\t\t0\n", path.c_str());
-      else std::printf("%s\n  cannot be opened: the filter gives 0\n", path.c_str());
+      if (options.tsv) {
+        std::printf("%s\t0\t0\t\t0\n", path.c_str());
+      } else {
+        std::printf("%s\n", path.c_str());
+        Print(stdout, texts.mailNotOpened);
+      }
       status = kExitInputError;
       continue;
     }
     TextModeReader reader = MakeTextModeReader(ReadFromFile, file);
-    std::vector<std::pair<int32_t, std::string>> tried;
-    TriedValues collector = {CollectTried, &tried};
-    MailVerdict verdict = JudgeMailHeader(reader, partners, rules, PlatformToShiftJis, &collector);
+    MailTrial trial;
+    TryMail(reader, partners, rules, PlatformToShiftJis, trial);
     std::fclose(file);
     if (options.tsv) {
-      bool taken = verdict.rule >= 0;
-      std::printf("%s\t%d\t%d\t%s\t%d\n", path.c_str(), verdict.fromPartner ? 1 : 0,
-                  static_cast<int>(verdict.rule + 1), taken ? Text(table.entries[verdict.rule].folderPath).c_str() : "",
-                  taken && !settings.keepCopy ? 4 : 0);
-    } else {
-      PrintMail(path, verdict, table, settings, tried);
+      PrintTsvLine(path, trial.verdict, table, settings.keepCopy);
+      continue;
     }
+    std::printf("%s\n", path.c_str());
+    Lines lines;
+    ReportMailTrial(trial, table, {settings.keepCopy, partners}, *texts.report, SinkInto(lines));
+    for (const std::string& line : lines.done) Print(stdout, "  " + line);
   }
   return status;
 }

@@ -1,8 +1,8 @@
 #include "rulecheck/several_codes.h"
 
-#include "text/folded_text.h"
 #include "receipt/cp932_form.h"
-#include "rulecheck/terminal_text.h"
+#include "receipt/rule_report.h"
+#include "text/folded_text.h"
 
 namespace kovinard {
 
@@ -39,7 +39,8 @@ std::vector<OtherCode> OtherCodesIn(std::string_view text) {
   return found;
 }
 
-std::vector<std::string> SeveralCodeNotes(const IniFile& account, const RuleTableRecord& table) {
+std::vector<std::string> SeveralCodeNotes(const IniFile& account, const RuleTableRecord& table,
+                                          std::string_view pattern) {
   std::vector<std::string> notes;
   for (int32_t i = 0; i < table.count; ++i) {
     char key[16];
@@ -48,11 +49,13 @@ std::vector<std::string> SeveralCodeNotes(const IniFile& account, const RuleTabl
     ProfileText(account, kRuleSection, key, kRuleListEnd, value, sizeof value);
     DistributionRule stored;
     ParseRuleValue(value, {stored.headerName, stored.searchText, stored.folderPath, sizeof stored.headerName}, true);
-    for (const OtherCode& other : OtherCodesIn(stored.searchText))
-      notes.push_back(std::string(key) + "'s search text writes \"" + TerminalText(other.written) + "\" as " +
-                      HexOf(other.written) + "; the plug-in compares it as " + HexOf(other.compared) +
-                      ", the code that typing it on Windows gives: one character, several codes, and a mail "
-                      "with either code matches");
+    for (const OtherCode& other : OtherCodesIn(stored.searchText)) {
+      std::string note;
+      ReportSink sink = {[](void* into, std::string_view text) { static_cast<std::string*>(into)->append(text); },
+                         [](void*) {}, &note};
+      PutPattern(sink, pattern, {key, other.compared, HexOf(other.written), HexOf(other.compared)});
+      notes.push_back(std::move(note));
+    }
   }
   return notes;
 }

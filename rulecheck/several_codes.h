@@ -22,7 +22,9 @@ struct OtherCode {
 std::vector<OtherCode> OtherCodesIn(std::string_view text);
 
 // For each rule whose search text, as Account.ini stores it, holds such a
-// character: a line that names the rule, the character and both codes.
-std::vector<std::string> SeveralCodeNotes(const IniFile& account, const RuleTableRecord& table);
+// character: `pattern` in Shift_JIS with %1 the rule's key, %2 the character,
+// %3 its code as stored and %4 the code the plug-in compares.
+std::vector<std::string> SeveralCodeNotes(const IniFile& account, const RuleTableRecord& table,
+                                          std::string_view pattern);
 
 }  // namespace kovinard

@@ -2,9 +2,16 @@
 // uses it as a user would, saving a picture of what the user sees at each step
 // (BMP files, with their sizes listed in screenshots.txt) and reporting each
 // step. Usage: Almail.exe [folder for the pictures]
+#include <windows.h>
+
+#include <commdlg.h>
+#include <dlgs.h>
+
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "testhost/standin_host.h"
 
@@ -131,6 +138,56 @@ void PressWithCtrl(HWND editor, WORD key) {
   SendMessageA(editor, WM_KEYUP, key, 0xC0000001);
   keys[VK_CONTROL] &= ~0x80;
   SetKeyboardState(keys);
+}
+
+// Steps run one by one from a timer while the dialogs' own loops run: a
+// step that opens a nested dialog returns only when a later step closed it.
+std::vector<std::function<void()>> modalSteps;
+size_t nextModalStep;
+
+void CALLBACK RunModalStep(HWND, UINT, UINT_PTR, DWORD) {
+  if (nextModalStep >= modalSteps.size()) return;
+  std::function<void()> step = modalSteps[nextModalStep++];
+  step();
+}
+
+// A mail as the client receives it, for trying in the settings dialog: its
+// sender and its subject "[spam] 特価のお知らせ" encoded in ISO-2022-JP.
+const char kTrialMail[] =
+    "From: =?ISO-2022-JP?B?GyRCOzNFRD4mRTkbKEI=?= <shop@example.jp>\r\n"
+    "To: you@example.jp\r\n"
+    "Subject: =?ISO-2022-JP?B?W3NwYW1dIBskQkZDMkEkTiQqQ04kaSQ7GyhC?=\r\n"
+    "\r\n"
+    "本文\r\n";
+
+// Opens the settings, tries a mail with the trial button and saves the box
+// that tells what the rules do with it, then the dialog with the rule's row
+// selected.
+bool ShowMailTrial(HWND folder, UINT settingsItem, const std::string& mailPath) {
+  bool boxSaved = false, rowSaved = false;
+  auto dialog = [] { return OwnWindow("#32770", "直通メールの宛先"); };
+  modalSteps = {
+      [&] { SendMessageA(GetDlgItem(dialog(), 1029), BM_CLICK, 0, 0); },
+      [&] {
+        HWND pick = OwnWindow("#32770", "試すメールのファイルを選んでください");
+        if (!pick) return;
+        SetDlgItemTextA(pick, cmb13, mailPath.c_str());
+        SetDlgItemTextA(pick, edt1, mailPath.c_str());
+        SendMessageA(pick, WM_COMMAND, IDOK, 0);
+      },
+      [&] {
+        HWND box = OwnWindow("#32770", "メールを試す");
+        boxSaved = SaveWindow("mail-trial", box);
+        if (box) PostMessageA(box, WM_COMMAND, IDOK, 0);
+      },
+      [&] { rowSaved = SaveWindow("mail-trial-row", dialog()); },
+      [&] { PostMessageA(dialog(), WM_COMMAND, IDCANCEL, 0); },
+  };
+  nextModalStep = 0;
+  UINT_PTR timer = SetTimer(nullptr, 0, 700, RunModalStep);
+  standin::ChooseMenuItem(folder, settingsItem);
+  KillTimer(nullptr, timer);
+  return boxSaved && rowSaved;
 }
 
 const char kQuotedMail[] =
@@ -267,6 +324,12 @@ int main(int argc, char** argv) {
     standin::ChooseMenuItem(folder, settingsItem);
   }
   Report(dialogShot.saved, "settings dialog with both rule lists filled (settings-dialog)");
+
+  std::string trialMail = mailbox + "\\trial.txt";
+  std::ofstream(trialMail, std::ios::binary) << kTrialMail;
+  Report(settingsItem && ShowMailTrial(folder, settingsItem, trialMail),
+         "settings dialog: \"試す…\" tried a mail; the box tells which rule takes it and why the one above did "
+         "not, and the rule's row is selected (mail-trial, mail-trial-row)");
 
   standin::UnloadPlugin();
   Report(true, "APCCleanUp ran and the plug-in was unloaded");

@@ -7,6 +7,11 @@ of it, then Shift_JIS with CR LF.
   {{menu:kName}}       a menu caption constant, as the menu shows it (no &)
   {{menu:partner0}}    the partner item's caption, 0 Darling, 1 Honey
   {{text:kName}}       a text constant as it is
+  {{default:key}}      the default of a Mailbox.ini key, as the guide tells it in
+                       Japanese ({{default_en:key}} in English): a colour as its
+                       red, green and blue, an option as on or off, the partner
+                       choice as the dialog's radio button, a text as it is
+  {{colour:kName}}     a colour constant the same way ({{colour_en:kName}})
 
 Usage: make_guide.py SOURCE OUTPUT"""
 import glob
@@ -35,13 +40,80 @@ def dialog_text(name):
     return None
 
 
+def version_macros():
+    return dict(re.findall(r'^#define (KOVINARD_\w+) "([^"]*)"', read("frame/version.h"), re.M))
+
+
+def joined_literal(expression):
+    # String literals and the version header's macros, side by side.
+    macros = version_macros()
+    parts = re.findall(r'"([^"]*)"|(KOVINARD_\w+)', expression)
+    return "".join(literal if macro == "" else macros[macro] for literal, macro in parts)
+
+
 def constant_text(name):
-    pattern = re.compile(r'constexpr char %s\[\] = "([^"]*)";' % re.escape(name))
+    pattern = re.compile(r'constexpr char %s\[\] =\s*((?:"[^"]*"|KOVINARD_\w+|\s)+);' % re.escape(name))
     for folder in CODE_FOLDERS:
         for path in glob.glob(os.path.join(ROOT, folder, "*.[ch]*")):
             found = pattern.search(read(path))
             if found:
-                return found.group(1)
+                return joined_literal(found.group(1))
+    return None
+
+
+def settings_header():
+    return read("settings/settings_store.h")
+
+
+def setting_defaults():
+    """Each Mailbox.ini key of the store's table with the value a missing key
+    gives: a number, or a text."""
+    header = settings_header()
+    numbers = dict((name, int(value)) for name, value in
+                   re.findall(r"constexpr int32_t (kDefault\w+) = (-?\d+);", header))
+    texts = dict(re.findall(r'constexpr char (k\w+Default\w+)\[\] = "([^"]*)";', header))
+    defaults = {}
+    for key, fallback in re.findall(r'constexpr (?:Number|Text)Key \w+ = \{k\w+Section, "(\w+)", (k\w+)', header):
+        defaults[key] = numbers[fallback] if fallback in numbers else texts[fallback]
+    return defaults
+
+
+COLOUR_KEYS = ("line1", "line2", "line3", "TextColor")
+PARTNER_CHOICE_KEY = "IsQelvo"
+
+
+def colour_words(value, english):
+    red, green, blue = value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF
+    if english:
+        return "red %d, green %d, blue %d" % (red, green, blue)
+    return "赤 %d・緑 %d・青 %d" % (red, green, blue)
+
+
+def default_words(key, english):
+    defaults = setting_defaults()
+    if key not in defaults:
+        return None
+    value = defaults[key]
+    if isinstance(value, str):
+        return value
+    if key in COLOUR_KEYS:
+        return colour_words(value, english)
+    if key == PARTNER_CHOICE_KEY:
+        # IsQelvo 0 chooses the Darling, any other value the Honey.
+        text = dialog_text("IDC_TO_HONEY" if value else "IDC_TO_DARLING")
+        return text + (" (Honey)" if value else " (Darling)") if english else text
+    if english:
+        return "on" if value else "off"
+    return "オン" if value else "オフ"
+
+
+def colour_constant(name, english):
+    pattern = re.compile(r"constexpr uint32_t %s = (0x[0-9A-Fa-f]+|\d+);" % re.escape(name))
+    for folder in CODE_FOLDERS:
+        for path in glob.glob(os.path.join(ROOT, folder, "*.[ch]*")):
+            found = pattern.search(read(path))
+            if found:
+                return colour_words(int(found.group(1), 0), english)
     return None
 
 
@@ -68,6 +140,10 @@ def resolve(match):
         text = text and as_menu_shows(text)
     elif kind == "text":
         text = constant_text(name)
+    elif kind in ("default", "default_en"):
+        text = default_words(name, kind == "default_en")
+    elif kind in ("colour", "colour_en"):
+        text = colour_constant(name, kind == "colour_en")
     else:
         text = None
     if text is None:

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Puts the release into dist/: the plug-in, its picture, the user's guide
-# (plain text in Shift_JIS with CR LF, for Notepad on a Japanese Windows,
-# with the DLL's own captions filled in) and a zip of the three named with
-# the plug-in's version.
+# Puts the release into a folder (dist/ unless named): the plug-in, its
+# picture, the rule checker for Windows, the user's guide (plain text in
+# Shift_JIS with CR LF, for Notepad on a Japanese Windows, with the DLL's own
+# captions and defaults filled in) and a zip of the four named with the
+# plug-in's version.
+# Usage: tools/package.sh [OUTPUT_FOLDER [WIN_BIN_FOLDER]]
+#          WIN_BIN_FOLDER holds the built Kovinard.dll and kovinard-rulecheck.exe
+#          (build/win/bin unless named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-version=$(grep -o 'ver[0-9][0-9.a-z]*' frame/plugin_texts.h | head -n 1 | sed 's/^ver//')
-mkdir -p dist
+out=${1:-dist}
+bin=${2:-build/win/bin}
+version=$(tools/version.sh)
+mkdir -p "$out"
 # The release carries no debugging information.
-i686-w64-mingw32-strip -o dist/Kovinard.dll build/win/bin/Kovinard.dll
-cp assets/Kovinard.bmp dist/
-python3 tools/make_guide.py docs/guide.txt dist/Kovinard.txt
-rm -f "dist/Kovinard-$version.zip"
-(cd dist && zip -q -X "Kovinard-$version.zip" Kovinard.dll Kovinard.bmp Kovinard.txt)
-echo "package: dist/Kovinard-$version.zip (Kovinard.dll, Kovinard.bmp, Kovinard.txt)"
+i686-w64-mingw32-strip -o "$out/Kovinard.dll" "$bin/Kovinard.dll"
+i686-w64-mingw32-strip -o "$out/kovinard-rulecheck.exe" "$bin/kovinard-rulecheck.exe"
+cp assets/Kovinard.bmp "$out/"
+python3 tools/make_guide.py docs/guide.txt "$out/Kovinard.txt"
+zip="Kovinard-$version.zip"
+rm -f "$out/$zip"
+(cd "$out" && zip -q -X "$zip" Kovinard.dll Kovinard.bmp kovinard-rulecheck.exe Kovinard.txt)
+echo "package: $out/$zip (Kovinard.dll, Kovinard.bmp, kovinard-rulecheck.exe, Kovinard.txt)"

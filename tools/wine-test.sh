@@ -5,12 +5,13 @@
 # build/win has neither and refuses to start the tests.
 # Usage: tools/wine-test.sh PATTERN [CTEST OPTIONS...]
 #          PATTERN is a ctest regular expression over the test names, e.g.
-#          FrameTest.AboutBox, 'wine\.SendWindowTest', 'release\.'
+#          FrameTest.AboutBox, 'wine\.SendWindowTest', 'release\.';
+#          a pattern that matches no test fails
 #        tools/wine-test.sh --list    lists the names
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 1 ] || [ "$1" = -h ] || [ "$1" = --help ]; then
-  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 tools/build.sh win >/dev/null
@@ -19,5 +20,5 @@ if [ "$1" = --list ]; then
 fi
 pattern=$1
 shift
-exec tools/with-wine.sh bash -c 'cd build/win && exec ctest --output-on-failure -R "$@"' \
+exec tools/with-wine.sh bash -c 'cd build/win && exec ctest --output-on-failure --no-tests=error -R "$@"' \
   wine-test "$pattern" "$@"

@@ -100,9 +100,9 @@ void RewriteStream(benchmark::State& state, bool quotedOnly) {
 void BM_RewriteHalfQuoted(benchmark::State& state) { RewriteStream(state, false); }
 void BM_RewriteAllQuoted(benchmark::State& state) { RewriteStream(state, true); }
 
-BENCHMARK(BM_PlainCopy);
-BENCHMARK(BM_RewriteHalfQuoted);
-BENCHMARK(BM_RewriteAllQuoted);
+BENCHMARK(BM_PlainCopy)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RewriteHalfQuoted)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RewriteAllQuoted)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -70,6 +70,8 @@ std::string PopupOutcome() {
   return outcome;
 }
 
+constexpr int kRounds = 3;
+
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency) {
   return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
@@ -85,26 +87,36 @@ int main(int argc, char** argv) {
   std::string picture = plugins + "\\Kovinard.bmp";
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
-  std::printf("%-12s %14s %12s  %s\n", "picture", "opaque runs", "start-up s", "popup");
+  std::printf("median of %d rounds\n%-12s %14s %12s  %s\n", kRounds, "picture", "opaque runs", "start-up s",
+              "popup");
   for (int side : sides) {
     if (!bench::WriteFileBytes(picture, AlternatingPicture(side))) {
       std::printf("popup region bench: could not write the picture\n");
       return 1;
     }
-    if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str())) {
-      std::printf("popup region bench: the plug-in did not load\n");
-      return 1;
+    // Each round loads the plug-in afresh; the median start-up is the figure.
+    std::vector<double> seconds;
+    std::string outcome;
+    int started = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str())) {
+        std::printf("popup region bench: the plug-in did not load\n");
+        return 1;
+      }
+      LARGE_INTEGER before, after;
+      QueryPerformanceCounter(&before);
+      started = standin::StartPlugin();
+      QueryPerformanceCounter(&after);
+      seconds.push_back(Seconds(before, after, frequency));
+      outcome = PopupOutcome();
+      standin::UnloadPlugin();
     }
-    LARGE_INTEGER before, after;
-    QueryPerformanceCounter(&before);
-    int started = standin::StartPlugin();
-    QueryPerformanceCounter(&after);
+    std::sort(seconds.begin(), seconds.end());
     std::string size = std::to_string(side) + " x " + std::to_string(side);
     long long runs = static_cast<long long>(side) * (side / 2);
-    std::printf("%-12s %14lld %12.3f  %s (start-up result %d)\n", size.c_str(), runs,
-                Seconds(before, after, frequency), PopupOutcome().c_str(), started);
+    std::printf("%-12s %14lld %12.3f  %s (start-up result %d)\n", size.c_str(), runs, seconds[seconds.size() / 2],
+                outcome.c_str(), started);
     std::fflush(stdout);
-    standin::UnloadPlugin();
   }
   DeleteFileA(picture.c_str());
   bench::RemoveBenchMailbox();

@@ -177,53 +177,62 @@ void ColourKnownRuns(HWND plain, const std::string& text, int lines) {
   document->Release();
 }
 
-// Elapsed and thread times of one operation, the best of the repeats.
+double MedianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Elapsed and thread times of one operation over the repeats; each figure is
+// the median of them.
 struct Timing {
-  double elapsed = 1e30;
-  double thread = 1e30;
+  std::vector<double> elapsedRuns;
+  std::vector<double> threadRuns;
+  double elapsed() const { return MedianOf(elapsedRuns); }
+  double thread() const { return MedianOf(threadRuns); }
 };
 
 template <typename Operation>
-void Time(Timing& best, Operation operation) {
+void Time(Timing& timing, Operation operation) {
   double start = Now();
   double threadStart = ThreadSeconds();
   operation();
-  best.thread = std::min(best.thread, ThreadSeconds() - threadStart);
-  best.elapsed = std::min(best.elapsed, Now() - start);
+  timing.threadRuns.push_back(ThreadSeconds() - threadStart);
+  timing.elapsedRuns.push_back(Now() - start);
 }
 
 struct Figures {
   Timing whole;   // the host's WM_SETTEXT through the plug-in, re-colouring included
-  double inside;  // of which inside the control's messages (elapsed, best repeat)
+  std::vector<double> insideRuns;  // of which inside the control's messages (elapsed)
+  double inside() const { return MedianOf(insideRuns); }
   Timing plain;   // WM_SETTEXT of the same text in the plain control
   Timing floor;   // the plain WM_SETTEXT and one colour change per run
 };
 
 Figures Measure(HWND editor, HWND plain, const std::string& text, int lines) {
-  Figures best = {};
+  Figures figures;
   for (int repeat = 0; repeat < kRepeats; ++repeat) {
     // Each control is timed with the focus, as the user's compose editor has it.
     SetFocus(editor);
     SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
     insideControl = 0;
     ClearAccounts();
-    double before = best.whole.elapsed;
-    Time(best.whole, [&] {
+    Time(figures.whole, [&] {
       SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     });
-    if (best.whole.elapsed < before) best.inside = insideControl;
+    figures.insideRuns.push_back(insideControl);
     SetFocus(plain);
     SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    Time(best.plain, [&] {
+    Time(figures.plain, [&] {
       SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     });
     SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    Time(best.floor, [&] {
+    Time(figures.floor, [&] {
       SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
       ColourKnownRuns(plain, text, lines);
     });
   }
-  return best;
+  return figures;
 }
 
 // A key pressed with Ctrl held, as the message loop delivers it.
@@ -251,28 +260,28 @@ void MeasureMarkKeys(HWND editor, HWND plain, int lines) {
       SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     });
   }
-  std::printf("\nQuote-mark keys on all %d lines (re-colouring included), best of %d:\n", lines,
+  std::printf("\nQuote-mark keys on all %d lines (re-colouring included), median of %d:\n", lines,
               kRepeats);
   std::printf("  %-12s %10s %9s %12s %9s\n", "key", "ms", "x plain", "thread ms", "x plain");
   struct Key {
     const char* name;
     WPARAM key;
-    Timing best;
+    Timing timing;
   } keys[] = {{"Ctrl+Right", VK_RIGHT, {}}, {"Ctrl+Left", VK_LEFT, {}}};
   SetFocus(editor);
   for (int repeat = 0; repeat < kRepeats; ++repeat) {
     SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     for (Key& key : keys) {
       SendMessageA(editor, EM_SETSEL, 0, -1);
-      Time(key.best, [&] { PressWithControl(editor, key.key); });
+      Time(key.timing, [&] { PressWithControl(editor, key.key); });
     }
   }
   for (const Key& key : keys)
-    std::printf("  %-12s %10.1f %9.2f %12.1f %9.2f\n", key.name, key.best.elapsed * 1e3,
-                key.best.elapsed / plainSet.elapsed, key.best.thread * 1e3,
-                key.best.thread / plainSet.thread);
-  std::printf("  %-12s %10.1f %9s %12.1f\n", "plain set", plainSet.elapsed * 1e3, "",
-              plainSet.thread * 1e3);
+    std::printf("  %-12s %10.1f %9.2f %12.1f %9.2f\n", key.name, key.timing.elapsed() * 1e3,
+                key.timing.elapsed() / plainSet.elapsed(), key.timing.thread() * 1e3,
+                key.timing.thread() / plainSet.thread());
+  std::printf("  %-12s %10.1f %9s %12.1f\n", "plain set", plainSet.elapsed() * 1e3, "",
+              plainSet.thread() * 1e3);
 }
 
 }  // namespace
@@ -299,14 +308,14 @@ int main(int argc, char** argv) {
   HWND plain = PlainEditor(editor);
 
   std::printf("Re-colouring a compose text set by the host (WM_SETTEXT), %d lines per run,\n"
-              "best of %d; times in ms. whole: through the plug-in; in msgs: of which inside\n"
+              "median of %d; times in ms. whole: through the plug-in; in msgs: of which inside\n"
               "the control's messages; plain: WM_SETTEXT alone; floor: WM_SETTEXT and one\n"
               "colour change per run. Elapsed times, then this thread's processor time.\n\n",
               kLinesPerRun, kRepeats);
   std::printf("%7s %6s %9s %9s %9s %9s %8s %8s | %9s %9s %9s %8s %8s\n", "lines", "runs", "whole",
               "in msgs", "plain", "floor", "x plain", "x floor", "whole", "plain", "floor",
               "x plain", "x floor");
-  Figures first = {};
+  Figures first;
   int firstLines = 0;
   std::vector<int> sizes = {1000, 2000, 5000, 10000};
   if (argc > 1) {
@@ -316,21 +325,21 @@ int main(int argc, char** argv) {
   for (int lines : sizes) {
     Figures f = Measure(editor, plain, ComposeText(lines), lines);
     std::printf("%7d %6d %9.1f %9.1f %9.1f %9.1f %8.2f %8.2f | %9.1f %9.1f %9.1f %8.2f %8.2f\n",
-                lines, (lines + kLinesPerRun - 1) / kLinesPerRun, f.whole.elapsed * 1e3,
-                f.inside * 1e3, f.plain.elapsed * 1e3, f.floor.elapsed * 1e3,
-                f.whole.elapsed / f.plain.elapsed, f.whole.elapsed / f.floor.elapsed,
-                f.whole.thread * 1e3, f.plain.thread * 1e3, f.floor.thread * 1e3,
-                f.whole.thread / f.plain.thread, f.whole.thread / f.floor.thread);
+                lines, (lines + kLinesPerRun - 1) / kLinesPerRun, f.whole.elapsed() * 1e3,
+                f.inside() * 1e3, f.plain.elapsed() * 1e3, f.floor.elapsed() * 1e3,
+                f.whole.elapsed() / f.plain.elapsed(), f.whole.elapsed() / f.floor.elapsed(),
+                f.whole.thread() * 1e3, f.plain.thread() * 1e3, f.floor.thread() * 1e3,
+                f.whole.thread() / f.plain.thread(), f.whole.thread() / f.floor.thread());
     if (firstLines == 0) {
       firstLines = lines;
       first = f;
     } else {
       std::printf("%7s growth from %d lines (x%d), elapsed: whole x%.1f, plain x%.1f, floor x%.1f;"
                   " thread: whole x%.1f, plain x%.1f, floor x%.1f\n",
-                  "", firstLines, lines / firstLines, f.whole.elapsed / first.whole.elapsed,
-                  f.plain.elapsed / first.plain.elapsed, f.floor.elapsed / first.floor.elapsed,
-                  f.whole.thread / first.whole.thread, f.plain.thread / first.plain.thread,
-                  f.floor.thread / first.floor.thread);
+                  "", firstLines, lines / firstLines, f.whole.elapsed() / first.whole.elapsed(),
+                  f.plain.elapsed() / first.plain.elapsed(), f.floor.elapsed() / first.floor.elapsed(),
+                  f.whole.thread() / first.whole.thread(), f.plain.thread() / first.plain.thread(),
+                  f.floor.thread() / first.floor.thread());
     }
   }
   std::printf("\nInside the control at %d lines (last repeat), by message:\n", sizes.back());

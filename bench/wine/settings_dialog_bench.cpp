@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int kRounds = 3;
 LARGE_INTEGER frequency;
 LARGE_INTEGER opened;
 
@@ -50,18 +51,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto setup = STANDIN_PLUGIN_ENTRY(APCSetup);
-  std::printf("%-22s %12s\n", "rules in each section", "open s");
+  std::printf("median of %d rounds\n%-22s %12s\n", kRounds, "rules in each section", "open s");
   for (int count : counts) {
     if (!bench::WriteFileBytes(accountIni, AccountIniWithRules(count))) {
       std::printf("settings dialog bench: could not write Account.ini\n");
       return 1;
     }
-    LARGE_INTEGER start;
-    SetTimer(nullptr, 0, 0, DialogIdle);
-    QueryPerformanceCounter(&start);
-    setup(nullptr);
-    std::printf("%-22d %12.3f\n", count,
-                static_cast<double>(opened.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
+    // The median of the rounds is the figure.
+    std::vector<double> seconds;
+    for (int round = 0; round < kRounds; ++round) {
+      LARGE_INTEGER start;
+      SetTimer(nullptr, 0, 0, DialogIdle);
+      QueryPerformanceCounter(&start);
+      setup(nullptr);
+      seconds.push_back(static_cast<double>(opened.QuadPart - start.QuadPart) /
+                        static_cast<double>(frequency.QuadPart));
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("%-22d %12.3f\n", count, seconds[seconds.size() / 2]);
     std::fflush(stdout);
   }
   standin::UnloadPlugin();

@@ -110,7 +110,7 @@ LRESULT CALLBACK HostTimerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 // The control's own time varies widely from one fresh control to the next
-// (its heap); noise only adds, so the best round is the figure.
+// (its heap): the median round is the figure, the best one shows the floor.
 double Best(const std::vector<Timing>& timings, double Timing::*field) {
   double best = timings.front().*field;
   for (const Timing& timing : timings) best = std::min(best, timing.*field);
@@ -148,15 +148,16 @@ int main(int argc, char** argv) {
       SetWindowLongA(recorderEditor, GWL_WNDPROC, reinterpret_cast<LONG>(HostTimerProc)));
   // A stream into a control that already holds the mail is slower than into
   // a fresh one; only the plug-in's own time is taken from these rounds.
-  double bestWhole = 0, bestOwn = 0;
+  std::vector<double> ownTimes;
   const int accountingRounds = std::min(kRounds, 3);
   for (int round = 0; round < accountingRounds; ++round) {
     inPluginCallback = inHostCallback = 0;
     recorded.clear();
-    double whole = StreamIn(recorderEditor, hostChunks).wall;
-    double own = inPluginCallback - inHostCallback;
-    if (round == 0 || whole < bestWhole) bestWhole = whole, bestOwn = own;
+    StreamIn(recorderEditor, hostChunks);
+    ownTimes.push_back(inPluginCallback - inHostCallback);
   }
+  std::sort(ownTimes.begin(), ownTimes.end());
+  const double medianOwn = ownTimes[ownTimes.size() / 2];
   SetWindowLongA(recorderEditor, GWL_WNDPROC, reinterpret_cast<LONG>(pluginProc));
   standin::CloseViewWindow(recorder);
 
@@ -189,23 +190,23 @@ int main(int argc, char** argv) {
   size_t hostBytes = 0, pluginBytes = 0;
   for (const std::string& chunk : hostChunks) hostBytes += chunk.size();
   for (const std::string& chunk : pluginChunks) pluginBytes += chunk.size();
-  const double a = Best(through, &Timing::cpu), b = Best(replayed, &Timing::cpu),
-               c = Best(unrewritten, &Timing::cpu);
+  const double a = Median(through, &Timing::cpu), b = Median(replayed, &Timing::cpu),
+               c = Median(unrewritten, &Timing::cpu);
   std::printf("view stream: %d lines, about half quoted; host stream %zu bytes in %zu chunks, "
               "rewritten %zu bytes in %zu chunks; same text: %s\n",
               kLines, hostBytes, hostChunks.size(), pluginBytes, pluginChunks.size(),
               sameText ? "yes" : "NO");
-  std::printf("  best thread time of %d rounds: through the plug-in %.0f ms, its stream without "
+  std::printf("  median thread time of %d rounds: through the plug-in %.0f ms, its stream without "
               "it %.0f ms, host stream without it %.0f ms\n", kRounds, a, b, c);
   std::printf("  plug-in's own cost (through / its stream replayed): %.3f (goal <= 1.05)\n", a / b);
   std::printf("  against the unrewritten stream (through / host stream): %.3f\n", a / c);
-  std::printf("  measured inside the stream (best of %d): %.1f ms in the plug-in's own code, "
+  std::printf("  measured inside the stream (median of %d): %.1f ms in the plug-in's own code, "
               "which makes a fresh control's stream through it %.4f times the control's work\n",
-              accountingRounds, bestOwn, a / (a - bestOwn));
-  const double ma = Median(through, &Timing::cpu), mb = Median(replayed, &Timing::cpu),
-               mc = Median(unrewritten, &Timing::cpu);
-  std::printf("  medians, for the spread: %.0f, %.0f, %.0f ms; ratios %.3f and %.3f\n", ma, mb, mc,
-              ma / mb, ma / mc);
+              accountingRounds, medianOwn, a / (a - medianOwn));
+  const double ba = Best(through, &Timing::cpu), bb = Best(replayed, &Timing::cpu),
+               bc = Best(unrewritten, &Timing::cpu);
+  std::printf("  best rounds, for the floor: %.0f, %.0f, %.0f ms; ratios %.3f and %.3f\n", ba, bb, bc,
+              ba / bb, ba / bc);
 
   standin::UnloadPlugin();
   DeleteFileA((standin::Config().mailboxDir + "main\\inbox\\thread.txt").c_str());

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "receipt/rule_loader.h"
+#include "rulecheck/checker_texts.h"
+#include "rulecheck/command_line.h"
 #include "rulecheck/ini_file.h"
-#include "rulecheck/rule_problems.h"
 #include "rulecheck/several_codes.h"
 #include "rulecheck/terminal_text.h"
 
@@ -71,6 +72,12 @@ TEST(IniFile, NumbersAsGetPrivateProfileIntReadsThem) {
   for (const Case& c : cases) EXPECT_EQ(kovinard::ProfileInt(file, "s", c.key, 99), c.expected) << c.key;
 }
 
+std::vector<std::string> Problems(const kovinard::IniFile& file, const kovinard::RuleTableRecord& table,
+                                  bool caseSensitive) {
+  return kovinard::FindRuleProblems(file, table, caseSensitive,
+                                    *kovinard::CheckerTextsFor(kovinard::Language::kEnglish).report);
+}
+
 kovinard::RuleTableRecord Load(const kovinard::IniFile& file) {
   static kovinard::RuleTableRecord table;
   kovinard::LoadRuleTable(kovinard::ProfileReaderFor(file), table);
@@ -87,7 +94,7 @@ TEST(RuleProblems, CleanRulesHaveNone) {
   // Doubled colons are text, not field ends: each field's end has its blank.
   EXPECT_STREQ(table.entries[2].headerName, "X-ML:");
   EXPECT_STREQ(table.entries[2].searchText, "a:b");
-  EXPECT_TRUE(kovinard::FindRuleProblems(file, table, false).empty());
+  EXPECT_TRUE(Problems(file, table, false).empty());
 }
 
 TEST(RuleProblems, EachKindIsReported) {
@@ -121,7 +128,7 @@ TEST(RuleProblems, EachKindIsReported) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kovinard::IniFile file = Ini(c.ini);
-    std::vector<std::string> problems = kovinard::FindRuleProblems(file, Load(file), c.caseSensitive);
+    std::vector<std::string> problems = Problems(file, Load(file), c.caseSensitive);
     ASSERT_EQ(problems.size(), c.problems);
     EXPECT_EQ(problems[0].substr(0, c.expectedStart.size()), c.expectedStart);
   }
@@ -129,8 +136,8 @@ TEST(RuleProblems, EachKindIsReported) {
 
 TEST(RuleProblems, CaseDecidesWhetherARuleIsShadowed) {
   kovinard::IniFile file = Ini("[WEXORIM]\nRuleNumber=2\nRule1=Subject: sale: b1\nRule2=Subject: SALE now: b2\n");
-  EXPECT_EQ(kovinard::FindRuleProblems(file, Load(file), false).size(), 1u);
-  EXPECT_TRUE(kovinard::FindRuleProblems(file, Load(file), true).empty());
+  EXPECT_EQ(Problems(file, Load(file), false).size(), 1u);
+  EXPECT_TRUE(Problems(file, Load(file), true).empty());
 }
 
 }  // namespace
@@ -145,19 +152,18 @@ TEST(SeveralCodes, TheCheckerNamesEachCharacterARuleWritesWithAnotherCode) {
   kovinard::LoadRuleTable(kovinard::ProfileReaderFor(account), table);
   ASSERT_EQ(table.count, 2);
   EXPECT_EQ(std::string(table.entries[0].searchText), "\xFB\xFC\x8B\xB4\xFB\xFC");
-  std::vector<std::string> notes = kovinard::SeveralCodeNotes(account, table);
+  const char* pattern = kovinard::CheckerTextsFor(kovinard::Language::kEnglish).severalCodes;
+  std::vector<std::string> notes = kovinard::SeveralCodeNotes(account, table, pattern);
   ASSERT_EQ(notes.size(), 2u) << ::testing::PrintToString(notes);
-  EXPECT_NE(notes[0].find("Rule1's search text writes \"" + kovinard::TerminalText("\xFB\xFC") +
-                          "\" as EE E0; the plug-in compares it as FB FC"),
+  EXPECT_NE(notes[0].find("Rule1's search text writes \"\xFB\xFC\" as EE E0; the plug-in compares it as FB FC"),
             std::string::npos)
       << notes[0];
-  EXPECT_NE(notes[1].find("Rule2's search text writes \"" + kovinard::TerminalText("\x81\xE0") +
-                          "\" as 87 90; the plug-in compares it as 81 E0"),
+  EXPECT_NE(notes[1].find("Rule2's search text writes \"\x81\xE0\" as 87 90; the plug-in compares it as 81 E0"),
             std::string::npos)
       << notes[1];
   kovinard::IniFile plain = Ini("[WEXORIM]\r\nRuleNumber=1\r\nRule1=Subject: \xFB\xFC\x8B\xB4: a\r\n");
   kovinard::LoadRuleTable(kovinard::ProfileReaderFor(plain), table);
-  EXPECT_TRUE(kovinard::SeveralCodeNotes(plain, table).empty());
+  EXPECT_TRUE(kovinard::SeveralCodeNotes(plain, table, pattern).empty());
 }
 
 }  // namespace

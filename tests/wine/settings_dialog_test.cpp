@@ -154,6 +154,7 @@ const ExpectedControl kControls[] = {
     {1024, "Button", 0x80, WS_TABSTOP, "削除", 193, 105, 26, 14},
     {1025, "Button", 0x80, WS_TABSTOP, "上位へ", 230, 105, 26, 14},
     {1026, "Button", 0x80, WS_TABSTOP, "下位へ", 266, 105, 26, 14},
+    {1029, "Button", 0x80, WS_TABSTOP, "試す…", 296, 105, 28, 14},
     {1027, "Button", 0x80, WS_TABSTOP | BS_AUTOCHECKBOX, "郵便受けにコピーを残す", 147, 23, 81, 9},
     {1028, "Button", 0x80, WS_TABSTOP | BS_AUTOCHECKBOX, "大文字小文字を区別する", 240, 23, 84, 9},
     {-1, "Button", 0x80, BS_GROUPBOX, "受信時振り分けの設定", 144, 7, 183, 187},
@@ -276,7 +277,7 @@ TEST_F(SettingsDialogTest, OpenDialogHasTheControlsTextsAndTabOrderOfItsTemplate
            }});
   // A radio button takes the tab stop while it is checked: here "ハニーへ".
   EXPECT_EQ(tabOrder, (std::vector<int>{1, 2, 1000, 1002, 1003, 1004, 1005, 1010, 1011, 1012, 1013, 1022,
-                                        1021, 1023, 1024, 1025, 1026, 1027, 1028, 1014}));
+                                        1021, 1023, 1024, 1025, 1026, 1029, 1027, 1028, 1014}));
 }
 
 // ---- Opening -------------------------------------------------------------
