@@ -55,13 +55,13 @@ struct Meeting {
   bool notAfter;
 };
 
-Meeting Meet(bool folded, std::string_view name, Key& key, size_t from) {
+Meeting Meet(std::string_view name, Key& key, size_t from) {
   // Bytes that compare equal split into characters alike on both sides.
   bool inCharacter = key.inCharacter[from];
   for (size_t at = from; at < name.size(); ++at) {
     if (at == key.text.size()) return {at, false};
     char byte = name[at];
-    char compared = folded && !inCharacter ? LowerLetter(byte) : byte;
+    char compared = key.folded && !inCharacter ? LowerLetter(byte) : byte;
     char keyByte = KeyByte(key, at);
     if (compared != keyByte)
       return {at, static_cast<unsigned char>(compared) < static_cast<unsigned char>(keyByte)};
@@ -77,13 +77,13 @@ std::string_view NameText(const RuleNameOrder& order, const DistributionRule* ru
 bool SameName(bool folded, std::string_view a, std::string_view b) {
   Key key;
   StartKey(key, folded, b);
-  return a.size() == b.size() && Meet(folded, a, key, 0).common == a.size();
+  return a.size() == b.size() && Meet(a, key, 0).common == a.size();
 }
 
 bool NameBefore(bool folded, std::string_view a, std::string_view b) {
   Key key;
   StartKey(key, folded, b);
-  return Meet(folded, a, key, 0).notAfter && !SameName(folded, a, b);
+  return Meet(a, key, 0).notAfter && !SameName(folded, a, b);
 }
 
 // Sorted by name, rules of one name in table order; then each run of equal
@@ -117,7 +117,7 @@ void LinkShorterNames(RuleNameOrder& order, const DistributionRule* rules) {
   for (int16_t name = 0; name < order.names; ++name) {
     StartKey(key, order.folded, NameText(order, rules, name));
     auto beginsName = [&](int16_t shorter) {
-      return Meet(order.folded, NameText(order, rules, shorter), key, 0).common ==
+      return Meet(NameText(order, rules, shorter), key, 0).common ==
              static_cast<size_t>(order.nameLength[shorter]);
     };
     while (depth > 0 && !beginsName(stack[depth - 1])) --depth;
@@ -129,7 +129,7 @@ void LinkShorterNames(RuleNameOrder& order, const DistributionRule* rules) {
 size_t SharedLength(const RuleNameOrder& order, const DistributionRule* rules, int16_t a, int16_t b) {
   Key key;
   StartKey(key, order.folded, NameText(order, rules, b));
-  return Meet(order.folded, NameText(order, rules, a), key, 0).common;
+  return Meet(NameText(order, rules, a), key, 0).common;
 }
 
 // The search between the names `below` and `above` (-1 and the count
@@ -190,7 +190,7 @@ size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
     Meeting meeting;
     if (shared > known) meeting = {known, fromBelow};  // it goes the way of its neighbour
     else if (shared < known) meeting = {shared, !fromBelow};
-    else meeting = Meet(order.folded, NameText(order, rules, middle), key, known);
+    else meeting = Meet(NameText(order, rules, middle), key, known);
     if (meeting.notAfter) {
       before = middle;
       commonBefore = meeting.common;
