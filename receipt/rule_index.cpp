@@ -80,19 +80,36 @@ bool SameName(bool folded, std::string_view a, std::string_view b) {
   return a.size() == b.size() && Meet(a, key, 0).common == a.size();
 }
 
-bool NameBefore(bool folded, std::string_view a, std::string_view b) {
+// Whether rule `a` comes before rule `b`: by name, and in table order.
+bool RuleBefore(bool folded, const DistributionRule* rules, int16_t a, int16_t b) {
+  std::string_view nameA = HeaderNameOf(rules[a]), nameB = HeaderNameOf(rules[b]);
   Key key;
-  StartKey(key, folded, b);
-  return Meet(a, key, 0).notAfter && !SameName(folded, a, b);
+  StartKey(key, folded, nameB);
+  Meeting meeting = Meet(nameA, key, 0);
+  bool same = meeting.common == nameA.size() && nameA.size() == nameB.size();
+  return same ? a < b : meeting.notAfter;
+}
+
+// Each rule, taken in table order, inserted where a binary search puts it
+// (a few thousand comparisons, and far less code than a general sort).
+void SortRules(bool folded, const DistributionRule* rules, int16_t* sorted, int16_t count) {
+  for (int16_t taken = 1; taken < count; ++taken) {
+    int16_t rule = sorted[taken];
+    int16_t low = 0, high = taken;
+    while (low < high) {
+      int16_t middle = static_cast<int16_t>((low + high) / 2);
+      if (RuleBefore(folded, rules, sorted[middle], rule)) low = static_cast<int16_t>(middle + 1);
+      else high = middle;
+    }
+    std::copy_backward(sorted + low, sorted + taken, sorted + taken + 1);
+    sorted[low] = rule;
+  }
 }
 
 // Sorted by name, rules of one name in table order; then each run of equal
 // names becomes one name with its rules chained.
 void GatherNames(RuleNameOrder& order, const DistributionRule* rules, int16_t* sorted, int16_t count) {
-  std::sort(sorted, sorted + count, [&](int16_t a, int16_t b) {
-    std::string_view nameA = HeaderNameOf(rules[a]), nameB = HeaderNameOf(rules[b]);
-    return SameName(order.folded, nameA, nameB) ? a < b : NameBefore(order.folded, nameA, nameB);
-  });
+  SortRules(order.folded, rules, sorted, count);
   order.names = 0;
   for (int16_t at = 0; at < count; ++at) {
     int16_t rule = sorted[at];
