@@ -55,13 +55,13 @@ struct Meeting {
   bool notAfter;
 };
 
-Meeting Meet(bool folded, std::string_view name, Key& key, size_t from) {
+Meeting Meet(std::string_view name, Key& key, size_t from) {
   // Bytes that compare equal split into characters alike on both sides.
   bool inCharacter = key.inCharacter[from];
   for (size_t at = from; at < name.size(); ++at) {
     if (at == key.text.size()) return {at, false};
     char byte = name[at];
-    char compared = folded && !inCharacter ? LowerLetter(byte) : byte;
+    char compared = key.folded && !inCharacter ? LowerLetter(byte) : byte;
     char keyByte = KeyByte(key, at);
     if (compared != keyByte)
       return {at, static_cast<unsigned char>(compared) < static_cast<unsigned char>(keyByte)};
@@ -77,22 +77,39 @@ std::string_view NameText(const RuleNameOrder& order, const DistributionRule* ru
 bool SameName(bool folded, std::string_view a, std::string_view b) {
   Key key;
   StartKey(key, folded, b);
-  return a.size() == b.size() && Meet(folded, a, key, 0).common == a.size();
+  return a.size() == b.size() && Meet(a, key, 0).common == a.size();
 }
 
-bool NameBefore(bool folded, std::string_view a, std::string_view b) {
+// Whether rule `a` comes before rule `b`: by name, and in table order.
+bool RuleBefore(bool folded, const DistributionRule* rules, int16_t a, int16_t b) {
+  std::string_view nameA = HeaderNameOf(rules[a]), nameB = HeaderNameOf(rules[b]);
   Key key;
-  StartKey(key, folded, b);
-  return Meet(folded, a, key, 0).notAfter && !SameName(folded, a, b);
+  StartKey(key, folded, nameB);
+  Meeting meeting = Meet(nameA, key, 0);
+  bool same = meeting.common == nameA.size() && nameA.size() == nameB.size();
+  return same ? a < b : meeting.notAfter;
+}
+
+// Each rule, taken in table order, inserted where a binary search puts it
+// (a few thousand comparisons, and far less code than a general sort).
+void SortRules(bool folded, const DistributionRule* rules, int16_t* sorted, int16_t count) {
+  for (int16_t taken = 1; taken < count; ++taken) {
+    int16_t rule = sorted[taken];
+    int16_t low = 0, high = taken;
+    while (low < high) {
+      int16_t middle = static_cast<int16_t>((low + high) / 2);
+      if (RuleBefore(folded, rules, sorted[middle], rule)) low = static_cast<int16_t>(middle + 1);
+      else high = middle;
+    }
+    std::copy_backward(sorted + low, sorted + taken, sorted + taken + 1);
+    sorted[low] = rule;
+  }
 }
 
 // Sorted by name, rules of one name in table order; then each run of equal
 // names becomes one name with its rules chained.
 void GatherNames(RuleNameOrder& order, const DistributionRule* rules, int16_t* sorted, int16_t count) {
-  std::sort(sorted, sorted + count, [&](int16_t a, int16_t b) {
-    std::string_view nameA = HeaderNameOf(rules[a]), nameB = HeaderNameOf(rules[b]);
-    return SameName(order.folded, nameA, nameB) ? a < b : NameBefore(order.folded, nameA, nameB);
-  });
+  SortRules(order.folded, rules, sorted, count);
   order.names = 0;
   for (int16_t at = 0; at < count; ++at) {
     int16_t rule = sorted[at];
@@ -117,7 +134,7 @@ void LinkShorterNames(RuleNameOrder& order, const DistributionRule* rules) {
   for (int16_t name = 0; name < order.names; ++name) {
     StartKey(key, order.folded, NameText(order, rules, name));
     auto beginsName = [&](int16_t shorter) {
-      return Meet(order.folded, NameText(order, rules, shorter), key, 0).common ==
+      return Meet(NameText(order, rules, shorter), key, 0).common ==
              static_cast<size_t>(order.nameLength[shorter]);
     };
     while (depth > 0 && !beginsName(stack[depth - 1])) --depth;
@@ -129,7 +146,7 @@ void LinkShorterNames(RuleNameOrder& order, const DistributionRule* rules) {
 size_t SharedLength(const RuleNameOrder& order, const DistributionRule* rules, int16_t a, int16_t b) {
   Key key;
   StartKey(key, order.folded, NameText(order, rules, b));
-  return Meet(order.folded, NameText(order, rules, a), key, 0).common;
+  return Meet(NameText(order, rules, a), key, 0).common;
 }
 
 // The search between the names `below` and `above` (-1 and the count
@@ -190,7 +207,7 @@ size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
     Meeting meeting;
     if (shared > known) meeting = {known, fromBelow};  // it goes the way of its neighbour
     else if (shared < known) meeting = {shared, !fromBelow};
-    else meeting = Meet(order.folded, NameText(order, rules, middle), key, known);
+    else meeting = Meet(NameText(order, rules, middle), key, known);
     if (meeting.notAfter) {
       before = middle;
       commonBefore = meeting.common;
