@@ -19,7 +19,7 @@ struct ShortForm {
 
 const ShortForm kShortForms[] = {
     {"ViewStreamIns", Activity::ViewStreamIns, 300},
-    {"Recolourings", Activity::Recolourings, 400},
+    {"Recolourings", Activity::Recolourings, 200},
     {"ReceivedMails", Activity::ReceivedMails, 200},
     {"SeparateOpens", Activity::SeparateOpens, 100},
     {"PluginCycles", Activity::PluginCycles, 10},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/bench_files.h"
 #include "testhost/standin_host.h"
 
 namespace bench::soak {
@@ -26,16 +27,6 @@ constexpr char kRecolourCaption[] = "引用文の色を付け直す";
 std::string SortFolder(int rule) { return "sort" + std::to_string(rule % kRuleFolders); }
 
 std::string Topic(int topic) { return "topic-" + std::to_string(1000 + topic); }
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool whole = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-               written == bytes.size();
-  CloseHandle(file);
-  return whole;
-}
 
 // A mail of a thread: quotes of four levels among Japanese and ASCII lines.
 std::string QuotedLines(int lines, int seed) {
@@ -120,8 +111,8 @@ class SoakMailbox {
     CreateDirectoryA(mailbox.c_str(), nullptr);
     standin::SetUpMailbox(mailbox);
     const std::string& box = standin::Config().mailboxDir;
-    WriteWholeFile(box + "Mailbox.ini", MailboxIniText(separateWindows));
-    WriteWholeFile(standin::Config().accountDir + "Account.ini", AccountIniText());
+    bench::WriteFileBytes(box + "Mailbox.ini", MailboxIniText(separateWindows));
+    bench::WriteFileBytes(standin::Config().accountDir + "Account.ini", AccountIniText());
     for (int folder = 0; folder < kRuleFolders; ++folder)
       CreateDirectoryA(standin::FolderPath(SortFolder(folder)).c_str(), nullptr);
     CreateDirectoryA((box + "plugins").c_str(), nullptr);
@@ -153,7 +144,7 @@ class SoakMailbox {
   // A mail as it comes in from the server, not yet in any folder.
   std::string IncomingMail(const std::string& text) const {
     std::string path = incoming_ + "\\received.txt";
-    WriteWholeFile(path, text);
+    bench::WriteFileBytes(path, text);
     return path;
   }
 
@@ -259,7 +250,7 @@ class Recolourings : public Operations {
   }
 
  private:
-  static constexpr int kRecolouringsPerWindow = 100;
+  static constexpr int kRecolouringsPerWindow = 50;
   bool ready_;
   std::string texts_[2];
   HWND send_ = nullptr;
@@ -389,14 +380,14 @@ const char* NameOf(Activity activity) {
 }
 
 // Enough to reach every cache of Wine's and the stand-in's that keeps its
-// size afterwards: two windows' worth of each activity.
+// size afterwards; two windows' worth where an activity replaces its window.
 int WarmUpOf(Activity activity) {
   switch (activity) {
     case Activity::ViewStreamIns: return 100;
-    case Activity::Recolourings: return 200;
+    case Activity::Recolourings: return 100;
     case Activity::ReceivedMails: return 100;
-    case Activity::SeparateOpens: return 50;
-    case Activity::PluginCycles: return 5;
+    case Activity::SeparateOpens: return 30;
+    case Activity::PluginCycles: return 3;
   }
   return 0;
 }
