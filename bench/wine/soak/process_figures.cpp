@@ -29,6 +29,7 @@ void CountHeapInUse(ProcessFigures& figures) {
     while (HeapWalk(heaps[i], &entry))
       if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
         figures.heapBytes += entry.cbData;
+        figures.heapFootprint += entry.cbData + entry.cbOverhead;
         ++figures.heapBlocks;
       }
     HeapUnlock(heaps[i]);

@@ -12,6 +12,7 @@ struct ProcessFigures {
   size_t privateBytes;  // committed private memory, from a VirtualQuery walk
   size_t heapBytes;     // bytes handed out and not freed, over every heap (HeapWalk)
   int heapBlocks;       // blocks handed out and not freed
+  size_t heapFootprint; // those bytes with each block's own overhead
   int gdiObjects;       // every GDI handle value that GetObjectType knows
   int deviceContexts;   // of them: display and memory device contexts
   int bitmaps;          // of them: bitmaps

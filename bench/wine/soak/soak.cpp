@@ -409,6 +409,8 @@ void MeasureWineStreamInCost(const SoakMailbox& mailbox, Result& result) {
   const FigureGrowth growth = GrowthBetween(before, after);
   result.wineBytesPerStreamIn = static_cast<double>(growth.heapBytes) / kStreamIns;
   result.wineBlocksPerStreamIn = static_cast<double>(growth.heapBlocks) / kStreamIns;
+  result.wineFootprintPerStreamIn =
+      (static_cast<double>(after.heapFootprint) - static_cast<double>(before.heapFootprint)) / kStreamIns;
 }
 
 double Seconds() {
@@ -425,7 +427,7 @@ double Seconds() {
 const Bound kBound = {256 * 1024, 16 * 1024, 32, 0, 0, 0};
 
 Result Run(Activity activity, int count, const std::string& root) {
-  Result result = {NameOf(activity), WarmUpOf(activity), count, 0, 0, {}, {}, 0, 0, 0};
+  Result result = {NameOf(activity), WarmUpOf(activity), count, 0, 0, {}, {}, 0, 0, 0, 0};
   SoakMailbox mailbox(root, activity == Activity::SeparateOpens);
   std::unique_ptr<Operations> operations = OperationsOf(activity, mailbox);
   if (!operations->Ready()) {
@@ -457,11 +459,10 @@ Result Run(Activity activity, int count, const std::string& root) {
 
 FigureGrowth PluginGrowth(const Result& result) {
   FigureGrowth growth = GrowthBetween(result.before, result.after);
-  const auto wineBytes = static_cast<long long>(result.streamIns * result.wineBytesPerStreamIn);
-  growth.heapBytes -= wineBytes;
+  growth.heapBytes -= static_cast<long long>(result.streamIns * result.wineBytesPerStreamIn);
   growth.heapBlocks -= static_cast<int>(result.streamIns * result.wineBlocksPerStreamIn + 0.5);
-  // The heap's pages come out of the private bytes.
-  growth.privateBytes -= wineBytes;
+  // The heap's pages, block overhead and all, come out of the private bytes.
+  growth.privateBytes -= static_cast<long long>(result.streamIns * result.wineFootprintPerStreamIn);
   return growth;
 }
 
@@ -482,9 +483,11 @@ void PrintResult(std::FILE* out, const Result& result) {
   if (result.streamIns == 0) return;
   const FigureGrowth growth = PluginGrowth(result);
   std::fprintf(out,
-               "    Wine's rich-edit control keeps %.0f bytes in %.1f heap blocks of each stream-in "
-               "itself; less that for %d stream-ins: private bytes %+lld, heap bytes %+lld (blocks %+d)\n",
-               result.wineBytesPerStreamIn, result.wineBlocksPerStreamIn, result.streamIns,
+               "    Wine's rich-edit control keeps %.0f bytes in %.1f heap blocks (%.0f with their "
+               "overhead) of each stream-in itself; less that for %d stream-ins: private bytes %+lld, "
+               "heap bytes %+lld (blocks %+d)\n",
+               result.wineBytesPerStreamIn, result.wineBlocksPerStreamIn,
+               result.wineFootprintPerStreamIn, result.streamIns,
                growth.privateBytes, growth.heapBytes, growth.heapBlocks);
 }
 

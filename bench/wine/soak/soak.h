@@ -37,6 +37,7 @@ struct Result {
   int streamIns;
   double wineBytesPerStreamIn;
   double wineBlocksPerStreamIn;
+  double wineFootprintPerStreamIn;  // the bytes with the heap's overhead of their blocks
 };
 
 // The growth after the warm-up, less Wine's own share.
