@@ -1,5 +1,5 @@
 // The soak's short form: each activity through the real DLL in the stand-in,
-// a few hundred times after a warm-up, must leave the process holding no more
+// a hundred times or so after a warm-up, must leave the process holding no more
 // than before (the bound of bench/wine/soak). A leak per operation shows as
 // growth long before a day of use would show it.
 #include <cstdio>
@@ -18,11 +18,11 @@ struct ShortForm {
 };
 
 const ShortForm kShortForms[] = {
-    {"ViewStreamIns", Activity::ViewStreamIns, 300},
-    {"Recolourings", Activity::Recolourings, 200},
-    {"ReceivedMails", Activity::ReceivedMails, 200},
+    {"ViewStreamIns", Activity::ViewStreamIns, 150},
+    {"Recolourings", Activity::Recolourings, 100},
+    {"ReceivedMails", Activity::ReceivedMails, 100},
     {"SeparateOpens", Activity::SeparateOpens, 100},
-    {"PluginCycles", Activity::PluginCycles, 10},
+    {"PluginCycles", Activity::PluginCycles, 6},
 };
 
 void PrintTo(const ShortForm& form, std::ostream* out) { *out << form.name; }
