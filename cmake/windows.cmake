@@ -134,7 +134,10 @@ include(GoogleTest)
 file(GLOB wine_support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine_support/*.cpp)
 # Black-box tests: the real DLL loaded into the stand-in host.
 file(GLOB wine_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
-kovinard_host_exe(wine_tests ${CMAKE_BINARY_DIR}/wine-tests ${standin_def} ${wine_tests} ${wine_support})
+# The soak, whose short form is a Wine test and whose full form a benchmark.
+file(GLOB soak_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/wine/soak/*.cpp)
+kovinard_host_exe(wine_tests ${CMAKE_BINARY_DIR}/wine-tests ${standin_def} ${wine_tests} ${wine_support}
+  ${soak_sources})
 target_link_libraries(wine_tests PRIVATE gtest_win version)
 target_compile_definitions(wine_tests PRIVATE KOVINARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_dependencies(wine_tests refusal rulecheck release_zip)
@@ -166,6 +169,7 @@ foreach(source ${wine_benchmarks})
   get_filename_component(name ${source} NAME_WE)
   kovinard_host_exe(${name} ${CMAKE_BINARY_DIR}/bench/${name} ${standin_def} ${source})
 endforeach()
+target_sources(soak_bench PRIVATE ${soak_sources})
 
 # The DLL as released: its size and its imports against what Windows XP SP3's
 # system DLLs export.

@@ -150,6 +150,8 @@ HostWindow* Find(HWND window) {
 }
 
 void Forget(HWND window) {
+  if (HostWindow* info = Find(window))
+    for (UINT command : info->commands) menuCallbacks.erase(command);
   windows.erase(window);
   for (auto it = creationOrder.begin(); it != creationOrder.end(); ++it)
     if (*it == window) {
@@ -211,7 +213,10 @@ void BuildMenuBar(HWND window, std::initializer_list<std::pair<int, const char*>
     for (size_t i = 0; i < items.size(); ++i)
       AppendMenuA(dropDown, MF_STRING, HostCommandId(number, static_cast<int>(i)), items[i].c_str());
     windows[window].menus[number] = dropDown;
+    const UINT firstNew = nextCommand;
     if (initMenu) initMenu(window, dropDown, number);
+    for (UINT command = firstNew; command < nextCommand; ++command)
+      windows[window].commands.push_back(command);
     AppendMenuA(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(dropDown), caption);
   }
   SetMenu(window, bar);

@@ -173,7 +173,9 @@ const char* FolderDisplayName(const char* folderPath) {
 void MarkMail(const char* entry, DWORD mark) {
   char value[16];
   std::snprintf(value, sizeof value, "0x%08lX", static_cast<unsigned long>(mark));
-  marks[Text(entry)].push_back(value);
+  // A mark is a flag of the mail: setting it again changes nothing.
+  std::vector<std::string>& set = marks[Text(entry)];
+  if (std::find(set.begin(), set.end(), value) == set.end()) set.push_back(value);
 }
 
 }  // namespace internal

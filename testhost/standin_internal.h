@@ -56,6 +56,7 @@ struct HostWindow {
   WindowKind kind = WindowKind::None;
   HWND editor = nullptr;
   std::map<int, HMENU> menus;  // menu number -> drop-down menu
+  std::vector<UINT> commands;  // registered while its menus were built; forgotten with it
   std::string currentMail;     // folder windows: the mail under the cursor
   HWND ownView = nullptr;      // folder windows: the view that is not separate
   std::string recipient;       // send windows

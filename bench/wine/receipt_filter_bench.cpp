@@ -43,7 +43,7 @@ HWND folder;
 // folder window does.
 bool LoadRules(const std::vector<bench::RuleText>& rules) {
   if (!bench::WriteFileBytes(standin::Config().accountDir + "Account.ini", AccountIniWith(rules))) return false;
-  standin::PluginFunction<void(WINAPI*)(HWND)>("APCFolderCreate")(folder);
+  STANDIN_PLUGIN_ENTRY(APCFolderCreate)(folder);
   return true;
 }
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     std::printf("receipt filter bench: the plug-in did not start\n");
     return 1;
   }
-  Filter filter = standin::PluginFunction<Filter>("APCRecFilter");
+  Filter filter = STANDIN_PLUGIN_ENTRY(APCRecFilter);
   folder = standin::CreateFolderWindow();
   const std::string listMail = standin::AddMail("inbox", "list.txt", bench::ListMail());
   const std::string xMail = standin::AddMail("inbox", "x-lines.txt", bench::XHeaderMail());

@@ -96,7 +96,7 @@ class MailTrialTest : public wine_test::PluginTest {
     std::map<std::string, std::string> before;
     CollectFiles(WithoutTrailingBackslash(Root()), before);
     standin::ClearCalls();
-    auto setup = standin::PluginFunction<INT_PTR(WINAPI*)(HWND)>("APCSetup");
+    auto setup = STANDIN_PLUGIN_ENTRY(APCSetup);
     ASSERT_NE(setup, nullptr);
     std::string startFolder;
     wine_test::ModalRun run = wine_test::RunModal([&] { return setup(owner_); },

@@ -597,7 +597,7 @@ TEST_F(SendWindowTest, CloseLeavesASubclassPutInAfterThePluginsInItsPlace) {
   HWND editor = Open("a\r\n");
   InstallAbove(send_, aboveWindow, AboveWindowProc);
   InstallAbove(editor, aboveEditor, AboveEditorProc);
-  standin::PluginFunction<void(WINAPI*)(HWND)>("APCSendClose")(send_);
+  STANDIN_PLUGIN_ENTRY(APCSendClose)(send_);
   EXPECT_EQ(GetWindowLongA(send_, GWL_WNDPROC), reinterpret_cast<LONG>(AboveWindowProc));
   EXPECT_EQ(GetWindowLongA(editor, GWL_WNDPROC), reinterpret_cast<LONG>(AboveEditorProc));
   // Their chain still reaches the control through the plug-in's procedure.
