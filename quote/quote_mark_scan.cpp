@@ -1,78 +1,9 @@
 #include "quote/quote_mark_scan.h"
 
-#include "host/bounded_text.h"
 #include "host/folded_text.h"
+#include "settings/quote_marks_setting.h"
 
 namespace kovinard {
-
-namespace {
-
-constexpr QuoteMark kAlwaysMarks[] = {{'>', u'>'}, {'|', u'|'}};
-constexpr uint16_t kFullWidthSpace = 0x8140;
-
-bool IsShiftJisTrailByte(unsigned char byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
-
-constexpr QuoteMarkSet AlwaysMarksOnly() {
-  QuoteMarkSet set = {};
-  for (const QuoteMark& mark : kAlwaysMarks) set.marks[set.count++] = mark;
-  return set;
-}
-
-}  // namespace
-
-QuoteMarkSet quoteMarks = AlwaysMarksOnly();
-
-QuoteMarkReading ReadQuoteMarks(std::string_view text) {
-  QuoteMarkReading reading = {};
-  size_t length = 0;
-  for (size_t at = 0; at < text.size();) {
-    const unsigned char byte = static_cast<unsigned char>(text[at]);
-    size_t width = 1;
-    bool usable = false;
-    if (byte == ' ') {
-      reading.hasBlank = true;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      reading.hasControl = true;
-    } else if (byte < 0x7F) {
-      usable = true;
-    } else if (IsShiftJisLeadByte(byte) && at + 1 < text.size() &&
-               IsShiftJisTrailByte(static_cast<unsigned char>(text[at + 1]))) {
-      width = 2;
-      const uint16_t code = static_cast<uint16_t>(byte << 8 | static_cast<unsigned char>(text[at + 1]));
-      if (code == kFullWidthSpace) reading.hasBlank = true;
-      else usable = true;
-    } else {
-      reading.hasOtherByte = true;
-    }
-    if (usable && reading.count == kMaxExtraQuoteMarks) {
-      reading.tooMany = true;
-    } else if (usable) {
-      for (size_t i = 0; i < width; ++i) reading.marks[length++] = text[at + i];
-      ++reading.count;
-    }
-    at += width;
-  }
-  reading.marks[length] = '\0';
-  return reading;
-}
-
-void SetExtraQuoteMarks(std::string_view text, ShiftJisToUtf16 convert) {
-  QuoteMarkReading reading = ReadQuoteMarks(text);
-  QuoteMarkSet set = AlwaysMarksOnly();
-  CopyText(set.extraText, sizeof set.extraText, reading.marks);
-  std::string_view marks = set.extraText;
-  for (size_t at = 0; at < marks.size();) {
-    LeadCharacter character = ShiftJisCharacterAt(marks, at);
-    const uint16_t code = static_cast<uint16_t>(character.code);
-    const char16_t utf16 = character.units == 1 ? static_cast<char16_t>(code) : convert ? convert(code) : 0;
-    // A mark with no UTF-16 form (0) still counts in 8-bit text.
-    set.marks[set.count++] = {code, utf16};
-    at += character.units;
-  }
-  quoteMarks = set;
-}
 
 bool IsQuoteMark(uint32_t code, MarkForm form) {
   if (code == 0) return false;

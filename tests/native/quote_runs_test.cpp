@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "quote/quote_level.h"
-#include "quote/quote_mark_scan.h"
 #include "quote/quote_runs.h"
+#include "settings/quote_marks_setting.h"
 #include "settings/settings_store.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "quote/quote_mark_scan.h"
 #include "quote/rtf_rewrite.h"
+#include "settings/quote_marks_setting.h"
 #include "settings/settings_store.h"
 
 namespace {
