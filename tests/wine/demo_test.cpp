@@ -54,7 +54,8 @@ TEST(DemoTest, RunsEveryStepAndSavesEachPicture) {
     EXPECT_GE(picture.colours.size(), 4u);
   }
   for (const char* expected : {"folder-menu-partner", "folder-menu-separate", "view-quotes",
-                               "send-quote-marks", "arrival-popup", "settings-dialog"})
+                               "view-fullwidth-quotes", "send-quote-marks", "arrival-popup",
+                               "settings-dialog"})
     EXPECT_TRUE(names.count(expected)) << expected;
 }
 
