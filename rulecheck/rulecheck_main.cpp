@@ -14,6 +14,7 @@
 #include "receipt/utf8_to_shift_jis.h"
 #include "rulecheck/command_line.h"
 #include "rulecheck/ini_file.h"
+#include "rulecheck/quote_marks_report.h"
 #include "rulecheck/rule_problems.h"
 #include "rulecheck/terminal_text.h"
 #include "settings/settings_store.h"
@@ -139,6 +140,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> problems = FindRuleProblems(account, table, settings.caseSensitive);
   for (const std::string& problem : problems) std::fprintf(report, "problem: %s\n", Text(problem).c_str());
   if (options.mailbox.empty()) NoteDefaultSettings(report);
+  const std::vector<std::string> marks = DescribeQuoteMarks(mailbox);
+  for (size_t i = 0; i < marks.size(); ++i)
+    std::fprintf(report, "%s%s\n", i == 0 ? "" : "note: ", Text(marks[i]).c_str());
   int status = problems.empty() ? kExitClean : kExitRuleProblems;
   for (const std::string& path : options.mails) {
     std::string unreadable = InputFileProblem(path);

@@ -5,6 +5,7 @@
 
 #include "receipt/rule_loader.h"
 #include "rulecheck/ini_file.h"
+#include "rulecheck/quote_marks_report.h"
 #include "rulecheck/rule_problems.h"
 
 namespace {
@@ -129,6 +130,29 @@ TEST(RuleProblems, CaseDecidesWhetherARuleIsShadowed) {
   kovinard::IniFile file = Ini("[WEXORIM]\nRuleNumber=2\nRule1=Subject: sale: b1\nRule2=Subject: SALE now: b2\n");
   EXPECT_EQ(kovinard::FindRuleProblems(file, Load(file), false).size(), 1u);
   EXPECT_TRUE(kovinard::FindRuleProblems(file, Load(file), true).empty());
+}
+
+TEST(QuoteMarksReport, NamesTheMarksInForceAndWhatStartUpDrops) {
+  struct Case {
+    std::string ini;
+    std::vector<std::string> lines;
+  };
+  const std::string fullWidth = "\x81\x84";  // "＞"
+  const Case cases[] = {
+      {"", {"quote marks: \">\" \"|\""}},
+      {"[WEXORIM]\nqmarks=\n", {"quote marks: \">\" \"|\""}},
+      {"[WEXORIM]\nqmarks=" + fullWidth + ":\n", {"quote marks: \">\" \"|\" and the user's \"" + fullWidth + "\" \":\""}},
+      {"[WEXORIM]\nqmarks=\"" + fullWidth + " \x01\xB1\"\n",
+       {"quote marks: \">\" \"|\" and the user's \"" + fullWidth + "\"",
+        "qmarks \"" + fullWidth + " \x01\xB1\" holds a blank (or a full-width space), which is dropped",
+        "qmarks \"" + fullWidth + " \x01\xB1\" holds a control character, which is dropped",
+        "qmarks \"" + fullWidth + " \x01\xB1\" holds a byte that is neither printable ASCII nor part of a "
+        "double-byte character (such as a half-width katakana), which is dropped"}},
+      {"[WEXORIM]\nqmarks=123456789\n",
+       {"quote marks: \">\" \"|\" and the user's \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" \"8\"",
+        "qmarks \"123456789\" holds more than 8 marks: only the first 8 count"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kovinard::DescribeQuoteMarks(Ini(c.ini)), c.lines) << c.ini;
 }
 
 }  // namespace
