@@ -1,6 +1,5 @@
 #include "settings/quote_marks_setting.h"
 
-#include "host/bounded_text.h"
 #include "host/folded_text.h"
 
 namespace kovinard {
@@ -61,8 +60,7 @@ QuoteMarkReading ReadQuoteMarks(std::string_view text) {
 void SetExtraQuoteMarks(std::string_view text, ShiftJisToUtf16 convert) {
   QuoteMarkReading reading = ReadQuoteMarks(text);
   QuoteMarkSet set = AlwaysMarksOnly();
-  CopyText(set.extraText, sizeof set.extraText, reading.marks);
-  std::string_view marks = set.extraText;
+  std::string_view marks = reading.marks;
   for (size_t at = 0; at < marks.size();) {
     // The marks are whole characters: a byte past 0x7F leads a double-byte one.
     const unsigned char lead = static_cast<unsigned char>(marks[at]);

@@ -23,7 +23,6 @@ struct QuoteMark {
 struct QuoteMarkSet {
   QuoteMark marks[2 + kMaxExtraQuoteMarks];
   size_t count;
-  char extraText[kQuoteMarkTextSize];  // the user's marks, Shift_JIS
 };
 extern QuoteMarkSet quoteMarks;
 
