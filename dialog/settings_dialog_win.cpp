@@ -13,6 +13,7 @@
 #include "host/host_api.h"
 #include "receipt/rule_store.h"
 #include "receipt/rule_store_win.h"
+#include "settings/quote_marks_setting.h"
 #include "settings/settings_store.h"
 #include "settings/settings_store_win.h"
 
@@ -51,6 +52,9 @@ constexpr char kRulesNotReadFormat[] =
 constexpr char kRulesOverLimitFormat[] =
     "振り分けの設定は500件までしか保存できません。\r\n"
     "上から500件だけを保存し、残りの%d件は保存しません。よろしいですか？";
+constexpr char kQuoteMarksRefused[] =
+    "追加の引用符には、空白・制御文字・半角カナを含めずに、"
+    "半角の記号か全角の文字を8文字まで入力してください。";
 constexpr char kRuleTooLongFormat[] =
     "上から%d番目の振り分けの設定は長すぎるため保存できません。\r\n"
     "この設定を削除してから、もう一度OKを押してください。";
@@ -168,6 +172,14 @@ void ShowStoredText(HWND dialog, const DialogContext& context, int control, cons
   SetDlgItemTextA(dialog, control, text);
 }
 
+// The stored marks as they are in force: what could not be a mark is left out.
+void ShowStoredQuoteMarks(HWND dialog, const DialogContext& context) {
+  char text[kDialogTextSize];
+  GetPrivateProfileStringA(kSettingsSection, mailbox_ini::qmarks.key, mailbox_ini::qmarks.fallback, text,
+                           sizeof text, context.settingsIniPath);
+  SetDlgItemTextA(dialog, IDC_QUOTE_MARKS, ReadQuoteMarks(text).marks);
+}
+
 void CentreOnOwnerWindow(HWND dialog, HWND owner) {
   RECT box;
   RECT ownerBox;
@@ -199,6 +211,7 @@ void InitSettingsDialog(HWND dialog, const DialogContext& context) {
   ShowStoredText(dialog, context, IDC_DARLING_NAME, mailbox_ini::Dname.key, mailbox_ini::Dname.fallback);
   ShowStoredText(dialog, context, IDC_HONEY_ADDRESS, mailbox_ini::Haddr.key, mailbox_ini::Haddr.fallback);
   ShowStoredText(dialog, context, IDC_DARLING_ADDRESS, mailbox_ini::Daddr.key, mailbox_ini::Daddr.fallback);
+  ShowStoredQuoteMarks(dialog, context);
   ReleaseHold(settingsHold);
   ReleaseHold(rulesHold);
   if (settingsUnread) TellFileProblem(dialog, kSettingsNotReadFormat, context.settingsIniPath);
@@ -230,6 +243,39 @@ void ApplyPartner(HWND dialog, const PartnerFields& fields) {
   BuildPartnerIdentity(fields.partner, address, name);
 }
 
+void TypedQuoteMarks(HWND dialog, char (&marks)[kDialogTextSize]) {
+  GetDlgItemTextA(dialog, IDC_QUOTE_MARKS, marks, sizeof marks);
+}
+
+// The profile functions drop one pair of quotes around a value: marks that
+// begin and end with the same quote get a pair of their own.
+bool WriteQuoteMarks(HWND dialog, const DialogContext& context) {
+  char marks[kDialogTextSize];
+  TypedQuoteMarks(dialog, marks);
+  std::string_view typed = marks;
+  const bool enclosed =
+      typed.size() >= 2 && (typed.front() == '"' || typed.front() == '\'') && typed.back() == typed.front();
+  char stored[kDialogTextSize + 2] = "";
+  if (enclosed) AppendText(stored, sizeof stored, "\"");
+  AppendText(stored, sizeof stored, typed);
+  if (enclosed) AppendText(stored, sizeof stored, "\"");
+  return WriteSetting(context, mailbox_ini::qmarks.key, stored);
+}
+
+// Marks with a blank, a control character, any other byte that is no mark,
+// or more than eight of them are refused with the field shown.
+bool QuoteMarksAcceptable(HWND dialog) {
+  char marks[kDialogTextSize];
+  TypedQuoteMarks(dialog, marks);
+  QuoteMarkReading reading = ReadQuoteMarks(marks);
+  if (!reading.hasBlank && !reading.hasControl && !reading.hasOtherByte && !reading.tooMany) return true;
+  MessageBoxA(dialog, kQuoteMarksRefused, kSavingCaption, MB_OK | MB_ICONEXCLAMATION);
+  HWND field = GetDlgItem(dialog, IDC_QUOTE_MARKS);
+  SetFocus(field);
+  SendMessageA(field, EM_SETSEL, 0, -1);
+  return false;
+}
+
 int ChosenPartner(HWND dialog) { return IsChecked(dialog, IDC_TO_HONEY) ? kPartnerHoney : kPartnerDarling; }
 
 // Writes what the dialog shows to Mailbox.ini; false at the first key that
@@ -241,7 +287,8 @@ bool WriteDialogSettings(HWND dialog, const DialogContext& context) {
     return false;
   for (const OptionBox& box : kOptionBoxes)
     if (!WriteNumberSetting(context, box.key, IsChecked(dialog, box.control) ? 1 : 0)) return false;
-  return WritePartner(dialog, context, kHoneyFields) && WritePartner(dialog, context, kDarlingFields);
+  return WritePartner(dialog, context, kHoneyFields) && WritePartner(dialog, context, kDarlingFields) &&
+         WriteQuoteMarks(dialog, context);
 }
 
 // Puts the written settings in force.
@@ -254,6 +301,9 @@ void ApplyDialogSettings(HWND dialog, const DialogContext& context) {
   for (const OptionBox& box : kOptionBoxes) PluginSettings.*box.field = IsChecked(dialog, box.control) ? 1 : 0;
   ApplyPartner(dialog, kHoneyFields);
   ApplyPartner(dialog, kDarlingFields);
+  char marks[kDialogTextSize];
+  TypedQuoteMarks(dialog, marks);
+  UseQuoteMarks(marks);
 }
 
 // Tells the user which rule cannot be saved whole and shows it; the dialog
@@ -285,6 +335,7 @@ bool RuleCountAccepted(HWND dialog, const DialogContext& context) {
 // A file that could not be read as the dialog opened is left as it is, and
 // what it holds stays in force.
 void ConfirmSettings(HWND dialog, const DialogContext& context) {
+  if (!settingsUnread && !QuoteMarksAcceptable(dialog)) return;
   if (!rulesUnread && (!RulesSavable(dialog, context) || !RuleCountAccepted(dialog, context))) return;
   if (!settingsUnread) {
     if (!WriteDialogSettings(dialog, context)) {

@@ -1,19 +1,11 @@
 #include "quote/quote_level.h"
 
+#include "quote/quote_mark_scan.h"
 #include "settings/settings_store.h"
 
 int QuoteLevel(std::string_view text) {
-  int level = 0;
-  size_t at = 0;
-  for (;;) {
-    while (at < text.size() && text[at] == ' ') ++at;
-    if (at < text.size() && (text[at] == '>' || text[at] == '|')) {
-      ++level;
-      ++at;
-      continue;
-    }
-    return level;
-  }
+  auto read = [text](size_t at) { return kovinard::ShiftJisCharacterAt(text, at); };
+  return kovinard::ScanLeadingMarks(read, kovinard::MarkForm::ShiftJis, text.size()).level;
 }
 
 int FoldQuoteLevel(int level) {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-// Counts leading ">" and "|" marks; blanks may stand before, between and
-// after them. Anything else (a tab, a letter, a double-byte character) ends
-// the count.
+// Counts the quote marks that begin Shift_JIS text (">", "|" and the user's
+// own); blanks may stand before, between and after them. Anything else (a
+// tab, a letter, a double-byte character that is no mark) ends the count.
 int QuoteLevel(std::string_view text);
 
 // Levels 1 to 3 stay; deeper ones become 3 when over3 is set, otherwise the

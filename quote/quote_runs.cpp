@@ -1,6 +1,7 @@
 #include "quote/quote_runs.h"
 
 #include "quote/quote_level.h"
+#include "quote/quote_mark_scan.h"
 
 namespace kovinard {
 
@@ -21,35 +22,45 @@ Paragraph ParagraphAt(std::u16string_view text, int start) {
   return {start, static_cast<int>(found), true};
 }
 
-bool IsQuotePrefix(char16_t character) {
-  return character == u' ' || character == u'>' || character == u'|';
+std::u16string_view TextOf(const ParagraphText& text, const Paragraph& paragraph) {
+  return text.text.substr(static_cast<size_t>(paragraph.start),
+                          static_cast<size_t>(paragraph.end - paragraph.start));
+}
+
+// Bytes of a blank or mark in the control's 8-bit text: every mark is a
+// single byte or a double-byte character.
+int MarkBytes(char16_t character) { return character < 0x80 ? 1 : 2; }
+
+// The blanks and marks at the paragraph's start, as far as `limit`
+// characters and the line buffer's bytes reach.
+LeadingMarks MarksAtStart(std::u16string_view characters, size_t limit) {
+  size_t bytes = 0;
+  auto read = [characters, &bytes](size_t at) -> LeadCharacter {
+    if (at >= characters.size()) return {0, 0};
+    const char16_t character = characters[at];
+    bytes += static_cast<size_t>(MarkBytes(character));
+    if (bytes > kLineBufferSize) return {0, 0};
+    return {character, 1};
+  };
+  return ScanLeadingMarks(read, MarkForm::Utf16, limit);
 }
 
 // The level of the paragraph's first display line as the line buffer shows
-// it. Only blanks and marks count, all of them one byte, so the buffer's
-// limit is a limit in characters here. Marks that the control wrapped onto
-// the next display line are not the first line's.
+// it. Marks that the control wrapped onto the next display line are not the
+// first line's.
 int FirstLineLevel(const ParagraphText& text, const Paragraph& paragraph) {
-  char prefix[kLineBufferSize];
-  int limit = paragraph.end - paragraph.start;
-  if (limit > static_cast<int>(kLineBufferSize)) limit = static_cast<int>(kLineBufferSize);
-  int length = 0;
-  int marksEnd = 0;
-  while (length < limit) {
-    char16_t character = text.text[paragraph.start + length];
-    if (!IsQuotePrefix(character)) break;
-    prefix[length++] = static_cast<char>(character);
-    if (character != u' ') marksEnd = length;
-  }
+  std::u16string_view characters = TextOf(text, paragraph);
+  LeadingMarks marks = MarksAtStart(characters, characters.size());
   // The first display line holds at least one character.
-  if (text.wraps && marksEnd > 1) {
+  if (text.wraps && marks.markUnits > 1) {
     int lineStart = 0;
     int lineEnd = 0;
     text.displayLine(text.control, paragraph.start, &lineStart, &lineEnd);
     int onFirstLine = lineEnd - paragraph.start;
-    if (onFirstLine > 0 && onFirstLine < length) length = onFirstLine;
+    if (onFirstLine > 0 && static_cast<size_t>(onFirstLine) < marks.units)
+      marks = MarksAtStart(characters, static_cast<size_t>(onFirstLine));
   }
-  return QuoteLevel(std::string_view(prefix, static_cast<size_t>(length)));
+  return marks.level;
 }
 
 // Whether the paragraph's last display line, `extraBytes` longer or shorter
@@ -76,11 +87,6 @@ bool HasVisibleText(std::u16string_view characters) {
   for (char16_t character : characters)
     if (character != u'\r' && character != u'\n') return true;
   return false;
-}
-
-std::u16string_view TextOf(const ParagraphText& text, const Paragraph& paragraph) {
-  return text.text.substr(static_cast<size_t>(paragraph.start),
-                          static_cast<size_t>(paragraph.end - paragraph.start));
 }
 
 }  // namespace
@@ -132,7 +138,8 @@ int PlanQuoteMarkEdit(const ParagraphText& text, int selectionStart, int selecti
   for (int at = blockStart;;) {
     Paragraph paragraph = ParagraphAt(text.text, at);
     int extraBytes = 0;
-    bool hasMark = paragraph.start < paragraph.end && text.text[paragraph.start] == u'>';
+    bool hasMark = paragraph.start < paragraph.end &&
+                   IsQuoteMark(text.text[paragraph.start], MarkForm::Utf16);
     if (!runsOn && (add || hasMark)) {
       if (first < 0) first = copyFrom = paragraph.start;
       size_t kept = static_cast<size_t>(paragraph.start - copyFrom);
@@ -144,8 +151,9 @@ int PlanQuoteMarkEdit(const ParagraphText& text, int selectionStart, int selecti
         copyFrom = paragraph.start;
         extraBytes = 1;
       } else {
+        // A mark is one UTF-16 character, a double-byte one too.
         copyFrom = paragraph.start + 1;
-        extraBytes = -1;
+        extraBytes = -MarkBytes(text.text[paragraph.start]);
       }
       ++count;
     }

@@ -51,13 +51,13 @@ struct QuoteMarkEdit {
   int count;
 };
 
-// Works out the edit that puts a ">" in front of (add) or takes one leading
-// ">" away from (!add) every paragraph from the one that holds
-// `selectionStart` to the one that holds `selectionEnd`; a paragraph that runs
-// on from the one before it is not a paragraph of its own. The replacement is
-// written to `replacement`, which holds `capacity` characters (twice the
-// text's length and one more always suffice). The edit spans from the first
-// mark put in or taken out to the last. Returns 0 (and count 0) when there is
+// Works out the edit that puts a ">" in front of (add) or takes the quote
+// mark of any kind that it begins with away from (!add) every paragraph from
+// the one that holds `selectionStart` to the one that holds `selectionEnd`; a
+// paragraph that runs on from the one before it is not a paragraph of its
+// own. The replacement is written to `replacement`, which holds `capacity`
+// characters (twice the text's length and one more always suffice). The edit
+// spans from the first mark put in or taken out to the last. Returns 0 (and count 0) when there is
 // nothing to change or the buffer is too small.
 int PlanQuoteMarkEdit(const ParagraphText& text, int selectionStart, int selectionEnd, bool add,
                       char16_t* replacement, size_t capacity, QuoteMarkEdit* edit);

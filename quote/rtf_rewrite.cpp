@@ -5,6 +5,7 @@
 #include "text/bounded_text.h"
 #include "text/folded_text.h"
 #include "quote/quote_level.h"
+#include "quote/quote_mark_scan.h"
 #include "settings/settings_store.h"
 
 char rtfFormatPrefix[256];
@@ -23,7 +24,10 @@ constexpr size_t kWordDigitLimit = 10;
 
 bool IsLetter(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
-bool IsQuoteRunByte(char byte) { return byte == ' ' || byte == '>' || byte == '|'; }
+bool IsHexDigit(char byte) {
+  return IsDigit(byte) || (byte >= 'a' && byte <= 'f') || (byte >= 'A' && byte <= 'F');
+}
+int HexValue(char byte) { return IsDigit(byte) ? byte - '0' : (byte | 0x20) - 'a' + 10; }
 
 // Length of the token that begins with the backslash at `at`: a control word
 // with its number and the blank that ends it, an escape "\'xx", or a control
@@ -57,10 +61,48 @@ bool WordIs(const char* token, size_t length, const char* name, bool foldCase) {
 }
 
 bool IsPlainWord(const char* token, size_t length) { return WordIs(token, length, "plain", true); }
+bool IsColourTableWord(const char* token, size_t length) { return WordIs(token, length, "colortbl", false); }
+bool IsParagraphWord(const char* token, size_t length) { return WordIs(token, length, "par", false); }
 bool IsColourWord(const char* token, size_t length) { return WordIs(token, length, "cf", false); }
 // "\cf0", alone or with its blank; "\cf01" is another colour.
 bool IsDefaultColourWord(const char* token, size_t length) {
   return (length == 4 || (length == 5 && token[4] == ' ')) && memcmp(token, "\\cf0", 4) == 0;
+}
+
+// A byte of the text that the RTF at `at` stands for: a raw byte, an escape
+// "\'xx", or an escaped backslash or brace. No length: the queued bytes end
+// inside it and more may come.
+struct RtfTextByte {
+  unsigned char byte;
+  size_t length;
+  bool isText;  // false: a control word or symbol stands there
+};
+
+RtfTextByte TextByteAt(const char* queue, size_t at, size_t end, bool final) {
+  if (at >= end) return {0, 0, false};
+  if (queue[at] != '\\') return {static_cast<unsigned char>(queue[at]), 1, true};
+  const size_t left = end - at;
+  if (left < 2) return {0, final ? left : 0, false};
+  const char symbol = queue[at + 1];
+  if (symbol == '\\' || symbol == '{' || symbol == '}') return {static_cast<unsigned char>(symbol), 2, true};
+  if (symbol != '\'') return {0, 2, false};
+  if (left < 4) return {0, final ? left : 0, false};
+  if (!IsHexDigit(queue[at + 2]) || !IsHexDigit(queue[at + 3])) return {0, 4, false};
+  return {static_cast<unsigned char>(HexValue(queue[at + 2]) << 4 | HexValue(queue[at + 3])), 4, true};
+}
+
+// The character at `at` for the quote-mark scan: a double-byte character may
+// come as two escapes, as raw bytes or as one of each.
+LeadCharacter RtfCharacterAt(const char* queue, size_t at, size_t end, bool final) {
+  constexpr uint32_t kNoText = 0xFFFFFFFF;
+  RtfTextByte lead = TextByteAt(queue, at, end, final);
+  if (lead.length == 0) return {0, 0};
+  if (!lead.isText) return {kNoText, lead.length};
+  if (!IsShiftJisLeadByte(lead.byte)) return {lead.byte, lead.length};
+  RtfTextByte trail = TextByteAt(queue, at + lead.length, end, final);
+  if (trail.length == 0 && !final) return {0, 0};
+  if (trail.length == 0 || !trail.isText) return {lead.byte, lead.length};
+  return {static_cast<uint32_t>(lead.byte << 8 | trail.byte), lead.length + trail.length};
 }
 
 // The control's buffer, and the spill for a run of words that did not fit.
@@ -108,14 +150,15 @@ void AppendColourEntry(char* entries, size_t capacity, int32_t colour) {
   AppendText(entries, capacity, ";");
 }
 
-// The four entries in place of the table's last byte, and the "}" after them.
-void PutColourEntries(Sink& sink) {
-  char entries[128] = ";";
+// The four entries at the colour table's end; a last entry of the host's
+// without its ";" gets one first.
+void PutColourEntries(RtfRewriteStream& stream, Sink& sink) {
+  char entries[128] = "";
+  if (stream.tableEntryOpen) AppendText(entries, sizeof entries, ";");
   AppendColourEntry(entries, sizeof entries, PluginSettings.line1);
   AppendColourEntry(entries, sizeof entries, PluginSettings.line2);
   AppendColourEntry(entries, sizeof entries, PluginSettings.line3);
   AppendColourEntry(entries, sizeof entries, 0);
-  AppendText(entries, sizeof entries, "}");
   sink.PutUnit(entries, strnlen(entries, sizeof entries));
 }
 
@@ -168,37 +211,41 @@ void PassUnit(RtfRewriteStream& s, Sink& sink, size_t length) {
 
 // Each step handles what stands at the queue's start and returns false when
 // it must wait for the host's next bytes.
-bool StepHeaderFirstLine(RtfRewriteStream& s, Sink& sink) {
-  char* at = s.queue + s.queueBegin;
-  const size_t queued = s.queueEnd - s.queueBegin;
-  const char* lineFeed = static_cast<const char*>(memchr(at, '\n', queued));
-  const size_t run = lineFeed ? static_cast<size_t>(lineFeed - at) : queued;
-  s.queueBegin += sink.PutRun(at, run);
-  if (lineFeed && s.queue + s.queueBegin == lineFeed) s.place = RtfPlace::ColourTable;
-  return true;
-}
 
-// The first "}" from the header's first line feed on closes the colour
-// table; the entries take the place of the byte before it.
+// In the colour table group: its entries pass on, and the four entries go
+// in before the "}" that closes it.
 bool StepColourTable(RtfRewriteStream& s, Sink& sink, bool final) {
-  char* at = s.queue + s.queueBegin;
-  const size_t queued = s.queueEnd - s.queueBegin;
-  const char* close = static_cast<const char*>(memchr(at + 1, '}', queued - 1));
-  if (close == nullptr) {
-    // The last byte stays until it is known whether a "}" follows it.
-    size_t run = final ? queued : queued - 1;
-    if (run == 0) return false;
-    s.queueBegin += sink.PutRun(at, run);
-    return true;
+  const char* at = s.queue + s.queueBegin;
+  switch (*at) {
+    case '\\': {
+      size_t length = TokenLength(s.queue, s.queueBegin, s.queueEnd, final);
+      if (length == 0) return false;
+      if (!IsColourTableWord(at, length)) s.tableEntryOpen = true;
+      PassUnit(s, sink, length);
+      return true;
+    }
+    case '{':
+      ++s.tableDepth;
+      break;
+    case '}':
+      if (s.tableDepth == 0) {
+        PutColourEntries(s, sink);
+        s.place = RtfPlace::HeaderTail;
+      } else {
+        --s.tableDepth;
+      }
+      break;
+    case ';':
+      s.tableEntryOpen = false;
+      break;
+    case ' ':
+    case '\r':
+    case '\n':
+      break;
+    default:
+      s.tableEntryOpen = true;
   }
-  const size_t run = static_cast<size_t>(close - at) - 1;
-  if (run > 0) {
-    s.queueBegin += sink.PutRun(at, run);
-    return true;
-  }
-  PutColourEntries(sink);
-  s.queueBegin += 2;
-  s.place = RtfPlace::HeaderTail;
+  PassUnit(s, sink, 1);
   return true;
 }
 
@@ -213,16 +260,49 @@ size_t TextRunLength(const RtfRewriteStream& s, bool stopAtLineEnd, bool stopAtR
   return static_cast<size_t>(stop - at);
 }
 
+// A control word or symbol of the header: "\plain" begins the formatting
+// words, anything else passes on.
+bool StepHeaderWord(RtfRewriteStream& s, Sink& sink, bool final) {
+  size_t length = TokenLength(s.queue, s.queueBegin, s.queueEnd, final);
+  if (length == 0) return false;
+  if (!BeginsFormatWords(s, s.queue + s.queueBegin, length)) PassUnit(s, sink, length);
+  return true;
+}
+
+// Before the colour table: the group that "{\colortbl" opens is the table,
+// wherever it stands.
+bool StepHeader(RtfRewriteStream& s, Sink& sink, bool final) {
+  char* at = s.queue + s.queueBegin;
+  size_t run = TextRunLength(s, false, false);
+  if (const void* brace = memchr(at, '{', run)) run = static_cast<size_t>(static_cast<const char*>(brace) - at);
+  if (run) {
+    s.queueBegin += sink.PutRun(at, run);
+    return true;
+  }
+  if (*at != '{') return StepHeaderWord(s, sink, final);
+  const size_t next = s.queueBegin + 1;
+  if (next < s.queueEnd && s.queue[next] == '\\') {
+    size_t length = TokenLength(s.queue, next, s.queueEnd, final);
+    if (length == 0) return false;
+    if (IsColourTableWord(s.queue + next, length)) {
+      s.place = RtfPlace::ColourTable;
+      s.tableDepth = 0;
+      s.tableEntryOpen = false;
+    }
+  } else if (next >= s.queueEnd && !final) {
+    return false;
+  }
+  PassUnit(s, sink, 1);
+  return true;
+}
+
 bool StepHeaderTail(RtfRewriteStream& s, Sink& sink, bool final) {
   char* at = s.queue + s.queueBegin;
   if (size_t run = TextRunLength(s, false, false)) {
     s.queueBegin += sink.PutRun(at, run);
     return true;
   }
-  size_t length = TokenLength(s.queue, s.queueBegin, s.queueEnd, final);
-  if (length == 0) return false;
-  if (!BeginsFormatWords(s, at, length)) PassUnit(s, sink, length);
-  return true;
+  return StepHeaderWord(s, sink, final);
 }
 
 // From "\plain" to the first "\cf" word: taken as the stream's formatting
@@ -262,28 +342,32 @@ bool StepFormatWords(RtfRewriteStream& s, Sink& sink, bool final) {
 // quote mark; a quoted line gets its colour word before its first byte.
 bool StepLineStart(RtfRewriteStream& s, Sink& sink, bool final) {
   const char* at = s.queue + s.queueBegin;
-  const size_t queued = s.queueEnd - s.queueBegin;
   if (s.capturePending && *at == '\\') {
     size_t length = TokenLength(s.queue, s.queueBegin, s.queueEnd, final);
     if (length == 0) return false;
     if (BeginsFormatWords(s, at, length)) return true;
   }
-  size_t run = 0;
-  int level = 0;
-  while (run < queued && run < kMarkRunLimit && IsQuoteRunByte(at[run])) {
-    if (at[run] != ' ') ++level;
-    ++run;
-  }
-  if (run == queued && run < kMarkRunLimit && !final) return false;
-  StartLine(s, level);
-  if (level) PutColourWord(s, sink, s.digit, true);
+  auto read = [&s, final](size_t at) {
+    return RtfCharacterAt(s.queue, s.queueBegin + at, s.queueEnd, final);
+  };
+  LeadingMarks marks = ScanLeadingMarks(read, MarkForm::ShiftJis, kMarkRunLimit);
+  if (!marks.settled && !final) return false;
+  StartLine(s, marks.level);
+  if (marks.level) PutColourWord(s, sink, s.digit, true);
   return true;
+}
+
+// Whether a line feed, or a CR and a line feed, stand at `at`.
+bool LineFeedAt(const RtfRewriteStream& s, size_t at) {
+  if (at < s.queueEnd && s.queue[at] == '\n') return true;
+  return at + 1 < s.queueEnd && s.queue[at] == '\r' && s.queue[at + 1] == '\n';
 }
 
 // In a quoted line every "\cf0" selects the line's colour, and the colour is
 // set back before the line's end: in place of the carriage return before its
 // line feed, or before a lone line feed. A line ended by a backslash and its
-// line feed gets the words after it, with a blank.
+// line feed, or by a "\par" that no line feed follows, gets the words after
+// it, with a blank.
 bool StepLine(RtfRewriteStream& s, Sink& sink, bool final) {
   char* at = s.queue + s.queueBegin;
   const bool quoted = s.digit != '0';
@@ -311,8 +395,15 @@ bool StepLine(RtfRewriteStream& s, Sink& sink, bool final) {
   }
   size_t length = TokenLength(s.queue, s.queueBegin, s.queueEnd, final);
   if (length == 0) return false;
+  bool endsLine = length == 2 && at[1] == '\n';
+  if (IsParagraphWord(at, length)) {
+    // Whether a line feed follows is known once the byte after it (and after
+    // a CR) is.
+    const size_t after = s.queueBegin + length;
+    if (!final && (after == s.queueEnd || (after + 1 == s.queueEnd && s.queue[after] == '\r'))) return false;
+    endsLine = !LineFeedAt(s, after);
+  }
   if (quoted && IsDefaultColourWord(at, length)) at[3] = s.digit;
-  const bool endsLine = length == 2 && at[1] == '\n';
   PassUnit(s, sink, length);
   if (endsLine) {
     if (quoted) PutColourWord(s, sink, '0', true);
@@ -331,12 +422,12 @@ void ProcessQueue(RtfRewriteStream& s, Sink& sink) {
       case RtfPlace::Start:
         if (s.queue[s.queueBegin] == '{') {
           PassUnit(s, sink, 1);
-          s.place = RtfPlace::HeaderFirstLine;
+          s.place = RtfPlace::Header;
         } else {
           s.place = RtfPlace::LineStart;
         }
         break;
-      case RtfPlace::HeaderFirstLine: moved = StepHeaderFirstLine(s, sink); break;
+      case RtfPlace::Header: moved = StepHeader(s, sink, final); break;
       case RtfPlace::ColourTable: moved = StepColourTable(s, sink, final); break;
       case RtfPlace::HeaderTail: moved = StepHeaderTail(s, sink, final); break;
       case RtfPlace::FormatWords: moved = StepFormatWords(s, sink, final); break;
@@ -362,6 +453,8 @@ void BeginRtfRewrite(RtfRewriteStream& stream) {
   stream.hostEnded = false;
   stream.level = 0;
   stream.digit = '0';
+  stream.tableDepth = 0;
+  stream.tableEntryOpen = false;
   size_t length = strnlen(rtfFormatPrefix, kPrefixLimit);
   memcpy(stream.prefix, rtfFormatPrefix, length);
   stream.prefix[length] = '\0';

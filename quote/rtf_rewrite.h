@@ -1,9 +1,11 @@
 // The view window's RTF rewriting: the host streams a mail in pieces cut
 // wherever the control's buffer ends, and the rewriting hands the control the
-// same stream with the quote colours written in. The header gets the three
-// quote colours (and black) appended to its colour table; each quoted body
+// same stream with the quote colours written in. The header's colour table
+// group gets the three quote colours (and black) appended; each quoted body
 // line, however many pieces bring it, is wrapped in colour words chosen by its
 // level, with the host's body formatting words repeated before each of them.
+// A body line begins after each line feed and after each "\par" that no line
+// feed follows, as the control shows the lines.
 // Words are only ever put between whole tokens, so the text the control shows
 // is the text of the host's stream.
 #pragma once
@@ -19,10 +21,10 @@ namespace kovinard {
 
 // Where a stream-in stands in the host's RTF.
 enum class RtfPlace : unsigned char {
-  Start,            // nothing read yet
-  HeaderFirstLine,  // in the header, before its first line feed
-  ColourTable,      // from that line feed to the "}" that closes the colour table
-  HeaderTail,       // after the colour table, up to the first "\plain"
+  Start,        // nothing read yet
+  Header,       // in the header, before its colour table
+  ColourTable,  // in the "{\colortbl" group, up to the "}" that closes it
+  HeaderTail,   // after the colour table, up to the first "\plain"
   FormatWords,      // from "\plain" up to the first "\cf" word
   LineStart,        // at a body line's start, counting its quote marks
   Line,             // in a body line, up to its line feed
@@ -41,6 +43,8 @@ struct RtfRewriteStream {
   bool hostEnded;       // the host reported no more bytes
   int level;            // quote marks counted at the current line's start
   char digit;           // colour digit of the current line; '0' when unquoted
+  int tableDepth;       // groups opened inside the colour table
+  bool tableEntryOpen;  // the colour table's last entry has no ";" yet
   char prefix[256];
   char capture[256];  // formatting words read so far
   size_t captured;

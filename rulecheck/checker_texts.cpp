@@ -49,13 +49,16 @@ constexpr CheckerTexts kEnglish = {
     "  ACCOUNT.INI  the account's Account.ini; its [WEXORIM] section holds the\n"
     "               plug-in's rules (RuleNumber, Rule1, Rule2, ...)\n"
     "  MAILBOX.INI  the client's Mailbox.ini; from its [WEXORIM] section the\n"
-    "               partners' addresses (Haddr, Daddr) and the options copym\n"
-    "               and uplow. Without it the defaults stand: the placeholder\n"
-    "               addresses, copym 0 and uplow 0.\n"
+    "               partners' addresses (Haddr, Daddr), the options copym\n"
+    "               and uplow, and the extra quote marks (qmarks). Without it\n"
+    "               the defaults stand: the placeholder addresses, copym 0,\n"
+    "               uplow 0 and no extra quote marks.\n"
     "  MAIL...      mail files as the client receives them; only their header\n"
     "               (up to the first empty line) is read\n"
     "\n"
-    "It prints the rules it loaded, the problems it finds in them, and for each\n"
+    "It prints the rules it loaded, the problems it finds in them, the quote\n"
+    "marks that the view and send windows count (and what in qmarks is no mark),\n"
+    "and for each\n"
     "mail whether the partner popup shows, which rule takes it and the result,\n"
     "then each rule in order with the decoded value it was tried on; \"=>\" marks\n"
     "the rule that takes the mail.\n"
@@ -94,6 +97,12 @@ constexpr CheckerTexts kEnglish = {
     "problem: %1",
     "note: no --mailbox given: the partner check used the placeholder addresses %1 and %2, "
     "and the options are copym 0 and uplow 0",
+    {"quote marks: %1",
+     "note: qmarks \"%1\" holds a blank (or a full-width space), which is dropped",
+     "note: qmarks \"%1\" holds a control character, which is dropped",
+     "note: qmarks \"%1\" holds a byte that is neither printable ASCII nor part of a double-byte "
+     "character (such as a half-width katakana), which is dropped",
+     "note: qmarks \"%1\" holds more than 8 marks: only the first 8 count"},
     "note: %1's search text writes \"%2\" as %3; the plug-in compares it as %4, the code that typing it "
     "on Windows gives: one character, several codes, and a mail with either code matches",
     "  cannot be opened: the filter gives 0 (no popup, no rule; the mail stays in the mailbox)",
@@ -110,12 +119,14 @@ constexpr CheckerTexts kJapanese = {
     "  ACCOUNT.INI  アカウントの Account.ini。[WEXORIM] セクションに Kovinard の\n"
     "               規則（RuleNumber, Rule1, Rule2, ...）があります\n"
     "  MAILBOX.INI  AL-Mail32 の Mailbox.ini。[WEXORIM] セクションから相手の\n"
-    "               アドレス（Haddr, Daddr）と copym, uplow を読みます。ないときは\n"
-    "               初期値（仮のアドレス、copym 0、uplow 0）で調べます\n"
+    "               アドレス（Haddr, Daddr）、copym, uplow と追加の引用符（qmarks）を\n"
+    "               読みます。ないときは初期値（仮のアドレス、copym 0、uplow 0、追加の\n"
+    "               引用符なし）で調べます\n"
     "  メール...    受信したときのままのメールのファイル。ヘッダ（最初の空行まで）\n"
     "               だけを読みます\n"
     "\n"
-    "読み込んだ規則と規則の問題を表示し、メールごとに、お知らせのウィンドウが\n"
+    "読み込んだ規則と規則の問題、表示とメール作成のウィンドウが数える引用符\n"
+    "（qmarks のうち引用符にならないものも）を表示し、メールごとに、お知らせのウィンドウが\n"
     "出るか、どの規則が受け取るか、結果がどうなるかを表示します。続けて規則を\n"
     "上から順に、試した値（符号化を戻した値）とともに表示します。「→」の付いた\n"
     "規則がメールを受け取ります。\n"
@@ -153,6 +164,12 @@ constexpr CheckerTexts kJapanese = {
     "問題: %1",
     "注意: --mailbox がないので、仮のアドレス %1 と %2 でお知らせの判定をし、copym 0、uplow 0 で"
     "調べました",
+    {"引用符: %1",
+     "注意: qmarks「%1」に空白（全角の空白も）があります。これは捨てられます",
+     "注意: qmarks「%1」に制御文字があります。これは捨てられます",
+     "注意: qmarks「%1」に、印字できる ASCII でも 2 バイト文字の一部でもないバイト（半角カタカナなど）が"
+     "あります。これは捨てられます",
+     "注意: qmarks「%1」に 9 個以上の引用符があります。最初の 8 個だけが使われます"},
     "注意: %1 の検索文字列は「%2」を %3 と書いています。プラグインはこれを %4（Windows でこの字を"
     "打つと出るコード）として比べます。一つの字に複数のコードがあり、どちらのコードのメールにも合います",
     "  開けません。振り分けの結果は 0 です（お知らせも規則もなく、メールは郵便受けに残ります）",

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "receipt/rule_report.h"
+#include "rulecheck/quote_marks_report.h"
 
 namespace kovinard {
 
@@ -25,6 +26,7 @@ struct CheckerTexts {
   const char* ruleListed;        // %1 its number, %2 header, %3 search text, %4 folder
   const char* problem;           // %1 what is wrong
   const char* placeholderNote;   // %1 the Honey's placeholder address, %2 the Darling's
+  QuoteMarkTexts quoteMarks;
   const char* severalCodes;      // %1 the rule's key, %2 the character, %3 its stored code, %4 the compared one
   const char* mailNotOpened;
 };

@@ -17,6 +17,7 @@
 #include "rulecheck/checker_texts.h"
 #include "rulecheck/command_line.h"
 #include "rulecheck/ini_file.h"
+#include "rulecheck/quote_marks_report.h"
 #include "rulecheck/several_codes.h"
 #include "rulecheck/terminal_text.h"
 #include "settings/settings_store.h"
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
     Print(report, line.current);
   }
   for (const std::string& note : SeveralCodeNotes(account, table, texts.severalCodes)) Print(report, note);
+  for (const std::string& line : DescribeQuoteMarks(mailbox, texts.quoteMarks)) Print(report, line);
   if (options.mailbox.empty()) {
     Lines note;
     PutPattern(SinkInto(note), texts.placeholderNote, {kHoneyDefaultAddress, kDarlingDefaultAddress});

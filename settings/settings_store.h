@@ -81,6 +81,8 @@ inline constexpr TextKey Hname = {kSettingsSection, "Hname", kHoneyDefaultName};
 inline constexpr TextKey Haddr = {kSettingsSection, "Haddr", kHoneyDefaultAddress};
 inline constexpr TextKey Dname = {kSettingsSection, "Dname", kDarlingDefaultName};
 inline constexpr TextKey Daddr = {kSettingsSection, "Daddr", kDarlingDefaultAddress};
+// The user's own quote marks besides ">" and "|"; empty: none.
+inline constexpr TextKey qmarks = {kSettingsSection, "qmarks", ""};
 inline constexpr NumberKey line1 = {kSettingsSection, "line1", kDefaultLine1, &PluginSettingsRecord::line1};
 inline constexpr NumberKey line2 = {kSettingsSection, "line2", kDefaultLine2, &PluginSettingsRecord::line2};
 inline constexpr NumberKey line3 = {kSettingsSection, "line3", kDefaultLine3, &PluginSettingsRecord::line3};

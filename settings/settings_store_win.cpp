@@ -4,6 +4,7 @@
 
 #include "text/bounded_text.h"
 #include "host/host_api.h"
+#include "settings/quote_marks_setting.h"
 #include "settings/settings_store.h"
 
 using namespace kovinard;
@@ -31,6 +32,13 @@ void ReadText(const TextKey& row, char (&value)[kSettingsTextSize], const char* 
   GetPrivateProfileStringA(row.section, row.key, row.fallback, value, sizeof value, file);
 }
 
+char16_t ShiftJisToUtf16Win(uint16_t code) {
+  const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  wchar_t character = 0;
+  if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, 2, &character, 1) != 1) return 0;
+  return static_cast<char16_t>(character);
+}
+
 void LoadPartner(int partner, const TextKey& nameRow, const TextKey& addressRow, const char* file) {
   char name[kSettingsTextSize];
   char address[kSettingsTextSize];
@@ -53,4 +61,9 @@ void LoadSettings() {
   for (const NumberKey& row : {mailbox_ini::line1, mailbox_ini::line2, mailbox_ini::line3,
                                mailbox_ini::TextColor})
     ReadNumber(row, file);
+  char marks[kSettingsTextSize];
+  ReadText(mailbox_ini::qmarks, marks, file);
+  UseQuoteMarks(marks);
 }
+
+void kovinard::UseQuoteMarks(std::string_view marks) { SetExtraQuoteMarks(marks, ShiftJisToUtf16Win); }

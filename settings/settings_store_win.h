@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "settings/settings_store.h"
 
@@ -10,6 +11,10 @@ namespace kovinard {
 // Builds the path of Mailbox.ini in the host's mailbox directory into a
 // path buffer; 0 (and an empty text) when the path does not fit.
 int BuildMailboxIniPath(char (&path)[kovinard::kPathSize]);
+
+// Puts the usable marks of a stored or typed text in force as quote marks,
+// in Shift_JIS and in UTF-16.
+void UseQuoteMarks(std::string_view marks);
 
 }  // namespace kovinard
 

@@ -204,6 +204,21 @@ const char kQuotedMail[] =
     "\r\n"
     "晴れるといいですね。\r\n";
 
+// A reply whose writer quotes with the full-width "＞", which the user has
+// made a quote mark of his own.
+const char kFullWidthQuotedMail[] =
+    "From: team@example.jp\r\n"
+    "To: you@example.jp\r\n"
+    "Subject: Re: 来週の会議について\r\n"
+    "\r\n"
+    "資料の件、承知しました。\r\n"
+    "\r\n"
+    "＞ 資料は前日にお送りします。\r\n"
+    "＞ ＞ 会議は月曜日の十時からですか。\r\n"
+    "＞ ＞ ＞ 来週の会議について相談させてください。\r\n"
+    "\r\n"
+    "よろしくお願いします。\r\n";
+
 const char kDraft[] =
     "田中さん\r\n"
     "\r\n"
@@ -236,6 +251,7 @@ int main(int argc, char** argv) {
   DeleteFileA(account.c_str());
   WriteIni(settings, "WEXORIM", "Hname", "花子");
   WriteIni(settings, "WEXORIM", "Haddr", "hanako@example.jp");
+  WriteIni(settings, "WEXORIM", "qmarks", "＞");
   const std::string friends = standin::FolderPath("friends");
   const std::string trash = standin::FolderPath("trash");
   WriteIni(account, "WEXORIM", "RuleNumber", "2");
@@ -256,7 +272,7 @@ int main(int argc, char** argv) {
   Report(folder != nullptr, "folder window created; the plug-in loaded its rules and added its menu items");
   std::string quoted = standin::AddMail("inbox", "0001.txt", kQuotedMail);
   standin::AddMail("inbox", "0002.txt", "From: shop@example.jp\r\nSubject: ご注文ありがとうございます\r\n\r\n本文\r\n");
-  standin::AddMail("inbox", "0003.txt", "From: team@example.jp\r\nSubject: 来週の会議について\r\n\r\n本文\r\n");
+  std::string fullWidthQuoted = standin::AddMail("inbox", "0003.txt", kFullWidthQuotedMail);
   standin::PumpMessages(300);
   Report(standin::FindMenuCommand(folder, "ハニー(&O)") != 0 &&
              ShowMenuAndSave(folder, 'F', "folder-menu-partner"),
@@ -268,6 +284,11 @@ int main(int argc, char** argv) {
   HWND view = standin::OpenMailFromFolder(folder, quoted);
   standin::PumpMessages(300);
   Report(view && SaveWindow("view-quotes", view), "view window: quotes of four levels coloured (view-quotes)");
+  if (view) standin::CloseViewWindow(view);
+  view = standin::OpenMailFromFolder(folder, fullWidthQuoted);
+  standin::PumpMessages(300);
+  Report(view && SaveWindow("view-fullwidth-quotes", view),
+         "view window: a reply quoted with \"＞\", the user's own quote mark, coloured (view-fullwidth-quotes)");
   if (view) standin::CloseViewWindow(view);
 
   HWND send = standin::CreateSendWindow("田中 <tanaka@example.jp>", kDraft);

@@ -73,8 +73,12 @@ def setting_defaults():
                    re.findall(r"constexpr int32_t (kDefault\w+) = (-?\d+);", header))
     texts = dict(re.findall(r'constexpr char (k\w+Default\w+)\[\] = "([^"]*)";', header))
     defaults = {}
-    for key, fallback in re.findall(r'constexpr (?:Number|Text)Key \w+ = \{k\w+Section, "(\w+)", (k\w+)', header):
-        defaults[key] = numbers[fallback] if fallback in numbers else texts[fallback]
+    for key, fallback in re.findall(r'constexpr (?:Number|Text)Key \w+ = \{k\w+Section, "(\w+)", (k\w+|"[^"]*")',
+                                    header):
+        if fallback.startswith('"'):
+            defaults[key] = fallback[1:-1]
+        else:
+            defaults[key] = numbers[fallback] if fallback in numbers else texts[fallback]
     return defaults
 
 
@@ -94,6 +98,8 @@ def default_words(key, english):
     if key not in defaults:
         return None
     value = defaults[key]
+    if value == "":
+        return "(empty)" if english else "（空）"
     if isinstance(value, str):
         return value
     if key in COLOUR_KEYS:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "quote/quote_level.h"
+#include "settings/quote_marks_setting.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -28,6 +29,27 @@ TEST(QuoteLevel, CountsMarksWithBlanksAroundThem) {
       {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(QuoteLevel(c.text), c.level) << "'" << c.text << "'";
+}
+
+TEST(QuoteLevel, UsersMarksCountAsWholeCharacters) {
+  struct Case {
+    std::string text;
+    int without;
+    int with;  // with "＞" and ":" as the user's marks
+  };
+  const Case cases[] = {
+      {"\x81\x84 a", 0, 1},
+      {"> \x81\x84\x81\x84:a", 1, 4},
+      {"\x81\x40\x81\x84 a", 0, 0},  // the full-width space is no blank
+      {"\x81\x7C a", 0, 0},           // a character whose trail byte is "|"
+      {"\x81", 0, 0},                  // a lead byte at the end
+      {": a", 0, 1},
+  };
+  for (bool with : {false, true}) {
+    kovinard::SetExtraQuoteMarks(with ? "\x81\x84:" : "", nullptr);
+    for (const Case& c : cases) EXPECT_EQ(QuoteLevel(c.text), with ? c.with : c.without) << c.text;
+  }
+  kovinard::SetExtraQuoteMarks("", nullptr);
 }
 
 TEST(QuoteLevel, StopsAtTheEndOfTheGivenText) {

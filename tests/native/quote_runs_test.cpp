@@ -2,7 +2,8 @@
 // checked against a walk over the display lines of a model control, as
 // EM_GETLINE shows them through the 2048-byte line buffer. The model wraps
 // each paragraph every `width` characters (0: never) and shows every
-// character outside ASCII as two bytes.
+// character outside ASCII as two bytes: the full-width marks as their
+// Shift_JIS codes, everything else as "あ".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "quote/quote_level.h"
 #include "quote/quote_runs.h"
+#include "settings/quote_marks_setting.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -36,6 +38,27 @@ struct ColourCall {
 std::ostream& operator<<(std::ostream& out, const ColourCall& call) {
   return out << "(" << call.start << ", " << call.end << ", 0x" << std::hex << call.colour
              << std::dec << ")";
+}
+
+// The full-width marks the tests use, in Shift_JIS and UTF-16.
+struct FullWidthMark {
+  const char* shiftJis;
+  char16_t utf16;
+};
+const FullWidthMark kFullWidthMarks[] = {{"\x81\x84", u'\xFF1E'}, {"\x81\x62", u'\xFF5C'}, {"\x81\x74", u'\x300B'}};
+
+char16_t FullWidthMarkUtf16(uint16_t code) {
+  for (const FullWidthMark& mark : kFullWidthMarks)
+    if ((static_cast<unsigned char>(mark.shiftJis[0]) << 8 | static_cast<unsigned char>(mark.shiftJis[1])) == code)
+      return mark.utf16;
+  return 0;
+}
+
+std::string ModelBytes(char16_t character) {
+  if (character < 0x80) return std::string(1, static_cast<char>(character));
+  for (const FullWidthMark& mark : kFullWidthMarks)
+    if (mark.utf16 == character) return mark.shiftJis;
+  return "\x82\xA0";
 }
 
 // A control's text and its display lines.
@@ -74,11 +97,7 @@ struct ModelControl {
   std::string ReadLine(int line) const {
     std::string bytes;
     if (line < 0 || line >= LineCount()) return bytes;
-    for (int i = LineIndex(line); i < LineEnd(line); ++i) {
-      char16_t character = text[i];
-      if (character < 0x80) bytes += static_cast<char>(character);
-      else bytes += "\x82\xA0";
-    }
+    for (int i = LineIndex(line); i < LineEnd(line); ++i) bytes += ModelBytes(text[i]);
     if (bytes.size() > kLineBufferSize) bytes.resize(kLineBufferSize);
     return bytes;
   }
@@ -134,7 +153,8 @@ std::u16string DisplayLineEdit(ModelControl model, int start, int end, bool add)
       if (add) {
         model.text.insert(model.text.begin() + at, u'>');
         ++movedEnd;
-      } else if (at < static_cast<int>(model.text.size()) && model.text[at] == u'>') {
+      } else if (at < static_cast<int>(model.text.size()) &&
+                 QuoteLevel(ModelBytes(model.text[at])) == 1) {
         model.text.erase(model.text.begin() + at);
         if (at < movedEnd) --movedEnd;
       }
@@ -203,11 +223,17 @@ class QuoteRuns : public ::testing::Test {
     PluginSettings.line3 = kLine3;
     PluginSettings.over3 = 1;
   }
-  void TearDown() override { PluginSettings = saved_; }
+  void TearDown() override {
+    PluginSettings = saved_;
+    kovinard::SetExtraQuoteMarks("", nullptr);
+  }
 
  private:
   kovinard::PluginSettingsRecord saved_;
 };
+
+// The user's marks of the tests: full-width ones and a single-byte one.
+void SetTestMarks() { kovinard::SetExtraQuoteMarks("\x81\x84\x81\x62\x81\x74:", FullWidthMarkUtf16); }
 
 TEST_F(QuoteRuns, OneColourChangePerRun) {
   struct Case {
@@ -310,8 +336,8 @@ TEST_F(QuoteRuns, EditPutsMarksOnParagraphsAsTheDisplayLinesShowThem) {
        {"one\r", "two\r", "three\r"}, 0, 0, 4, true, ">one\r>two\rthree\r"},
       {"a wrapped paragraph gets one mark, starting on its second display line",
        {"short\r", "long ", "text\r", "after\r"}, 5, 8, 8, true, "short\r>long text\rafter\r"},
-      {"only a leading > goes", {">a\r", " >b\r", "|c\r", ">>d\r"}, 0, 0, 12, false,
-       "a\r >b\r|c\r>d\r"},
+      {"one leading mark of either kind goes", {">a\r", " >b\r", "|c\r", ">>d\r"}, 0, 0, 12, false,
+       "a\r >b\rc\r>d\r"},
       {"nothing to take away", {"a\r", "b\r"}, 0, 0, 3, false, "a\rb\r"},
   };
   for (const Case& c : cases) {
@@ -326,12 +352,13 @@ TEST_F(QuoteRuns, EditPutsMarksOnParagraphsAsTheDisplayLinesShowThem) {
 // Texts of quoted and plain paragraphs, empty ones, marks that wrap, and
 // long ones of one- and two-byte characters around the line buffer's size.
 std::u16string RandomText(std::mt19937& random) {
-  static const char16_t* const prefixes[] = {u"", u">", u"> ", u">>", u" > | ", u"> > > > ", u"|"};
+  static const char16_t* const prefixes[] = {u"",  u">",        u"> ", u">>",        u" > | ",
+                                             u"> > > > ", u"|", u"\xFF1E", u" \xFF1E> \x300B", u":"};
   static const int lengths[] = {0, 1, 5, 30, 1022, 1023, 1024, 1025, 2046, 2047, 2048, 2049};
   std::u16string text;
   int paragraphs = 1 + static_cast<int>(random() % 10);
   for (int p = 0; p < paragraphs; ++p) {
-    text += prefixes[random() % 7];
+    text += prefixes[random() % 10];
     int length = lengths[random() % 12];
     char16_t filler = random() % 2 ? u'a' : u'\x3042';
     for (int i = 0; i < length; ++i) text += random() % 50 == 0 ? u'>' : filler;
@@ -340,9 +367,45 @@ std::u16string RandomText(std::mt19937& random) {
   return text;
 }
 
+TEST_F(QuoteRuns, UsersMarksCountAndGoLikeTheOthers) {
+  const std::u16string fullWidth = u"\xFF1E";
+  struct Case {
+    std::u16string line;
+    int level;  // with the user's marks; without them 0 or the level of the marks after
+    int levelWithout;
+  };
+  const Case cases[] = {
+      {fullWidth + u" a\r", 1, 0},
+      {u" \xFF1E\xFF5C \x300B x\r", 3, 0},
+      {u"> \xFF1E>a\r", 3, 1},
+      {u":: a\r", 2, 0},
+      {u"\xFF1E" + std::u16string(10, u'>') + u"\r", 11, 0},
+      {u"\x3000\xFF1E a\r", 0, 0},  // the full-width space is no blank
+  };
+  for (bool withMarks : {false, true}) {
+    if (withMarks) SetTestMarks();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(withMarks ? "with" : "without") + " the user's marks");
+      ModelControl model;
+      model.text = u"x\r" + c.line + u"y\r";
+      model.Layout();
+      int level = withMarks ? c.level : c.levelWithout;
+      const int next = 2 + static_cast<int>(c.line.size());
+      std::vector<ColourCall> expected = {{0, -2, kText}};
+      if (level) expected = {{0, 1, kText}, {2, next - 1, QuoteColourForLevel(level)}, {next, -2, kText}};
+      EXPECT_EQ(ParagraphRuns(model), expected) << static_cast<int>(c.line[0]);
+      EXPECT_EQ(DisplayLineRuns(model), expected);
+      // Ctrl+Left takes the first character when it is a mark.
+      const bool marked = QuoteLevel(ModelBytes(c.line[0])) == 1;
+      EXPECT_EQ(ParagraphEdit(model, 2, 2, false), marked ? u"x\r" + c.line.substr(1) + u"y\r" : model.text);
+    }
+  }
+}
+
 TEST_F(QuoteRuns, ParagraphWalkAgreesWithTheDisplayLineWalk) {
   std::mt19937 random(20261221);
-  for (int round = 0; round < 250; ++round) {
+  for (int round = 0; round < 500; ++round) {
+    if (round == 250) SetTestMarks();
     ModelControl model;
     model.text = RandomText(random);
     static const int widths[] = {0, 0, 1, 2, 3, 7, 40, 900};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quote/rtf_rewrite.h"
+#include "settings/quote_marks_setting.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -116,16 +117,23 @@ TEST_F(RtfRewrite, HeaderShapes) {
     std::string expected;
   };
   const Case cases[] = {
-      {"line feed directly before the closing brace", "{\\rtf1\n}x",
-       "{\\rtf1" + kDefaultEntries + "}x"},
-      {"braces before the first line feed are not the table's", "{a}b}\n;}c",
-       "{a}b}\n" + kDefaultEntries + "}c"},
-      {"no line feed after the first byte: unchanged", "{\\rtf1 {\\colortbl ;}", "{\\rtf1 {\\colortbl ;}"},
-      {"no closing brace after the line feed: unchanged", "{\\rtf1}\r\n{\\colortbl ;",
-       "{\\rtf1}\r\n{\\colortbl ;"},
-      {"a \\plain header is still a header", "{\\plain\n;}", "{\\plain\n" + kDefaultEntries + "}"},
-      {"the header's words are never a quoted line", "{\n;}\r\n> \\cf0 x\r\n",
-       "{\n" + kDefaultEntries + "}\r\n> \\cf0 x\r\n"},
+      {"the table on the first line, no line feed anywhere",
+       "{\\rtf1\\ansi{\\fonttbl{\\f0 x;}}{\\colortbl ;\\red0\\green0\\blue0;}\\pard\\f0 a;\\par}",
+       "{\\rtf1\\ansi{\\fonttbl{\\f0 x;}}{\\colortbl ;\\red0\\green0\\blue0" + kDefaultEntries +
+           "}\\pard\\f0 a;\\par}"},
+      {"the table after several lines", "{\\rtf1\r\n{\\fonttbl}\r\n\r\n{\\colortbl;}\r\n\\pard",
+       "{\\rtf1\r\n{\\fonttbl}\r\n\r\n{\\colortbl" + kDefaultEntries + "}\r\n\\pard"},
+      {"a last entry without its \";\" is ended first", "{\\rtf1{\\colortbl;\\red1\\green2\\blue3}}",
+       "{\\rtf1{\\colortbl;\\red1\\green2\\blue3" + kDefaultEntries + "}}"},
+      {"only the first table gets entries", "{\\rtf1{\\colortbl;}{\\colortbl;}}",
+       "{\\rtf1{\\colortbl" + kDefaultEntries + "}{\\colortbl;}}"},
+      {"no table: unchanged", "{\\rtf1\n}x", "{\\rtf1\n}x"},
+      {"braces of other groups are not the table's", "{a}b}\n;}c", "{a}b}\n;}c"},
+      {"a word that only begins like the table's", "{\\rtf1{\\colortbls;}}", "{\\rtf1{\\colortbls;}}"},
+      {"no closing brace of the table: unchanged", "{\\rtf1}\r\n{\\colortbl ;", "{\\rtf1}\r\n{\\colortbl ;"},
+      {"a \\plain header without a table", "{\\plain\n;}", "{\\plain\n;}"},
+      {"the header's words are never a quoted line", "{\\rtf1{\\colortbl;}\r\n> \\cf0 x\r\n",
+       "{\\rtf1{\\colortbl" + kDefaultEntries + "}\r\n> \\cf0 x\r\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Rewrite(c.stream), c.expected) << c.name;
@@ -139,11 +147,11 @@ TEST_F(RtfRewrite, ColourEntriesFollowTheSettingsAtEachHeader) {
   PluginSettings.line3 = 0x00FF00;
   const std::string entries =
       R"(;\red255\green255\blue255;\red3\green2\blue1;\red0\green255\blue0;\red0\green0\blue0;)";
-  EXPECT_EQ(Rewrite("{\n;}"), "{\n" + entries + "}");
+  EXPECT_EQ(Rewrite("{{\\colortbl;}"), "{{\\colortbl" + entries + "}");
   PluginSettings.line2 = 0xFFFFFF;
   PluginSettings.line3 = 0xFFFFFF;
   // The largest entries (the fourth is always black): 95 bytes in place of one.
-  EXPECT_EQ(Rewrite("{\n;}").size(), 4u + 94u);
+  EXPECT_EQ(Rewrite("{{\\colortbl;}").size(), 13u + 94u);
 }
 
 TEST_F(RtfRewrite, PlainWordsSetThePrefixInAnyCaseUpToTheFirstColourWord) {
@@ -190,33 +198,42 @@ TEST_F(RtfRewrite, BodyStartsRightAfterTheFormatWords) {
       << rewritten;
 }
 
-TEST_F(RtfRewrite, UnusableFormatWordsLeaveThePrefixAndTheCapturePending) {
+TEST_F(RtfRewrite, FormatWordsOfUpTo255BytesAreTakenAndLongerOnesLeaveTheCapturePending) {
   std::string words255 = "\\plain";
   while (words255.size() < 252) words255 += "\\i";
   words255 += "\\b ";
   ASSERT_EQ(words255.size(), 255u);
+  // Words that end in text rather than in a word.
+  const std::string textWords255 = "\\plain\\f0 " + std::string(245, 'x');
+  ASSERT_EQ(textWords255.size(), 255u);
   struct Case {
     const char* name;
     std::string words;
-    bool taken;
+    std::string prefix;  // empty: not taken
   };
   const Case cases[] = {
-      {"first colour word 255 bytes in", words255 + "\\cf0 ", true},
-      {"first colour word 256 bytes in", words255 + "x\\cf0 ", false},
-      {"no colour word", R"(\plain\f0\fs20 )", false},
-      {"a line end before the colour word", "\\plain\\f0\r\n\\cf0 ", false},
-      {"too short for the word", R"(\plai\cf0)", false},
-      {"a longer word", R"(\plainer\cf0)", false},
-      {"blank before the word", R"( \plain\cf0)", false},
-      {"another word", R"(\pard\cf0)", false},
+      {"first colour word 255 bytes in", words255 + "\\cf0 ", words255},
+      {"first colour word 255 bytes in after text", textWords255 + "\\cf0 ", textWords255},
+      {"first colour word 256 bytes in", words255 + "x\\cf0 ", ""},
+      {"first colour word 256 bytes in after text", textWords255 + "x\\cf0 ", ""},
+      {"no colour word", R"(\plain\f0\fs20 )", ""},
+      {"a line end before the colour word", "\\plain\\f0\r\n\\cf0 ", ""},
+      {"too short for the word", R"(\plai\cf0)", ""},
+      {"a longer word", R"(\plainer\cf0)", ""},
+      {"blank before the word", R"( \plain\cf0)", ""},
+      {"another word", R"(\pard\cf0)", ""},
   };
   for (const Case& c : cases) {
-    SetPrefix("old");
-    EXPECT_EQ(Rewrite(c.words), c.words) << c.name;
-    EXPECT_EQ(std::string(rtfFormatPrefix), c.taken ? words255 : std::string("old")) << c.name;
-    // A pending capture takes the next line that begins with "\plain".
-    Rewrite(c.words + "\n\\plain\\f5\\cf0");
-    EXPECT_EQ(std::string(rtfFormatPrefix), c.taken ? words255 : std::string("\\plain\\f5")) << c.name;
+    // Whole, and in pieces that cut the words anywhere.
+    for (size_t piece : {c.words.size(), size_t{1}, size_t{7}}) {
+      SCOPED_TRACE(piece);
+      SetPrefix("old");
+      EXPECT_EQ(Rewrite(Cut(c.words, piece, 0)), c.words) << c.name;
+      EXPECT_EQ(std::string(rtfFormatPrefix), c.prefix.empty() ? "old" : c.prefix) << c.name;
+      // A pending capture takes the next line that begins with "\plain".
+      Rewrite(c.words + "\n\\plain\\f5\\cf0");
+      EXPECT_EQ(std::string(rtfFormatPrefix), c.prefix.empty() ? "\\plain\\f5" : c.prefix) << c.name;
+    }
   }
 }
 
@@ -312,7 +329,9 @@ std::string MailStream() {
          "> " + escaped + "\\cf0\\par\r\n" +
          ">> " + raw + "\\par\r\n" +
          " > " + std::string(700, 'a') + "\\\\cf0\\{x\\}\\par\r\n" +
-         "after\\par\r\n> \\'82\\'a0\\par\n}";
+         "after\\par\r\n> \\'82\\'a0\\par\n" +
+         "> one\\par two\\par > three\\par\\par>> four\\par\r\n" +
+         "\\'81\\'84 \\'81b\x81\\'84\x81\x84 x\\par\r\n}";
 }
 
 TEST_F(RtfRewrite, LinesCutAnywhereComeOutAsIfWhole) {
@@ -343,6 +362,90 @@ TEST_F(RtfRewrite, AnyControlBufferGetsTheSameStream) {
   const std::string longPrefixed = kHeader + longWords.substr(0, 255) + "\\cf0 > a\\par\r\n> b\r\n";
   const std::string expected = Rewrite(longPrefixed);
   EXPECT_EQ(Rewrite(Cut(longPrefixed, 3, 0), 16), expected);
+}
+
+TEST_F(RtfRewrite, LinesCutAnywhereComeOutAsIfWholeWithTheUsersMarks) {
+  kovinard::SetExtraQuoteMarks("\x81\x84\x81\x62", nullptr);
+  const std::string stream = MailStream();
+  const std::string whole = Rewrite(stream);
+  EXPECT_NE(whole.find(kPrefix + "\\cf5 \\'81\\'84 \\'81b"), std::string::npos) << "four marks";
+  for (size_t length : {1, 2, 3, 5, 7}) {
+    for (size_t first = 1; first <= 8; ++first) {
+      EXPECT_EQ(Rewrite(Cut(stream, length, first)), whole) << length << " " << first;
+    }
+  }
+  kovinard::SetExtraQuoteMarks("", nullptr);
+}
+
+TEST_F(RtfRewrite, AParWordThatNoLineFeedFollowsBeginsALine) {
+  SetPrefix(kPrefix);
+  const std::string& P = kPrefix;
+  struct Case {
+    const char* name;
+    std::string stream;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a quoted line, then one that begins with a digit", "> quoted\\par 5 starts with a digit\\par\r\n",
+       P + "\\cf3 > quoted\\par " + P + "\\cf0 5 starts with a digit\\par\r\n"},
+      {"a plain line, then a quoted one", "plain\\par > quoted\\par\r\n",
+       "plain\\par " + P + "\\cf3 > quoted\\par" + P + "\\cf0\n"},
+      {"a word after the \\par", "> a\\par\\pard b\r\n", P + "\\cf3 > a\\par" + P + "\\cf0 \\pard b\r\n"},
+      {"two quoted lines of one chunk", ">> a\\par>b\\par\r\n",
+       P + "\\cf4 >> a\\par" + P + "\\cf0 " + P + "\\cf3 >b\\par" + P + "\\cf0\n"},
+      {"a line feed after the \\par: the line ends there, as before", "> a\\par\r\nb\r\n",
+       P + "\\cf3 > a\\par" + P + "\\cf0\nb\r\n"},
+      {"a lone line feed after the \\par", "> a\\par\nb", P + "\\cf3 > a\\par" + P + "\\cf0\nb"},
+      {"a blank and a line feed after the \\par", "> a\\par \r\nb", P + "\\cf3 > a\\par " + P + "\\cf0\nb"},
+      {"a blank and a line after the \\par", "> a\\par b", P + "\\cf3 > a\\par " + P + "\\cf0 b"},
+      {"words that only begin like it", "> a\\pard\\pararsid1 b\r\n",
+       P + "\\cf3 > a\\pard\\pararsid1 b" + P + "\\cf0\n"},
+      {"an escaped backslash before par is text", "> a\\\\par b\r\n", P + "\\cf3 > a\\\\par b" + P + "\\cf0\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Rewrite(c.stream), c.expected) << c.name;
+    for (size_t first = 1; first < c.stream.size(); ++first)
+      EXPECT_EQ(Rewrite(Cut(c.stream, c.stream.size(), first)), c.expected) << c.name << " cut at " << first;
+  }
+}
+
+TEST_F(RtfRewrite, UsersMarksCountEscapedRawAndMixed) {
+  SetPrefix(kPrefix);
+  struct Case {
+    std::string line;  // before its "\par" and line end
+    int levelWithout;
+    int levelWith;
+  };
+  const Case cases[] = {
+      {"\\'81\\'84 a", 0, 1},
+      {"\x81\x84 a", 0, 1},
+      {"\\'81\x84 a", 0, 1},
+      {"\x81\\'84 a", 0, 1},
+      {"\\'81b a", 0, 1},                        // the trail byte of "｜" is "b"
+      {"\\'81\\'84\\'81\\'84> a", 0, 3},
+      {" \\'81\\'84 > \\} a", 0, 3},             // "}" comes escaped
+      {"\\{ a", 0, 0},
+      {"\\'81\\'40\\'81\\'84 a", 0, 0},          // the full-width space is no blank
+      {"\\'81\\'85 a", 0, 0},                  // another full-width sign
+      {"\\'81", 0, 0},                            // a lead byte alone
+      {"\\'8", 0, 0},                             // a broken escape
+      {"\\'81\\tab a", 0, 0},
+      {"::a", 0, 2},
+  };
+  for (bool withMarks : {false, true}) {
+    kovinard::SetExtraQuoteMarks(withMarks ? "\x81\x84\x81\x62}:" : "", nullptr);
+    for (const Case& c : cases) {
+      const std::string stream = c.line + "\\par\r\n";
+      const int level = withMarks ? c.levelWith : c.levelWithout;
+      const std::string expected =
+          level ? kPrefix + "\\cf" + std::to_string(level + 2) + " " + c.line + "\\par" + kPrefix + "\\cf0\n"
+                : stream;
+      EXPECT_EQ(Rewrite(stream), expected) << c.line << (withMarks ? " with" : " without") << " the marks";
+      for (size_t first = 1; first < stream.size(); ++first)
+        EXPECT_EQ(Rewrite(Cut(stream, 1, first)), expected) << c.line << " cut at " << first;
+    }
+  }
+  kovinard::SetExtraQuoteMarks("", nullptr);
 }
 
 TEST_F(RtfRewrite, QuoteMarksSplitOverPiecesCountTogether) {

@@ -7,6 +7,7 @@
 #include "rulecheck/checker_texts.h"
 #include "rulecheck/command_line.h"
 #include "rulecheck/ini_file.h"
+#include "rulecheck/quote_marks_report.h"
 #include "rulecheck/several_codes.h"
 #include "rulecheck/terminal_text.h"
 
@@ -164,6 +165,30 @@ TEST(SeveralCodes, TheCheckerNamesEachCharacterARuleWritesWithAnotherCode) {
   kovinard::IniFile plain = Ini("[WEXORIM]\r\nRuleNumber=1\r\nRule1=Subject: \xFB\xFC\x8B\xB4: a\r\n");
   kovinard::LoadRuleTable(kovinard::ProfileReaderFor(plain), table);
   EXPECT_TRUE(kovinard::SeveralCodeNotes(plain, table, pattern).empty());
+}
+
+TEST(QuoteMarksReport, NamesTheMarksInForceAndWhatStartUpDrops) {
+  struct Case {
+    std::string ini;
+    std::vector<std::string> lines;
+  };
+  const std::string fullWidth = "\x81\x84";  // "＞"
+  const Case cases[] = {
+      {"", {"quote marks: \">\" \"|\""}},
+      {"[WEXORIM]\nqmarks=\n", {"quote marks: \">\" \"|\""}},
+      {"[WEXORIM]\nqmarks=" + fullWidth + ":\n", {"quote marks: \">\" \"|\" \"" + fullWidth + "\" \":\""}},
+      {"[WEXORIM]\nqmarks=\"" + fullWidth + " \x01\xB1\"\n",
+       {"quote marks: \">\" \"|\" \"" + fullWidth + "\"",
+        "note: qmarks \"" + fullWidth + " \x01\xB1\" holds a blank (or a full-width space), which is dropped",
+        "note: qmarks \"" + fullWidth + " \x01\xB1\" holds a control character, which is dropped",
+        "note: qmarks \"" + fullWidth + " \x01\xB1\" holds a byte that is neither printable ASCII nor part of a "
+        "double-byte character (such as a half-width katakana), which is dropped"}},
+      {"[WEXORIM]\nqmarks=123456789\n",
+       {"quote marks: \">\" \"|\" \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" \"8\"",
+        "note: qmarks \"123456789\" holds more than 8 marks: only the first 8 count"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kovinard::DescribeQuoteMarks(Ini(c.ini), kovinard::CheckerTextsFor(kovinard::Language::kEnglish).quoteMarks), c.lines)
+        << c.ini;
 }
 
 }  // namespace

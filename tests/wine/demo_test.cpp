@@ -54,8 +54,8 @@ TEST(DemoTest, RunsEveryStepAndSavesEachPicture) {
     EXPECT_GE(picture.colours.size(), 4u);
   }
   for (const char* expected : {"folder-menu-partner", "folder-menu-separate", "view-quotes",
-                               "send-quote-marks", "arrival-popup", "settings-dialog", "mail-trial",
-                               "mail-trial-row"})
+                               "view-fullwidth-quotes", "send-quote-marks", "arrival-popup",
+                               "settings-dialog", "mail-trial", "mail-trial-row"})
     EXPECT_TRUE(names.count(expected)) << expected;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/wine_support/quote_mark_lines.h"
 #include "tests/wine_support/wine_test_support.h"
 
 namespace {
@@ -198,6 +199,53 @@ TEST_F(SendWindowTest, HostTextIsColouredRunByRun) {
     EXPECT_EQ(ParagraphColours(editor), c.colours);
     standin::CloseAllWindows();
   }
+}
+
+TEST_F(SendWindowTest, UsersMarksCountInTheRunsAndTheEditLikeInTheView) {
+  const LONG colours[] = {kText, kLine1, kLine2, kLine3};
+  for (bool usersMarks : {false, true}) {
+    SCOPED_TRACE(usersMarks ? "with the user's marks" : "without");
+    wine_test::WriteIni(MailboxIni(), "WEXORIM", "qmarks", usersMarks ? wine_test::kUsersMarks : "");
+    standin::UnloadPlugin();
+    LoadAndStartPlugin();
+    std::string body;
+    std::vector<LONG> expected;
+    for (const wine_test::MarkedLine& line : wine_test::kMarkedLines) {
+      body += std::string(line.text) + "\r\n";
+      expected.push_back(colours[std::min(wine_test::LevelOf(line, usersMarks), 3)]);
+    }
+    HWND editor = Open(body);
+    EXPECT_EQ(ParagraphColours(editor), expected);
+    // Ctrl+Left takes a line's first character when it is a mark of any kind.
+    for (const wine_test::MarkedLine& line : wine_test::kMarkedLines) {
+      SCOPED_TRACE(line.text);
+      const std::string text = line.text;
+      SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>((text + "\r\n").c_str()));
+      Select(editor, 0, 0);
+      PressWithControl(editor, VK_LEFT);
+      const bool marked = wine_test::LevelOf(line, usersMarks) > 0 && text[0] != ' ';
+      const size_t first = marked && static_cast<unsigned char>(text[0]) >= 0x80 ? 2 : marked ? 1 : 0;
+      EXPECT_EQ(EditorText(editor), text.substr(first) + "\r");
+    }
+    standin::CloseAllWindows();
+  }
+}
+
+TEST_F(SendWindowTest, ControlLeftTakesAFullWidthMarkWholeAndOneUndoGivesItBack) {
+  wine_test::WriteIni(MailboxIni(), "WEXORIM", "qmarks", wine_test::kUsersMarks);
+  standin::UnloadPlugin();
+  LoadAndStartPlugin();
+  const std::string body = "＞＞ 一\r\n＞b\r\n》 c\r\n｜＞d\r\n";
+  HWND editor = Open(body);
+  SendMessageA(editor, EM_EMPTYUNDOBUFFER, 0, 0);
+  Select(editor, 0, 12);
+  PressWithControl(editor, VK_LEFT);
+  const std::string edited = "＞ 一\rb\r c\r＞d\r";
+  ASSERT_EQ(EditorText(editor), edited);
+  EXPECT_EQ(Selection(editor), std::make_pair(DWORD{0}, DWORD{12}));  // the start is at its line's start
+  EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kLine1, kText, kText, kLine1}));
+  for (int step = 0; step < 20 && EditorText(editor) == edited; ++step) SendMessageA(editor, EM_UNDO, 0, 0);
+  EXPECT_EQ(EditorText(editor), "＞＞ 一\r＞b\r》 c\r｜＞d\r");
 }
 
 TEST_F(SendWindowTest, WrappedParagraphIsOneRunWhateverItsWrappedLinesBeginWith) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <array>
 #include <set>
@@ -26,6 +27,7 @@ enum : int {
   kHoneyAddress = 1004, kDarlingAddress = 1005, kLevel1 = 1010, kLevel2 = 1011,
   kLevel3 = 1012, kOver3 = 1013, kAnother = 1014, kHostList = 1021, kPluginList = 1022,
   kAdd = 1023, kDelete = 1024, kUp = 1025, kDown = 1026, kCopym = 1027, kUplow = 1028,
+  kQuoteMarks = 1015,
 };
 
 HWND Dialog() { return wine_test::FindDialog(kCaption); }
@@ -131,8 +133,8 @@ struct ExpectedControl {
 };
 
 const ExpectedControl kControls[] = {
-    {1, "Button", 0x80, WS_TABSTOP | BS_DEFPUSHBUTTON, "OK", 37, 180, 34, 14},
-    {2, "Button", 0x80, WS_TABSTOP, "ｷｬﾝｾﾙ", 77, 180, 33, 14},
+    {1, "Button", 0x80, WS_TABSTOP | BS_DEFPUSHBUTTON, "OK", 37, 199, 34, 14},
+    {2, "Button", 0x80, WS_TABSTOP, "ｷｬﾝｾﾙ", 77, 199, 33, 14},
     {1000, "Button", 0x80, BS_AUTORADIOBUTTON, "ハニーへ", 13, 18, 40, 12},
     {1001, "Button", 0x80, BS_AUTORADIOBUTTON, "ダーリンへ", 53, 17, 43, 12},
     {-1, "Button", 0x80, BS_GROUPBOX, "どっちに送る？", 7, 7, 92, 28},
@@ -148,6 +150,8 @@ const ExpectedControl kControls[] = {
     {1011, "Button", 0x80, WS_TABSTOP | BS_CENTER | BS_VCENTER, "２レベル", 61, 143, 29, 12},
     {1012, "Button", 0x80, WS_TABSTOP | BS_CENTER | BS_VCENTER, "３レベル", 93, 143, 29, 12},
     {1013, "Button", 0x80, WS_TABSTOP | BS_AUTOCHECKBOX, "４レベル以上は３レベル目と同じ色を使う", 10, 160, 128, 12},
+    {-1, "Static", 0x82, WS_GROUP | SS_LEFT, "追加の引用符", 12, 178, 44, 11},
+    {1015, "Edit", 0x81, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, "", 58, 175, 77, 14},
     {1022, "SysListView32", 0, WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOSORTHEADER, "List1", 146, 39, 178, 66},
     {1021, "SysListView32", 0, WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOSORTHEADER, "List1", 146, 119, 178, 69},
     {1023, "Button", 0x80, WS_TABSTOP, "↑追加", 158, 105, 26, 14},
@@ -159,7 +163,7 @@ const ExpectedControl kControls[] = {
     {1028, "Button", 0x80, WS_TABSTOP | BS_AUTOCHECKBOX, "大文字小文字を区別する", 240, 23, 84, 9},
     {-1, "Button", 0x80, BS_GROUPBOX, "受信時振り分けの設定", 144, 7, 183, 187},
     {1014, "Button", 0x80, WS_TABSTOP | BS_AUTOCHECKBOX, "メールView画面を常に別ウィンドウで開く", 7, 113, 132, 12},
-    {-1, "Button", 0x80, BS_GROUPBOX, "引用文の色の変更", 7, 131, 134, 46},
+    {-1, "Button", 0x80, BS_GROUPBOX, "引用文の色の変更", 7, 131, 134, 64},
 };
 
 // Reads the stored template: its words, and strings as code page 932 text.
@@ -209,7 +213,7 @@ TEST_F(SettingsDialogTest, TemplateIsStoredInJapaneseWithItsControlsInOrder) {
   EXPECT_EQ(reader.Short(), 0);
   EXPECT_EQ(reader.Short(), 0);
   EXPECT_EQ(reader.Short(), 331);
-  EXPECT_EQ(reader.Short(), 201);
+  EXPECT_EQ(reader.Short(), 219);
   EXPECT_EQ(reader.OrdinalOrString(), std::make_pair(WORD{0}, std::string()));  // no menu
   EXPECT_EQ(reader.OrdinalOrString(), std::make_pair(WORD{0}, std::string()));  // no class
   EXPECT_EQ(reader.String(), kCaption);
@@ -276,8 +280,8 @@ TEST_F(SettingsDialogTest, OpenDialogHasTheControlsTextsAndTabOrderOfItsTemplate
              Click(IDCANCEL);
            }});
   // A radio button takes the tab stop while it is checked: here "ハニーへ".
-  EXPECT_EQ(tabOrder, (std::vector<int>{1, 2, 1000, 1002, 1003, 1004, 1005, 1010, 1011, 1012, 1013, 1022,
-                                        1021, 1023, 1024, 1025, 1026, 1029, 1027, 1028, 1014}));
+  EXPECT_EQ(tabOrder, (std::vector<int>{1, 2, 1000, 1002, 1003, 1004, 1005, 1010, 1011, 1012, 1013, 1015,
+                                        1022, 1021, 1023, 1024, 1025, 1026, 1029, 1027, 1028, 1014}));
 }
 
 // ---- Opening -------------------------------------------------------------
@@ -398,7 +402,7 @@ TEST_F(SettingsDialogTest, ConfirmWritesWhatTheUserDidAndTheNextMailIsSortedByIt
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(MailboxIniText(),
             "[WEXORIM]\r\nIsQelvo=0\r\nover3=0\r\ncopym=1\r\nuplow=1\r\nanother=1\r\n"
-            "Hname=花子\r\nHaddr=hanako@example.jp\r\nDname=\r\nDaddr=taro@example.jp\r\n");
+            "Hname=花子\r\nHaddr=hanako@example.jp\r\nDname=\r\nDaddr=taro@example.jp\r\nqmarks=\r\n");
   EXPECT_EQ(AccountIniText(),
             "[WEXORIM]\r\nRuleNumber=3\r\nRule1=Cc: older: older\r\nRule2=X-ML:: Name: ^$: box3\r\n"
             "Rule3=From: alice@example.org: friends\r\n"
@@ -453,12 +457,72 @@ TEST_F(SettingsDialogTest, PartnerIsWrittenAndTheItemReCaptionedOnlyWhenTheChoic
     EXPECT_EQ(MailboxIniText(), std::string("[WEXORIM]\r\nIsQelvo=") + c.after +
                                     "\r\nover3=1\r\ncopym=0\r\nuplow=0\r\nanother=0\r\n"
                                     "Hname=Your Honey\r\nHaddr=honey@example.com\r\n"
-                                    "Dname=Your Darling\r\nDaddr=darling@example.com\r\n");
+                                    "Dname=Your Darling\r\nDaddr=darling@example.com\r\nqmarks=\r\n");
     EXPECT_EQ(AccountIniText(), "[WEXORIM]\r\nRuleNumber=0\r\n");
     EXPECT_EQ(standin::FindMenuCommand(owner, c.recaptioned ? "ハニー(&O)" : "mark"), partnerItem);
     TearDown();
   }
   SetUp();
+}
+
+// ---- Quote marks -------------------------------------------------------------
+
+// The colour of a send window's first paragraph: a sign of the marks in force.
+COLORREF FirstParagraphColour(const std::string& body) {
+  HWND editor = standin::SendEditor(standin::CreateSendWindow("someone@example.com", body));
+  standin::PumpUntil([] { return standin::PendingHostTimers() == 0; }, 5000);
+  SendMessageA(editor, EM_SETSEL, 0, 1);
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  SendMessageA(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  return format.crTextColor;
+}
+
+TEST_F(SettingsDialogTest, QuoteMarksAreShownAsInForceRefusedWhenNoMarksAndWrittenAtOk) {
+  // A blank, a control character and a half-width katakana are no marks.
+  const std::string stored = "[WEXORIM]\r\nqmarks=＞ \x01ｱ:\r\n";
+  wine_test::WriteFileBytes(MailboxIni(), stored);
+  LoadAndStartPlugin();
+  EXPECT_EQ(FirstParagraphColour("＞ a\r\n"), static_cast<COLORREF>(12615680));
+  standin::CloseAllWindows();
+  const char* const refused[] = {"＞ |", "＞　|", "a\x01", "ｱ", "＞＞＞＞＞＞＞＞＞"};
+  std::vector<std::string> boxTexts;
+  std::vector<DialogStep> steps = {[] { EXPECT_EQ(WindowText(Control(kQuoteMarks)), "＞:"); }};
+  for (const char* marks : refused) {
+    steps.push_back([marks] {
+      Type(kQuoteMarks, marks);
+      Click(IDOK);
+    });
+    steps.push_back([&] { boxTexts.push_back(wine_test::AnswerBox(kSavingCaption, IDOK)); });
+    steps.push_back([&] {
+      EXPECT_NE(Dialog(), nullptr);
+      EXPECT_EQ(GetFocus(), Control(kQuoteMarks));
+      EXPECT_EQ(MailboxIniText(), stored);
+    });
+  }
+  // Eight marks, beginning and ending with the same quote.
+  steps.push_back([] {
+    Type(kQuoteMarks, "'》｜#}:;'");
+    Click(IDOK);
+  });
+  EXPECT_EQ(RunSetup(nullptr, steps), IDOK);
+  ASSERT_EQ(boxTexts.size(), std::size(refused));
+  for (const std::string& text : boxTexts)
+    EXPECT_EQ(text, "追加の引用符には、空白・制御文字・半角カナを含めずに、"
+                    "半角の記号か全角の文字を8文字まで入力してください。");
+  EXPECT_NE(MailboxIniText().find("\r\nqmarks=\"'》｜#}:;'\"\r\n"), std::string::npos) << MailboxIniText();
+  // In force at once, and read back the same at the next start-up.
+  EXPECT_EQ(FirstParagraphColour("》 a\r\n"), static_cast<COLORREF>(12615680));
+  EXPECT_EQ(FirstParagraphColour("＞ a\r\n"), 0u);
+  standin::CloseAllWindows();
+  standin::UnloadPlugin();
+  LoadAndStartPlugin();
+  EXPECT_EQ(FirstParagraphColour("'x\r\n"), static_cast<COLORREF>(12615680));
+  EXPECT_EQ(RunSetup(nullptr, {[] {
+              EXPECT_EQ(WindowText(Control(kQuoteMarks)), "'》｜#}:;'");
+              Click(IDCANCEL);
+            }}),
+            IDCANCEL);
 }
 
 // ---- Colours ---------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/wine_support/quote_mark_lines.h"
 #include "tests/wine_support/wine_test_support.h"
 
 namespace {
@@ -115,7 +116,8 @@ WNDPROC ProcedureOf(HWND window) {
 
 class ViewWindowTest : public PluginTest {
  protected:
-  void StartWithColours(int over3) {
+  void StartWithColours(int over3, const char* usersMarks = nullptr) {
+    if (usersMarks) wine_test::WriteIni(MailboxIni(), "WEXORIM", "qmarks", usersMarks);
     wine_test::WriteIni(MailboxIni(), "WEXORIM", "over3", std::to_string(over3));
     wine_test::WriteIni(MailboxIni(), "WEXORIM", "line1", std::to_string(kLine1));
     wine_test::WriteIni(MailboxIni(), "WEXORIM", "line2", std::to_string(kLine2));
@@ -440,6 +442,141 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(LongLineCases()[std::get<0>(info.param)].name) + "Shift" +
              std::to_string(std::get<1>(info.param));
     });
+
+// ---- The user's own quote marks and the lines the control shows ----------------
+
+class UsersMarksInView : public ViewWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UsersMarksInView, EachLineTakesTheLevelOfItsMarksEscapedOrRaw) {
+  const bool usersMarks = GetParam();
+  StartWithColours(1, usersMarks ? wine_test::kUsersMarks : nullptr);
+  std::vector<BodyLine> lines;
+  for (const wine_test::MarkedLine& line : wine_test::kMarkedLines) {
+    int folded = std::min(wine_test::LevelOf(line, usersMarks), 3);
+    lines.push_back({line.text, folded, folded});
+  }
+  for (bool raw : {false, true}) {
+    SCOPED_TRACE(raw ? "raw Shift_JIS" : "escaped");
+    standin::Config().viewRtfRawText = raw;
+    ExpectColoured(standin::ViewEditor(OpenView(TextsOf(lines))), lines, true);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithout, UsersMarksInView, ::testing::Bool());
+
+// Each character of paragraph i in colours[i] (0: the automatic colour).
+void ExpectEachCharacterColoured(HWND editor, const std::vector<std::string>& lines,
+                                 const std::vector<COLORREF>& colours) {
+  long start = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const long length = CharacterCount(lines[i]);
+    for (long at = start; at < start + length; ++at) {
+      SendMessageA(editor, EM_SETSEL, at, at + 1);
+      CHARFORMATA format = {};
+      format.cbSize = sizeof format;
+      SendMessageA(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+      const bool automatic = (format.dwEffects & CFE_AUTOCOLOR) != 0;
+      ASSERT_EQ(automatic, colours[i] == 0) << lines[i] << ", character " << at - start;
+      if (colours[i]) {
+        ASSERT_EQ(format.crTextColor, colours[i]) << lines[i] << ", character " << at - start;
+      }
+    }
+    start += length + 1;
+  }
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0;;) {
+    size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
+TEST_F(ViewWindowTest, FullWidthMarksCutAtEveryByteAreColouredAsTheControlShowsThem) {
+  StartWithColours(1, wine_test::kUsersMarks);
+  const std::vector<std::string> lines = {"＞ one", "＞＞ two", "plain ＞", "》｜ two", "> ＞ | three"};
+  const std::vector<COLORREF> colours = {kLine1, kLine2, 0, kLine2, kLine3};
+  HWND hooked = standin::ViewEditor(OpenView({"start"}));
+  HWND bare = standin::ViewEditor(standin::CreateViewWindow(true));
+  for (bool raw : {false, true}) {
+    SCOPED_TRACE(raw ? "raw Shift_JIS" : "escaped");
+    standin::Config().viewRtfRawText = raw;
+    const std::vector<std::string> chunks = HostChunksOf(lines);
+    standin::StreamRtfInto(bare, chunks);
+    const std::string shown = EditorText(bare);
+    ASSERT_EQ(LinesOf(shown).front(), lines.front());
+    // The host's pieces end at every byte of each line's first two characters
+    // (eight bytes when escaped).
+    for (size_t line = 2; line < 2 + lines.size(); ++line) {
+      for (size_t cut = 1; cut <= 8 && cut < chunks[line].size(); ++cut) {
+        SCOPED_TRACE(chunks[line].substr(0, cut));
+        std::vector<std::string> pieces = chunks;
+        pieces[line] = chunks[line].substr(0, cut);
+        pieces.insert(pieces.begin() + line + 1, chunks[line].substr(cut));
+        PieceStream stream{pieces, {}};
+        StreamPieces(hooked, stream);
+        ASSERT_TRUE(EditorText(hooked) == shown) << EditorText(hooked);
+        ExpectEachCharacterColoured(hooked, LinesOf(shown), colours);
+      }
+    }
+  }
+}
+
+// Streams the pieces into a hooked and a bare editor: the hooked one shows
+// the bare one's text, each paragraph's characters in the colour given.
+void ExpectShownAsWithoutThePlugIn(HWND hooked, HWND bare, const std::vector<std::string>& pieces,
+                                   const std::vector<COLORREF>& colours) {
+  PieceStream throughPlugin{pieces, {}}, direct{pieces, {}};
+  StreamPieces(hooked, throughPlugin);
+  StreamPieces(bare, direct);
+  const std::string shown = EditorText(bare);
+  EXPECT_EQ(EditorText(hooked), shown);
+  std::vector<std::string> lines = LinesOf(shown);
+  ASSERT_EQ(lines.size(), colours.size()) << shown;
+  ExpectEachCharacterColoured(hooked, lines, colours);
+}
+
+TEST_F(ViewWindowTest, ColourEntriesGoIntoTheColourTableWhereverItCloses) {
+  StartWithColours(1);
+  HWND hooked = standin::ViewEditor(OpenView({"start"}));
+  HWND bare = standin::ViewEditor(standin::CreateViewWindow(true));
+  const std::string fonts = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset128 x;}}";
+  const std::string table = "{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}";
+  const std::vector<std::string> body = {"\\plain\\f0\\fs20\\cf0 ", "> quoted\\par\r\n", "plain\\par\r\n", "}"};
+  struct Case {
+    const char* name;
+    std::string header;
+    std::vector<COLORREF> colours;
+  };
+  const Case cases[] = {
+      {"no line feed in the header", fonts + table + "\\viewkind4\\uc1\\pard", {kLine1, 0}},
+      {"the table on a line of its own", fonts + "\r\n" + table + "\r\n\\viewkind4\\uc1\\pard", {kLine1, 0}},
+      // Without a table the colour words name no entry: the text is kept.
+      {"no colour table", fonts + "\r\n\\viewkind4\\uc1\\pard", {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> pieces = {c.header};
+    pieces.insert(pieces.end(), body.begin(), body.end());
+    ExpectShownAsWithoutThePlugIn(hooked, bare, pieces, c.colours);
+  }
+}
+
+TEST_F(ViewWindowTest, EveryLineTheControlShowsGetsItsOwnLevel) {
+  StartWithColours(1);
+  HWND hooked = standin::ViewEditor(OpenView({"start"}));
+  HWND bare = standin::ViewEditor(standin::CreateViewWindow(true));
+  std::vector<std::string> pieces = HostChunksOf({"x"});
+  pieces.pop_back();
+  pieces.pop_back();
+  for (const char* line : {"> quoted\\par 5 starts with a digit\\par\r\n", "plain\\par >> quoted\\par\r\n",
+                           ">> a\\par > b\\par c\\par\r\n", "}"})
+    pieces.push_back(line);
+  ExpectShownAsWithoutThePlugIn(hooked, bare, pieces, {kLine1, 0, 0, kLine2, kLine2, kLine1, 0});
+}
 
 // ---- Streams inside streams, plain text, clean-up ----------------------------
 
