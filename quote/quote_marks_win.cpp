@@ -36,22 +36,22 @@ void ReplaceCharacters(HWND editor, LONG start, LONG end, const char16_t* text) 
 }
 
 // Puts the marks in or takes them out as one replacement of the edited
-// lines; the number of marks changed.
-LONG EditMarksOnce(HWND editor, BYTE add, LONG start, LONG end) {
+// lines; 0 when nothing changed.
+int EditMarksOnce(HWND editor, BYTE add, LONG start, LONG end, kovinard::QuoteMarkEdit* edit) {
+  *edit = {0, 0, 0, 0};
   kovinard::EditorText text;
   if (!kovinard::ReadEditorText(editor, &text)) return 0;
   size_t capacity = static_cast<size_t>(text.length) * 2 + 1;
   std::unique_ptr<char16_t[]> replacement(new (std::nothrow) char16_t[capacity + 1]);
   if (!replacement) return 0;
-  kovinard::QuoteMarkEdit edit;
   if (!kovinard::PlanQuoteMarkEdit(kovinard::DescribeParagraphs(&text), start, end, add != 0,
-                                   replacement.get(), capacity, &edit))
+                                   replacement.get(), capacity, edit))
     return 0;
   // Given as UTF-16, the replacement is never taken for rich text, whatever
   // it begins with.
-  replacement[edit.length] = u'\0';
-  ReplaceCharacters(editor, edit.start, edit.end, replacement.get());
-  return edit.count;
+  replacement[edit->length] = u'\0';
+  ReplaceCharacters(editor, edit->start, edit->end, replacement.get());
+  return 1;
 }
 
 }  // namespace
@@ -66,9 +66,11 @@ void EditQuoteMarks(HWND editor, BYTE add) {
                reinterpret_cast<LPARAM>(&selectionEnd));
   const LONG start = static_cast<LONG>(selectionStart);
   const LONG end = static_cast<LONG>(selectionEnd);
-  LONG count = EditMarksOnce(editor, add, start, end);
-  SendMessageA(editor, EM_SETSEL, start, SelectionEndAfterEdit(editor, add, start, end, count));
+  kovinard::QuoteMarkEdit edit;
+  int edited = EditMarksOnce(editor, add, start, end, &edit);
+  SendMessageA(editor, EM_SETSEL, start, SelectionEndAfterEdit(editor, add, start, end, edit.count));
   SendMessageA(editor, EM_HIDESELECTION, 0, 0);
-  RecolourQuotes(editor, kovinard::kSendWindowKind);
+  // Only the edited paragraphs can have changed their colour.
+  if (edited) kovinard::RecolourChange(editor, edit.start, edit.start + edit.length);
   kovinard::PaintOnce(editor, held);
 }

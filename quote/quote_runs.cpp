@@ -52,14 +52,19 @@ int FirstLineLevel(const ParagraphText& text, const Paragraph& paragraph) {
   return QuoteLevel(std::string_view(prefix, static_cast<size_t>(length)));
 }
 
+// Whether the paragraph can run on into the next one at all: no character
+// takes more than two bytes, so only one near the line buffer's size can.
+bool MayRunOn(const Paragraph& paragraph) {
+  return paragraph.hasBreak &&
+         (paragraph.end - paragraph.start + 2) * 2 > static_cast<int>(kLineBufferSize);
+}
+
 // Whether the paragraph's last display line, `extraBytes` longer or shorter
 // after an edit at the paragraph's start, no longer fits the line buffer
 // with its line break: the walk then reads it without one, and the paragraph
 // after it runs on from it.
 bool RunsOnIntoNext(const ParagraphText& text, const Paragraph& paragraph, int extraBytes) {
-  if (!paragraph.hasBreak) return false;
-  // No character takes more than two bytes.
-  if ((paragraph.end - paragraph.start + 2) * 2 <= static_cast<int>(kLineBufferSize)) return false;
+  if (!MayRunOn(paragraph)) return false;
   int lineStart = paragraph.start;
   if (text.wraps) {
     int lineEnd = 0;
@@ -72,42 +77,68 @@ bool RunsOnIntoNext(const ParagraphText& text, const Paragraph& paragraph, int e
   return bytes + 1 + extraBytes > static_cast<int>(kLineBufferSize);
 }
 
-bool HasVisibleText(std::u16string_view characters) {
-  for (char16_t character : characters)
-    if (character != u'\r' && character != u'\n') return true;
-  return false;
+// The paragraph that ends with the line break just before `start`.
+Paragraph ParagraphBefore(std::u16string_view text, int start) {
+  size_t found = start >= 2 ? text.rfind(kParagraphBreak, static_cast<size_t>(start - 2))
+                            : std::u16string_view::npos;
+  int begin = found == std::u16string_view::npos ? 0 : static_cast<int>(found) + 1;
+  return {begin, start - 1, true};
 }
 
-std::u16string_view TextOf(const ParagraphText& text, const Paragraph& paragraph) {
-  return text.text.substr(static_cast<size_t>(paragraph.start),
-                          static_cast<size_t>(paragraph.end - paragraph.start));
+// The paragraph that holds character `index` (a line break belongs to the
+// paragraph it ends).
+Paragraph ParagraphHolding(std::u16string_view text, int index) {
+  if (index > static_cast<int>(text.size())) index = static_cast<int>(text.size());
+  Paragraph paragraph = ParagraphAt(text, 0);
+  if (index > 0) {
+    size_t found = text.rfind(kParagraphBreak, static_cast<size_t>(index - 1));
+    if (found != std::u16string_view::npos) paragraph = ParagraphAt(text, static_cast<int>(found) + 1);
+  }
+  return paragraph;
 }
 
 }  // namespace
 
-void ColourParagraphRuns(const ParagraphText& text, void* target, ColourRun colourRun) {
-  int runStart = 0;
-  int runLevel = 0;
-  bool runHasText = false;
+void ColourChangedParagraphs(const ParagraphText& text, int from, int to, void* target,
+                             ColourRun colourRun) {
+  // Back to the paragraph whose first display line decides the level of the
+  // one that holds `from`.
+  Paragraph paragraph = ParagraphHolding(text.text, from);
+  while (paragraph.start > 0) {
+    Paragraph before = ParagraphBefore(text.text, paragraph.start);
+    if (!RunsOnIntoNext(text, before, 0)) break;
+    paragraph = before;
+  }
+  int runStart = paragraph.start;
+  int runLevel = FirstLineLevel(text, paragraph);
   bool runsOn = false;
-  for (int at = 0;;) {
-    Paragraph paragraph = ParagraphAt(text.text, at);
+  // The paragraph after the last one changed may have run on from the one
+  // that the change split or joined, or may do so now.
+  bool mayHaveRunOn = false;
+  for (;;) {
+    if (paragraph.start > to && !runsOn && !mayHaveRunOn) break;
     if (!runsOn) {
       int level = FirstLineLevel(text, paragraph);
       if (level != runLevel) {
-        colourRun(target, runStart, paragraph.start - 1, QuoteColourForLevel(runLevel));
+        colourRun(target, runStart, paragraph.start, QuoteColourForLevel(runLevel));
         runStart = paragraph.start;
         runLevel = level;
-        runHasText = false;
       }
     }
-    if (HasVisibleText(TextOf(text, paragraph))) runHasText = true;
-    if (!paragraph.hasBreak) break;
+    // The last run reaches the end of the text, its final paragraph mark too.
+    if (!paragraph.hasBreak) {
+      colourRun(target, runStart, -1, QuoteColourForLevel(runLevel));
+      return;
+    }
+    mayHaveRunOn = paragraph.start <= to;
     runsOn = RunsOnIntoNext(text, paragraph, 0);
-    at = paragraph.end + 1;
+    paragraph = ParagraphAt(text.text, paragraph.end + 1);
   }
-  // The last run reaches the end of the text, whatever its level.
-  if (runHasText) colourRun(target, runStart, -2, QuoteColourForLevel(runLevel));
+  colourRun(target, runStart, paragraph.start, QuoteColourForLevel(runLevel));
+}
+
+void ColourParagraphRuns(const ParagraphText& text, void* target, ColourRun colourRun) {
+  ColourChangedParagraphs(text, 0, static_cast<int>(text.text.size()), target, colourRun);
 }
 
 int PlanQuoteMarkEdit(const ParagraphText& text, int selectionStart, int selectionEnd, bool add,

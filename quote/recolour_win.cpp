@@ -34,7 +34,7 @@ struct TextObjectRuns {
 
 void ColourRunThroughTextObjects(void* target, int start, int end, int32_t colour) {
   auto* runs = static_cast<TextObjectRuns*>(target);
-  // A negative end reaches the end of the text, its last paragraph mark too.
+  // The range's end counts the final paragraph mark too.
   runs->range->SetRange(start, end < 0 ? runs->length + 1 : end);
   runs->colourOnly->SetForeColor(static_cast<long>(colour));
   runs->range->SetFont(runs->colourOnly);
@@ -51,8 +51,16 @@ ITextDocument* TextDocumentOf(HWND editor) {
   return document;
 }
 
+// The runs of the paragraphs that a change of characters `from` to `to` can
+// have given another colour.
+struct ChangedParagraphs {
+  const kovinard::ParagraphText* text;
+  int from;
+  int to;
+};
+
 // 0 when the control offers no Text Object Model (or not the parts used).
-int ColourThroughTextObjects(HWND editor, const kovinard::ParagraphText& text, int length) {
+int ColourThroughTextObjects(HWND editor, const ChangedParagraphs& changed, int length) {
   ITextDocument* document = TextDocumentOf(editor);
   if (!document) return 0;
   ITextRange* range = nullptr;
@@ -64,7 +72,8 @@ int ColourThroughTextObjects(HWND editor, const kovinard::ParagraphText& text, i
               SUCCEEDED(colourOnly->Reset(tomUndefined));
   if (ready) {
     TextObjectRuns runs = {range, colourOnly, length};
-    kovinard::ColourParagraphRuns(text, &runs, ColourRunThroughTextObjects);
+    kovinard::ColourChangedParagraphs(*changed.text, changed.from, changed.to, &runs,
+                                      ColourRunThroughTextObjects);
   }
   if (colourOnly) colourOnly->Release();
   if (font) font->Release();
@@ -87,7 +96,7 @@ void ColourRunThroughSelection(void* target, int start, int end, int32_t colour)
                reinterpret_cast<LPARAM>(runs->format));
 }
 
-void ColourThroughSelection(HWND editor, const kovinard::ParagraphText& text) {
+void ColourThroughSelection(HWND editor, const ChangedParagraphs& changed) {
   DWORD selectionStart = 0;
   DWORD selectionEnd = 0;
   POINT scrolled = {};
@@ -107,29 +116,43 @@ void ColourThroughSelection(HWND editor, const kovinard::ParagraphText& text) {
   format.dwEffects &= ~CFE_AUTOCOLOR;
   format.cbSize = sizeof format;
   SelectionRuns runs = {editor, &format};
-  kovinard::ColourParagraphRuns(text, &runs, ColourRunThroughSelection);
+  kovinard::ColourChangedParagraphs(*changed.text, changed.from, changed.to, &runs,
+                                    ColourRunThroughSelection);
   SendMessageA(editor, EM_SETSEL, selectionStart, selectionEnd);
   SendMessageA(editor, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
   SendMessageA(editor, EM_HIDESELECTION, 0, 0);
 }
 
-}  // namespace
-
-DWORD WINAPI RecolourQuotes(HWND window, DWORD kind) {
-  HWND editor = ControlOf(window, kind);
-  kovinard::EditorText text;
-  if (!kovinard::ReadEditorText(editor, &text)) return 0;
-  kovinard::ParagraphText paragraphs = kovinard::DescribeParagraphs(&text);
+// Colours the paragraphs that a change of characters `from` to `to` can have
+// given another colour (all of them for 0 to the text's length), keeping the
+// modified state and, for the send window's kind, the selection.
+void ColourParagraphs(HWND editor, DWORD kind, int from, int to) {
+  // The state as it was before any colour changed.
   WPARAM modified = SendMessageA(editor, EM_GETMODIFY, 0, 0) ? 1 : 0;
+  kovinard::EditorText text;
+  if (!kovinard::ReadEditorText(editor, &text)) return;
+  kovinard::ParagraphText paragraphs = kovinard::DescribeParagraphs(&text);
+  if (to < 0) to = text.length;
+  ChangedParagraphs changed = {&paragraphs, from, to};
   // Every colour change would repaint the editor: it is painted once at the
   // end instead.
   int held = kovinard::HoldPainting(editor);
-  if (!ColourThroughTextObjects(editor, paragraphs, text.length))
-    ColourThroughSelection(editor, paragraphs);
+  if (!ColourThroughTextObjects(editor, changed, text.length))
+    ColourThroughSelection(editor, changed);
   // Only the send window's selection is kept; any other control's caret goes
   // to the start of its text.
   if (kind != kovinard::kSendWindowKind) SendMessageA(editor, EM_SETSEL, 0, 0);
   kovinard::PaintOnce(editor, held);
   SendMessageA(editor, EM_SETMODIFY, modified, 0);
+}
+
+}  // namespace
+
+DWORD WINAPI RecolourQuotes(HWND window, DWORD kind) {
+  ColourParagraphs(ControlOf(window, kind), kind, 0, -1);
   return 0;
+}
+
+void kovinard::RecolourChange(HWND editor, int from, int to) {
+  ColourParagraphs(editor, kSendWindowKind, from, to);
 }

@@ -8,6 +8,11 @@ namespace kovinard {
 // The kind value that stands for a send window.
 inline constexpr DWORD kSendWindowKind = 255;
 
+// Re-colours a send editor after characters `from` to `to` changed: only the
+// paragraphs whose colour the change can have changed, with the colours that
+// RecolourQuotes would give them. Keeps the modified state and the selection.
+void RecolourChange(HWND editor, int from, int to);
+
 }  // namespace kovinard
 
 // Colours each run of lines of equal quote level in the control of `window`
