@@ -60,6 +60,10 @@ ParagraphText DescribeParagraphs(EditorText* text) {
   return {characters, lines > ParagraphCount(characters), text, DisplayLineAround, AnsiLength};
 }
 
+ParagraphText DescribeUnlaidText(std::u16string_view characters) {
+  return {characters, false, nullptr, DisplayLineAround, AnsiLength};
+}
+
 int HoldPainting(HWND editor) {
   if (!IsWindowVisible(editor)) return 0;
   SendMessageA(editor, WM_SETREDRAW, FALSE, 0);

@@ -23,6 +23,10 @@ int ReadEditorText(HWND editor, EditorText* text);
 // The text as the run walk sees it; `text` must outlive the result.
 ParagraphText DescribeParagraphs(EditorText* text);
 
+// A text that is not in the control yet, seen as if each paragraph took one
+// display line.
+ParagraphText DescribeUnlaidText(std::u16string_view characters);
+
 // Stops a shown editor from repainting after each change; 1 when it did.
 // Redraw is left alone on a hidden editor, which turning it back on would
 // show.

@@ -25,31 +25,49 @@ bool IsQuotePrefix(char16_t character) {
   return character == u' ' || character == u'>' || character == u'|';
 }
 
-// The level of the paragraph's first display line as the line buffer shows
-// it. Only blanks and marks count, all of them one byte, so the buffer's
-// limit is a limit in characters here. Marks that the control wrapped onto
-// the next display line are not the first line's.
-int FirstLineLevel(const ParagraphText& text, const Paragraph& paragraph) {
-  char prefix[kLineBufferSize];
+// The blanks and marks that begin a paragraph, as far as the line buffer
+// shows them. They are all one byte, so the buffer's limit is a limit in
+// characters here.
+struct QuotePrefix {
+  char bytes[kLineBufferSize];
+  int length;
+  int marksEnd;  // just past the last mark
+};
+
+void ReadQuotePrefix(const ParagraphText& text, const Paragraph& paragraph, QuotePrefix* prefix) {
   int limit = paragraph.end - paragraph.start;
   if (limit > static_cast<int>(kLineBufferSize)) limit = static_cast<int>(kLineBufferSize);
-  int length = 0;
-  int marksEnd = 0;
-  while (length < limit) {
-    char16_t character = text.text[paragraph.start + length];
+  prefix->length = 0;
+  prefix->marksEnd = 0;
+  while (prefix->length < limit) {
+    char16_t character = text.text[paragraph.start + prefix->length];
     if (!IsQuotePrefix(character)) break;
-    prefix[length++] = static_cast<char>(character);
-    if (character != u' ') marksEnd = length;
+    prefix->bytes[prefix->length++] = static_cast<char>(character);
+    if (character != u' ') prefix->marksEnd = prefix->length;
   }
+}
+
+// How much of the prefix the first display line holds, when the control
+// wrapped some of its marks onto the next display line; 0 otherwise.
+int PrefixOnFirstLine(const ParagraphText& text, const Paragraph& paragraph,
+                      const QuotePrefix& prefix) {
   // The first display line holds at least one character.
-  if (text.wraps && marksEnd > 1) {
-    int lineStart = 0;
-    int lineEnd = 0;
-    text.displayLine(text.control, paragraph.start, &lineStart, &lineEnd);
-    int onFirstLine = lineEnd - paragraph.start;
-    if (onFirstLine > 0 && onFirstLine < length) length = onFirstLine;
-  }
-  return QuoteLevel(std::string_view(prefix, static_cast<size_t>(length)));
+  if (!text.wraps || prefix.marksEnd <= 1) return 0;
+  int lineStart = 0;
+  int lineEnd = 0;
+  text.displayLine(text.control, paragraph.start, &lineStart, &lineEnd);
+  int onFirstLine = lineEnd - paragraph.start;
+  return onFirstLine > 0 && onFirstLine < prefix.length ? onFirstLine : 0;
+}
+
+// The level of the paragraph's first display line as the line buffer shows
+// it. Marks that the control wrapped onto the next display line are not the
+// first line's.
+int FirstLineLevel(const ParagraphText& text, const Paragraph& paragraph) {
+  QuotePrefix prefix;
+  ReadQuotePrefix(text, paragraph, &prefix);
+  if (int onFirstLine = PrefixOnFirstLine(text, paragraph, prefix)) prefix.length = onFirstLine;
+  return QuoteLevel(std::string_view(prefix.bytes, static_cast<size_t>(prefix.length)));
 }
 
 // Whether the paragraph can run on into the next one at all: no character
@@ -139,6 +157,19 @@ void ColourChangedParagraphs(const ParagraphText& text, int from, int to, void* 
 
 void ColourParagraphRuns(const ParagraphText& text, void* target, ColourRun colourRun) {
   ColourChangedParagraphs(text, 0, static_cast<int>(text.text.size()), target, colourRun);
+}
+
+void ColourLayoutSensitiveParagraphs(const ParagraphText& text, void* target, ColourRun colourRun) {
+  if (!text.wraps) return;
+  for (int at = 0;;) {
+    Paragraph paragraph = ParagraphAt(text.text, at);
+    QuotePrefix prefix;
+    ReadQuotePrefix(text, paragraph, &prefix);
+    if (MayRunOn(paragraph) || PrefixOnFirstLine(text, paragraph, prefix))
+      ColourChangedParagraphs(text, paragraph.start, paragraph.start, target, colourRun);
+    if (!paragraph.hasBreak) return;
+    at = paragraph.end + 1;
+  }
 }
 
 int PlanQuoteMarkEdit(const ParagraphText& text, int selectionStart, int selectionEnd, bool add,

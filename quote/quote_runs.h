@@ -49,6 +49,13 @@ void ColourParagraphRuns(const ParagraphText& text, void* target, ColourRun colo
 void ColourChangedParagraphs(const ParagraphText& text, int from, int to, void* target,
                              ColourRun colourRun);
 
+// Colours, as ColourParagraphRuns would, the paragraphs whose colour the
+// display lines decide (one whose first display line ends inside its quote
+// marks, one long enough to run on into the next) and those that follow
+// from them: what a colouring that took every paragraph as one display line
+// got wrong.
+void ColourLayoutSensitiveParagraphs(const ParagraphText& text, void* target, ColourRun colourRun);
+
 // A quote-mark edit: the characters from `start` to `end` are to be replaced
 // by the `length` characters written to the caller's buffer.
 struct QuoteMarkEdit {

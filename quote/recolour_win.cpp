@@ -4,7 +4,11 @@
 #include <richole.h>
 #include <tom.h>
 
+#include <cstring>
+#include <new>
+
 #include "host/host_api.h"
+#include "quote/coloured_rtf.h"
 #include "quote/editor_text_win.h"
 #include "settings/settings_store.h"
 
@@ -52,11 +56,14 @@ ITextDocument* TextDocumentOf(HWND editor) {
 }
 
 // The runs of the paragraphs that a change of characters `from` to `to` can
-// have given another colour.
+// have given another colour, as `walk` finds them.
+using RunWalk = void (*)(const kovinard::ParagraphText& text, int from, int to, void* target,
+                         kovinard::ColourRun colourRun);
 struct ChangedParagraphs {
   const kovinard::ParagraphText* text;
   int from;
   int to;
+  RunWalk walk;
 };
 
 // 0 when the control offers no Text Object Model (or not the parts used).
@@ -72,8 +79,7 @@ int ColourThroughTextObjects(HWND editor, const ChangedParagraphs& changed, int 
               SUCCEEDED(colourOnly->Reset(tomUndefined));
   if (ready) {
     TextObjectRuns runs = {range, colourOnly, length};
-    kovinard::ColourChangedParagraphs(*changed.text, changed.from, changed.to, &runs,
-                                      ColourRunThroughTextObjects);
+    changed.walk(*changed.text, changed.from, changed.to, &runs, ColourRunThroughTextObjects);
   }
   if (colourOnly) colourOnly->Release();
   if (font) font->Release();
@@ -116,8 +122,7 @@ void ColourThroughSelection(HWND editor, const ChangedParagraphs& changed) {
   format.dwEffects &= ~CFE_AUTOCOLOR;
   format.cbSize = sizeof format;
   SelectionRuns runs = {editor, &format};
-  kovinard::ColourChangedParagraphs(*changed.text, changed.from, changed.to, &runs,
-                                    ColourRunThroughSelection);
+  changed.walk(*changed.text, changed.from, changed.to, &runs, ColourRunThroughSelection);
   SendMessageA(editor, EM_SETSEL, selectionStart, selectionEnd);
   SendMessageA(editor, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
   SendMessageA(editor, EM_HIDESELECTION, 0, 0);
@@ -126,14 +131,15 @@ void ColourThroughSelection(HWND editor, const ChangedParagraphs& changed) {
 // Colours the paragraphs that a change of characters `from` to `to` can have
 // given another colour (all of them for 0 to the text's length), keeping the
 // modified state and, for the send window's kind, the selection.
-void ColourParagraphs(HWND editor, DWORD kind, int from, int to) {
+void ColourParagraphs(HWND editor, DWORD kind, int from, int to,
+                      RunWalk walk = kovinard::ColourChangedParagraphs) {
   // The state as it was before any colour changed.
   WPARAM modified = SendMessageA(editor, EM_GETMODIFY, 0, 0) ? 1 : 0;
   kovinard::EditorText text;
   if (!kovinard::ReadEditorText(editor, &text)) return;
   kovinard::ParagraphText paragraphs = kovinard::DescribeParagraphs(&text);
   if (to < 0) to = text.length;
-  ChangedParagraphs changed = {&paragraphs, from, to};
+  ChangedParagraphs changed = {&paragraphs, from, to, walk};
   // Every colour change would repaint the editor: it is painted once at the
   // end instead.
   int held = kovinard::HoldPainting(editor);
@@ -146,7 +152,69 @@ void ColourParagraphs(HWND editor, DWORD kind, int from, int to) {
   SendMessageA(editor, EM_SETMODIFY, modified, 0);
 }
 
+void ColourLayoutSensitive(const kovinard::ParagraphText& text, int, int, void* target,
+                           kovinard::ColourRun colourRun) {
+  kovinard::ColourLayoutSensitiveParagraphs(text, target, colourRun);
+}
+
+int ParagraphCount(std::u16string_view text) {
+  int count = 1;
+  for (char16_t character : text)
+    if (character == u'\r') ++count;
+  return count;
+}
+
+// The host's text as the control would hold it: UTF-16 as the control
+// converts it, line breaks as single CRs.
+int HostTextAsCharacters(const char* text, std::unique_ptr<char16_t[]>* characters,
+                         size_t* length) {
+  int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (size <= 0) return 0;
+  characters->reset(new (std::nothrow) char16_t[size]);
+  if (!*characters) return 0;
+  MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<wchar_t*>(characters->get()), size);
+  *length = kovinard::FoldLineBreaks(characters->get(), static_cast<size_t>(size - 1));
+  return 1;
+}
+
+kovinard::RtfFont HostFont(HWND editor, CHARFORMATA* format) {
+  *format = {};
+  format->cbSize = sizeof *format;
+  SendMessageA(editor, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(format));
+  return {format->szFaceName,
+          static_cast<int>(GetACP()),
+          format->bCharSet,
+          static_cast<int>(format->yHeight / 10),
+          (format->dwEffects & CFE_BOLD) != 0,
+          (format->dwEffects & CFE_ITALIC) != 0,
+          (format->dwEffects & CFE_UNDERLINE) != 0,
+          (format->dwEffects & CFE_STRIKEOUT) != 0};
+}
+
 }  // namespace
+
+int kovinard::SetColouredText(HWND editor, WNDPROC below, const char* text, LRESULT* result) {
+  if (!text || !strncmp(text, "{\\rtf", 5) || !strncmp(text, "{\\urtf", 6)) return 0;
+  std::unique_ptr<char16_t[]> characters;
+  size_t length = 0;
+  if (!HostTextAsCharacters(text, &characters, &length)) return 0;
+  // A stream-in stops at the control's text limit.
+  if (length >= static_cast<size_t>(SendMessageA(editor, EM_GETLIMITTEXT, 0, 0))) return 0;
+  std::u16string_view unlaid(characters.get(), length);
+  ParagraphText paragraphs = DescribeUnlaidText(unlaid);
+  CHARFORMATA format;
+  RtfFont font = HostFont(editor, &format);
+  size_t size = WriteColouredRtf(paragraphs, font, nullptr, 0);
+  std::unique_ptr<char[]> rtf(new (std::nothrow) char[size + 1]);
+  if (!rtf) return 0;
+  WriteColouredRtf(paragraphs, font, rtf.get(), size + 1);
+  *result = CallWindowProcA(below, editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rtf.get()));
+  // The runs were found as if no paragraph wrapped; where the display lines
+  // decide otherwise, those paragraphs are coloured again.
+  if (SendMessageA(editor, EM_GETLINECOUNT, 0, 0) > ParagraphCount(unlaid))
+    ColourParagraphs(editor, kSendWindowKind, 0, -1, ColourLayoutSensitive);
+  return 1;
+}
 
 DWORD WINAPI RecolourQuotes(HWND window, DWORD kind) {
   ColourParagraphs(ControlOf(window, kind), kind, 0, -1);

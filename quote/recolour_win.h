@@ -13,6 +13,13 @@ inline constexpr DWORD kSendWindowKind = 255;
 // RecolourQuotes would give them. Keeps the modified state and the selection.
 void RecolourChange(HWND editor, int from, int to);
 
+// Sets the host's text (8-bit, as WM_SETTEXT gives it) with its colours in
+// one stream-in, passing WM_SETTEXT with the coloured text as RTF on to
+// `below`, in the host's default format; the control's result goes to
+// `result`. 0 when the text cannot go that way (it is RTF itself, longer
+// than the control takes, or there is no memory for it): nothing is sent.
+int SetColouredText(HWND editor, WNDPROC below, const char* text, LRESULT* result);
+
 }  // namespace kovinard
 
 // Colours each run of lines of equal quote level in the control of `window`

@@ -144,8 +144,13 @@ LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 LRESULT CALLBACK SendEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT: {
+      SendHook* hook = HookOfEditor(editor);
+      LRESULT result = 0;
+      if (hook && kovinard::SetColouredText(editor, hook->editorProc,
+                                            reinterpret_cast<const char*>(lParam), &result))
+        return result;
       PrepareForHostText(editor);
-      LRESULT result = PassToEditor(editor, message, wParam, lParam);
+      result = PassToEditor(editor, message, wParam, lParam);
       RecolourQuotes(editor, kovinard::kSendWindowKind);
       return result;
     }

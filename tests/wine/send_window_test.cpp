@@ -421,9 +421,11 @@ TEST_F(SendWindowTest, RunsAreColouredWithoutTouchingTheSelection) {
     SCOPED_TRACE(body);
     below.seen.clear();
     SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(body));
-    // Only the host's text is given the first character's format through a
-    // message; the runs take their colours through the Text Object Model.
-    EXPECT_EQ(SeenCount(EM_SETCHARFORMAT, SCF_SELECTION), 1u);
+    // The host's text reaches the control with its colours in one WM_SETTEXT;
+    // a re-colouring gives the runs their colours through the Text Object
+    // Model.
+    EXPECT_EQ(MessageCount(WM_SETTEXT), 1u);
+    EXPECT_EQ(MessageCount(EM_SETCHARFORMAT) + MessageCount(EM_STREAMIN), 0u);
     below.seen.clear();
     PressWithControl(editor, VK_DOWN);
     EXPECT_EQ(Recolourings(), 1u);
@@ -635,6 +637,83 @@ TEST_F(SendWindowTest, QuoteMarkEditIsOneUndoStep) {
   for (int step = 0; step < 20 && EditorText(editor) == ">one\r>two\r>three\r"; ++step)
     SendMessageA(editor, EM_UNDO, 0, 0);
   EXPECT_EQ(EditorText(editor), "one\rtwo\rthree\r");
+}
+
+// A rich-edit control like the send editor, in a window the plug-in never
+// hears of, given the host's default format.
+HWND PlainEditor(int width) {
+  HWND frame = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width + 40,
+                               460, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND editor = CreateWindowExA(WS_EX_CLIENTEDGE, RICHEDIT_CLASSA, "",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                    ES_WANTRETURN,
+                                0, 0, width, 300, frame, nullptr, GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(editor, EM_EXLIMITTEXT, 0, 16 * 1024 * 1024);
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR | CFM_FACE | CFM_SIZE | CFM_CHARSET;
+  format.crTextColor = kText;
+  format.yHeight = 200;
+  format.bCharSet = SHIFTJIS_CHARSET;
+  lstrcpynA(format.szFaceName, "ＭＳ ゴシック", LF_FACESIZE);
+  SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  return editor;
+}
+
+// Everything of a character's format but its colour.
+std::string FontOf(HWND editor, LONG start, LONG end) {
+  Select(editor, start, end);
+  CHARFORMAT2A format = {};
+  format.cbSize = sizeof format;
+  SendMessageA(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  const DWORD kEffects = CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT | CFE_PROTECTED;
+  return std::string(format.szFaceName) + " " + std::to_string(format.yHeight) + " " +
+         std::to_string(format.bCharSet) + " " + std::to_string(format.dwEffects & kEffects) + " " +
+         std::to_string(format.yOffset) + " " + std::to_string(format.wWeight);
+}
+
+size_t Paints() { return MessageCount(WM_PAINT); }
+
+TEST_F(SendWindowTest, HostTextIsTheControlsOwnWithItsColoursAndState) {
+  const std::string longLine(300, 'w');
+  const char* const bodies[] = {
+      "plain\r\n> quoted\r\n>> deeper\r\nplain again\r\n",
+      "> 日本語の引用\r\nｶﾀｶﾅ ﾊﾝｶｸ\r\n\tタブ\tの行\r\n> no final break",
+      "ソ表能\\{brace}\r\n> \\par \\'82\r\n①髙ⅰ\r\n",
+      "lone\nfeed\rreturn\r\r\ndouble\n\r\n",
+      "\x80\xA0\xFD\xFE\xFF end\r\n> lead at the end \x82",
+      "",
+      "\r\n",
+      "> only a quote",
+  };
+  HWND editor = Open("");
+  HWND plain = PlainEditor(600);
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    for (HWND control : {editor, plain}) {
+      SendMessageA(control, EM_SETMODIFY, 1, 0);
+      Select(control, 1, 2);
+    }
+    RunHostTimers();
+    below.seen.clear();
+    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(body));
+    standin::PumpMessages(50);
+    EXPECT_LE(Paints(), 1u);
+    SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(body));
+    EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0) != 0, SendMessageA(plain, EM_GETMODIFY, 0, 0) != 0);
+    EXPECT_EQ(SendMessageA(editor, EM_CANUNDO, 0, 0) != 0, SendMessageA(plain, EM_CANUNDO, 0, 0) != 0);
+    EXPECT_EQ(Selection(editor), Selection(plain));
+    EXPECT_EQ(ViewOf(editor).first, ViewOf(plain).first);
+    std::wstring text = EditorCharacters(editor);
+    ASSERT_EQ(text, EditorCharacters(plain));
+    for (LONG at = 0; at <= static_cast<LONG>(text.size()); ++at)
+      ASSERT_EQ(FontOf(editor, at, at + 1), FontOf(plain, at, at + 1)) << "at " << at;
+    // The colours are those of a whole re-colouring.
+    std::vector<LONG> colours = ParagraphColours(editor);
+    PressWithControl(editor, VK_DOWN);
+    EXPECT_EQ(colours, ParagraphColours(editor));
+  }
+  DestroyWindow(GetParent(plain));
 }
 
 }  // namespace
