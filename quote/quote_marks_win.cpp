@@ -40,16 +40,18 @@ void ReplaceCharacters(HWND editor, LONG start, LONG end, const char16_t* text) 
 int EditMarksOnce(HWND editor, BYTE add, LONG start, LONG end, kovinard::QuoteMarkEdit* edit) {
   *edit = {0, 0, 0, 0};
   kovinard::EditorText text;
-  if (!kovinard::ReadEditorText(editor, &text)) return 0;
+  if (!kovinard::ReadEditorTextAround(editor, start, end, &text)) return 0;
   size_t capacity = static_cast<size_t>(text.length) * 2 + 1;
   std::unique_ptr<char16_t[]> replacement(new (std::nothrow) char16_t[capacity + 1]);
   if (!replacement) return 0;
-  if (!kovinard::PlanQuoteMarkEdit(kovinard::DescribeParagraphs(&text), start, end, add != 0,
-                                   replacement.get(), capacity, edit))
+  if (!kovinard::PlanQuoteMarkEdit(kovinard::DescribeParagraphs(&text), start - text.offset,
+                                   end - text.offset, add != 0, replacement.get(), capacity, edit))
     return 0;
   // Given as UTF-16, the replacement is never taken for rich text, whatever
   // it begins with.
   replacement[edit->length] = u'\0';
+  edit->start += text.offset;
+  edit->end += text.offset;
   ReplaceCharacters(editor, edit->start, edit->end, replacement.get());
   return 1;
 }

@@ -172,6 +172,41 @@ void ColourLayoutSensitiveParagraphs(const ParagraphText& text, void* target, Co
   }
 }
 
+int FindSelfContainedPart(std::u16string_view window, bool windowIsStart, bool windowIsEnd,
+                          int from, int to, int* partStart, int* partEnd) {
+  const int size = static_cast<int>(window.size());
+  if (from < 0 || to < from || to > size) return 0;
+  // Back from the paragraph that holds `from` to a break that ends a
+  // paragraph which cannot run on into the next.
+  *partStart = 0;
+  if (!windowIsStart) {
+    int start = -1;
+    for (int end = ParagraphHolding(window, from).start - 1; end > 0 && start < 0;) {
+      size_t found = window.rfind(kParagraphBreak, static_cast<size_t>(end - 1));
+      if (found == std::u16string_view::npos) return 0;
+      Paragraph before = {static_cast<int>(found) + 1, end, true};
+      if (!MayRunOn(before)) start = end + 1;
+      end = static_cast<int>(found);
+    }
+    if (start < 0) return 0;
+    *partStart = start;
+  }
+  // On past the paragraph that holds `to` and the one after it, to the end
+  // of a paragraph that cannot run on.
+  *partEnd = size;
+  if (!windowIsEnd) {
+    Paragraph paragraph = ParagraphHolding(window, to);
+    if (!paragraph.hasBreak) return 0;
+    for (;;) {
+      paragraph = ParagraphAt(window, paragraph.end + 1);
+      if (!paragraph.hasBreak) return 0;
+      if (!MayRunOn(paragraph)) break;
+    }
+    *partEnd = paragraph.end + 1;
+  }
+  return 1;
+}
+
 int PlanQuoteMarkEdit(const ParagraphText& text, int selectionStart, int selectionEnd, bool add,
                       char16_t* replacement, size_t capacity, QuoteMarkEdit* edit) {
   *edit = {0, 0, 0, 0};

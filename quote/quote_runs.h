@@ -56,6 +56,15 @@ void ColourChangedParagraphs(const ParagraphText& text, int from, int to, void* 
 // got wrong.
 void ColourLayoutSensitiveParagraphs(const ParagraphText& text, void* target, ColourRun colourRun);
 
+// A stretch of a longer text read for a change of its characters `from` to
+// `to` (positions in `window`) is enough for ColourChangedParagraphs and
+// PlanQuoteMarkEdit when it begins where a paragraph that cannot run on
+// ends and ends after one: finds that part of the window. `windowIsStart`
+// and `windowIsEnd` tell that the window begins or ends with the text itself.
+// 0 when the window holds no such part.
+int FindSelfContainedPart(std::u16string_view window, bool windowIsStart, bool windowIsEnd,
+                          int from, int to, int* partStart, int* partEnd);
+
 // A quote-mark edit: the characters from `start` to `end` are to be replaced
 // by the `length` characters written to the caller's buffer.
 struct QuoteMarkEdit {

@@ -16,11 +16,6 @@ static_assert(sizeof(CHARFORMATA) == 60, "the record the control expects");
 
 namespace {
 
-// The Text Object Model's document interface, named here so that no import
-// library is needed for it.
-constexpr IID kTextDocumentId = {
-    0x8CC497C0, 0xA1DF, 0x11CE, {0x80, 0x98, 0x00, 0xAA, 0x00, 0x47, 0xBE, 0x5D}};
-
 HWND ControlOf(HWND window, DWORD kind) {
   HWND editor = kind == kovinard::kSendWindowKind ? HostApi.APASendGetEditor(window)
                                         : HostApi.APAViewGetEditor(window);
@@ -33,26 +28,16 @@ HWND ControlOf(HWND window, DWORD kind) {
 struct TextObjectRuns {
   ITextRange* range;
   ITextFont* colourOnly;
-  int length;
+  int offset;  // of the characters read in the whole text
+  int total;
 };
 
 void ColourRunThroughTextObjects(void* target, int start, int end, int32_t colour) {
   auto* runs = static_cast<TextObjectRuns*>(target);
   // The range's end counts the final paragraph mark too.
-  runs->range->SetRange(start, end < 0 ? runs->length + 1 : end);
+  runs->range->SetRange(start + runs->offset, end < 0 ? runs->total + 1 : end + runs->offset);
   runs->colourOnly->SetForeColor(static_cast<long>(colour));
   runs->range->SetFont(runs->colourOnly);
-}
-
-ITextDocument* TextDocumentOf(HWND editor) {
-  IRichEditOle* ole = nullptr;
-  if (!SendMessageA(editor, EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole)) || !ole)
-    return nullptr;
-  ITextDocument* document = nullptr;
-  if (FAILED(ole->QueryInterface(kTextDocumentId, reinterpret_cast<void**>(&document))))
-    document = nullptr;
-  ole->Release();
-  return document;
 }
 
 // The runs of the paragraphs that a change of characters `from` to `to` can
@@ -67,8 +52,9 @@ struct ChangedParagraphs {
 };
 
 // 0 when the control offers no Text Object Model (or not the parts used).
-int ColourThroughTextObjects(HWND editor, const ChangedParagraphs& changed, int length) {
-  ITextDocument* document = TextDocumentOf(editor);
+int ColourThroughTextObjects(HWND editor, const ChangedParagraphs& changed,
+                             const kovinard::EditorText& text) {
+  ITextDocument* document = kovinard::TextDocumentOf(editor);
   if (!document) return 0;
   ITextRange* range = nullptr;
   ITextFont* font = nullptr;
@@ -78,7 +64,7 @@ int ColourThroughTextObjects(HWND editor, const ChangedParagraphs& changed, int 
               SUCCEEDED(font->GetDuplicate(&colourOnly)) && colourOnly &&
               SUCCEEDED(colourOnly->Reset(tomUndefined));
   if (ready) {
-    TextObjectRuns runs = {range, colourOnly, length};
+    TextObjectRuns runs = {range, colourOnly, text.offset, text.total};
     changed.walk(*changed.text, changed.from, changed.to, &runs, ColourRunThroughTextObjects);
   }
   if (colourOnly) colourOnly->Release();
@@ -92,17 +78,18 @@ int ColourThroughTextObjects(HWND editor, const ChangedParagraphs& changed, int 
 struct SelectionRuns {
   HWND editor;
   CHARFORMATA* format;
+  int offset;
 };
 
 void ColourRunThroughSelection(void* target, int start, int end, int32_t colour) {
   auto* runs = static_cast<SelectionRuns*>(target);
-  SendMessageA(runs->editor, EM_SETSEL, start, end);
+  SendMessageA(runs->editor, EM_SETSEL, start + runs->offset, end < 0 ? end : end + runs->offset);
   runs->format->crTextColor = static_cast<COLORREF>(colour);
   SendMessageA(runs->editor, EM_SETCHARFORMAT, SCF_SELECTION,
                reinterpret_cast<LPARAM>(runs->format));
 }
 
-void ColourThroughSelection(HWND editor, const ChangedParagraphs& changed) {
+void ColourThroughSelection(HWND editor, const ChangedParagraphs& changed, int offset) {
   DWORD selectionStart = 0;
   DWORD selectionEnd = 0;
   POINT scrolled = {};
@@ -121,7 +108,7 @@ void ColourThroughSelection(HWND editor, const ChangedParagraphs& changed) {
   format.dwMask = CFM_COLOR;
   format.dwEffects &= ~CFE_AUTOCOLOR;
   format.cbSize = sizeof format;
-  SelectionRuns runs = {editor, &format};
+  SelectionRuns runs = {editor, &format, offset};
   changed.walk(*changed.text, changed.from, changed.to, &runs, ColourRunThroughSelection);
   SendMessageA(editor, EM_SETSEL, selectionStart, selectionEnd);
   SendMessageA(editor, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
@@ -136,15 +123,18 @@ void ColourParagraphs(HWND editor, DWORD kind, int from, int to,
   // The state as it was before any colour changed.
   WPARAM modified = SendMessageA(editor, EM_GETMODIFY, 0, 0) ? 1 : 0;
   kovinard::EditorText text;
-  if (!kovinard::ReadEditorText(editor, &text)) return;
+  bool whole = to < 0;
+  if (!(whole ? kovinard::ReadEditorText(editor, &text)
+              : kovinard::ReadEditorTextAround(editor, from, to, &text)))
+    return;
   kovinard::ParagraphText paragraphs = kovinard::DescribeParagraphs(&text);
-  if (to < 0) to = text.length;
-  ChangedParagraphs changed = {&paragraphs, from, to, walk};
+  ChangedParagraphs changed = {&paragraphs, whole ? 0 : from - text.offset,
+                               whole ? text.length : to - text.offset, walk};
   // Every colour change would repaint the editor: it is painted once at the
   // end instead.
   int held = kovinard::HoldPainting(editor);
-  if (!ColourThroughTextObjects(editor, changed, text.length))
-    ColourThroughSelection(editor, changed);
+  if (!ColourThroughTextObjects(editor, changed, text))
+    ColourThroughSelection(editor, changed, text.offset);
   // Only the send window's selection is kept; any other control's caret goes
   // to the start of its text.
   if (kind != kovinard::kSendWindowKind) SendMessageA(editor, EM_SETSEL, 0, 0);
