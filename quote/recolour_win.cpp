@@ -22,12 +22,12 @@ HWND ControlOf(HWND window, DWORD kind) {
   return editor ? editor : window;
 }
 
-// The runs given through the Text Object Model: one range and one font that
-// carries nothing but a colour, reused for every run. The selection and the
-// scroll position are never touched.
+// The runs given through the Text Object Model: one range, moved from run
+// to run, and the range's own font, which sets the colour alone on the
+// range's characters. The selection and the scroll position are never
+// touched.
 struct TextObjectRuns {
   ITextRange* range;
-  ITextFont* colourOnly;
   int offset;  // of the characters read in the whole text
   int total;
 };
@@ -36,8 +36,10 @@ void ColourRunThroughTextObjects(void* target, int start, int end, int32_t colou
   auto* runs = static_cast<TextObjectRuns*>(target);
   // The range's end counts the final paragraph mark too.
   runs->range->SetRange(start + runs->offset, end < 0 ? runs->total + 1 : end + runs->offset);
-  runs->colourOnly->SetForeColor(static_cast<long>(colour));
-  runs->range->SetFont(runs->colourOnly);
+  ITextFont* font = nullptr;
+  if (FAILED(runs->range->GetFont(&font)) || !font) return;
+  font->SetForeColor(static_cast<long>(colour));
+  font->Release();
 }
 
 // The runs of the paragraphs that a change of characters `from` to `to` can
@@ -57,19 +59,12 @@ int ColourThroughTextObjects(HWND editor, const ChangedParagraphs& changed,
   ITextDocument* document = kovinard::TextDocumentOf(editor);
   if (!document) return 0;
   ITextRange* range = nullptr;
-  ITextFont* font = nullptr;
-  ITextFont* colourOnly = nullptr;
-  int ready = SUCCEEDED(document->Range(0, 0, &range)) && range &&
-              SUCCEEDED(range->GetFont(&font)) && font &&
-              SUCCEEDED(font->GetDuplicate(&colourOnly)) && colourOnly &&
-              SUCCEEDED(colourOnly->Reset(tomUndefined));
+  int ready = SUCCEEDED(document->Range(0, 0, &range)) && range;
   if (ready) {
-    TextObjectRuns runs = {range, colourOnly, text.offset, text.total};
+    TextObjectRuns runs = {range, text.offset, text.total};
     changed.walk(*changed.text, changed.from, changed.to, &runs, ColourRunThroughTextObjects);
+    range->Release();
   }
-  if (colourOnly) colourOnly->Release();
-  if (font) font->Release();
-  if (range) range->Release();
   document->Release();
   return ready;
 }

@@ -2,8 +2,11 @@
 // colours of the host's text run by run, the quote-mark keys, the menu
 // command, the kept selection and modified state, and the hide count.
 #include <richedit.h>
+#include <richole.h>
+#include <tom.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -266,6 +269,12 @@ TEST_F(SendWindowTest, QuoteMarkKeysEditLinesAndSelection) {
        "{\\rtf1 x}\r", 0, 0},
       {"a selection ending at a line's first character includes that line", "one\r\ntwo\r\nthree\r\n",
        0, 4, VK_RIGHT, false, ">one\r>two\rthree\r", 0, 6},
+      {"three one-character lines, Ctrl+Right", "a\r\nb\r\nc", 0, 5, VK_RIGHT, false,
+       ">a\r>b\r>c", 0, 8},
+      {"three one-character lines with a final break, Ctrl+Right", "a\r\nb\r\nc\r\n", 0, 5,
+       VK_RIGHT, false, ">a\r>b\r>c\r", 0, 8},
+      {"three one-character quoted lines, Ctrl+Left", ">a\r\n>b\r\n>c\r\nd", 0, 7, VK_LEFT, false,
+       "a\rb\rc\rd", 0, 7},
   };
   HWND editor = Open("");
   for (const Case& c : cases) {
@@ -714,6 +723,151 @@ TEST_F(SendWindowTest, HostTextIsTheControlsOwnWithItsColoursAndState) {
     EXPECT_EQ(colours, ParagraphColours(editor));
   }
   DestroyWindow(GetParent(plain));
+}
+
+// The colour of every character, the final paragraph mark included, as the
+// Text Object Model reads them.
+std::vector<long> CharacterColours(HWND editor) {
+  const IID textDocumentId = {
+      0x8CC497C0, 0xA1DF, 0x11CE, {0x80, 0x98, 0x00, 0xAA, 0x00, 0x47, 0xBE, 0x5D}};
+  IRichEditOle* ole = nullptr;
+  SendMessageA(editor, EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole));
+  ITextDocument* document = nullptr;
+  ole->QueryInterface(textDocumentId, reinterpret_cast<void**>(&document));
+  ole->Release();
+  std::vector<long> colours;
+  long length = static_cast<long>(EditorCharacters(editor).size());
+  for (long at = 0; at <= length; ++at) {
+    ITextRange* range = nullptr;
+    document->Range(at, at + 1, &range);
+    ITextFont* font = nullptr;
+    range->GetFont(&font);
+    long colour = 0;
+    font->GetForeColor(&colour);
+    colours.push_back(colour);
+    font->Release();
+    range->Release();
+  }
+  document->Release();
+  return colours;
+}
+
+// Paragraphs quoted and plain, Japanese and ASCII, some long enough to wrap.
+std::string RandomReply(std::mt19937& random, int paragraphs) {
+  static const char* const prefixes[] = {"", "", ">", "> ", ">>", "> > ", " > | ", "|", ">>>>"};
+  static const char* const words[] = {"word", "引用", "ｶﾅ", "text", "\t", "返信です", ">", " "};
+  std::string text;
+  for (int p = 0; p < paragraphs; ++p) {
+    text += prefixes[random() % 9];
+    int count = random() % 6 == 0 ? 40 : static_cast<int>(random() % 6);
+    for (int w = 0; w < count; ++w) text += words[random() % 8];
+    text += "\r\n";
+  }
+  return text;
+}
+
+void Paste(HWND editor, const std::string& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_TEXT, memory);
+  CloseClipboard();
+  SendMessageA(editor, EM_PASTESPECIAL, CF_TEXT, 0);
+}
+
+TEST_F(SendWindowTest, EditsLeaveTheColoursOfAWholeRecolouring) {
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 6; ++round) {
+    standin::Config().sendEditorWidth = round % 2 ? 160 : 600;
+    HWND editor = Open(RandomReply(random, 12 + round * 4));
+    for (int edit = 0; edit < 10; ++edit) {
+      LONG length = static_cast<LONG>(EditorCharacters(editor).size());
+      LONG start = static_cast<LONG>(random() % (length + 1));
+      LONG end = start + static_cast<LONG>(random() % (std::min<LONG>(length - start, 60) + 1));
+      int kind = static_cast<int>(random() % 3);
+      SCOPED_TRACE(testing::Message() << "round " << round << ", edit " << edit << ", kind " << kind
+                                      << ", " << start << " to " << end);
+      Select(editor, start, end);
+      if (kind == 2) Paste(editor, RandomReply(random, 1 + random() % 3));
+      else PressWithControl(editor, kind == 0 ? VK_RIGHT : VK_LEFT);
+      std::vector<long> colours = CharacterColours(editor);
+      PressWithControl(editor, VK_DOWN);
+      ASSERT_EQ(colours, CharacterColours(editor)) << "text: " << EditorText(editor);
+    }
+    // The host setting the same text gives the same colours again.
+    std::string text = EditorText(editor);
+    std::vector<long> colours = CharacterColours(editor);
+    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ASSERT_EQ(colours, CharacterColours(editor));
+    standin::CloseAllWindows();
+  }
+}
+
+TEST_F(SendWindowTest, FinalParagraphMarkAndOtherFormatsAcrossARecolouring) {
+  HWND editor = Open("plain\r\n> last");
+  EXPECT_EQ(CharacterColours(editor).back(), LONG{kLine1}) << "the host's text";
+  // The first paragraph bold, the quoted one in another face: a re-colouring
+  // changes nothing but the colours.
+  Scramble(editor);
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_BOLD;
+  format.dwEffects = CFE_BOLD;
+  Select(editor, 0, 6);
+  SendMessageA(editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  format.dwMask = CFM_FACE;
+  lstrcpynA(format.szFaceName, "Courier New", LF_FACESIZE);
+  Select(editor, 6, 12);
+  SendMessageA(editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  std::vector<std::string> fonts;
+  for (LONG at = 0; at < 12; ++at) fonts.push_back(FontOf(editor, at, at + 1));
+  ASSERT_NE(fonts[0], fonts[7]);
+  PressWithControl(editor, VK_DOWN);
+  std::vector<long> colours = CharacterColours(editor);
+  EXPECT_EQ(colours.back(), LONG{kLine1}) << "a whole re-colouring";
+  EXPECT_EQ(colours[0], LONG{kText});
+  for (LONG at = 0; at < 12; ++at) EXPECT_EQ(FontOf(editor, at, at + 1), fonts[at]) << "at " << at;
+  // The same after a quote-mark edit of the last paragraph alone.
+  Scramble(editor);
+  Select(editor, 8, 8);
+  PressWithControl(editor, VK_RIGHT);
+  EXPECT_EQ(CharacterColours(editor).back(), LONG{kLine2}) << "an edit of the last paragraph";
+  EXPECT_EQ(FontOf(editor, 0, 1), fonts[0]);
+}
+
+// A control that counts a change of format as a change of the text, as
+// some versions do: the re-colouring runs through the selection there.
+struct ModifiedByFormatting {
+  WNDPROC control = nullptr;
+} modifiedByFormatting;
+
+LRESULT CALLBACK ModifiedByFormattingProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == EM_GETOLEINTERFACE) return 0;
+  LRESULT result = CallWindowProcA(modifiedByFormatting.control, editor, message, wParam, lParam);
+  if (message == EM_SETCHARFORMAT && wParam == SCF_SELECTION)
+    CallWindowProcA(modifiedByFormatting.control, editor, EM_SETMODIFY, 1, 0);
+  return result;
+}
+
+TEST_F(SendWindowTest, ModifiedStateIsKeptByAControlThatSetsItOnFormatting) {
+  standin::Config().sendEditorCreated = [](HWND editor) {
+    modifiedByFormatting.control = reinterpret_cast<WNDPROC>(
+        SetWindowLongA(editor, GWL_WNDPROC, reinterpret_cast<LONG>(ModifiedByFormattingProc)));
+  };
+  HWND editor = Open("a\r\n> b\r\nc\r\n");
+  UINT command = standin::FindMenuCommand(send_, "引用文の色を付け直す");
+  for (WPARAM modified : {0, 1}) {
+    SCOPED_TRACE(modified);
+    Scramble(editor);
+    SendMessageA(editor, EM_SETMODIFY, modified, 0);
+    PressWithControl(editor, VK_DOWN);
+    EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0) != 0, modified != 0) << "Ctrl+Down";
+    EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kText, kLine1, kText}));
+    standin::ChooseMenuItem(send_, command);
+    EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0) != 0, modified != 0) << "the menu item";
+  }
 }
 
 }  // namespace
