@@ -30,6 +30,8 @@ struct TextObjectRuns {
   ITextRange* range;
   int offset;  // of the characters read in the whole text
   int total;
+  bool reachesEnd;
+  int32_t finalColour;
 };
 
 void ColourRunThroughTextObjects(void* target, int start, int end, int32_t colour) {
@@ -40,6 +42,40 @@ void ColourRunThroughTextObjects(void* target, int start, int end, int32_t colou
   if (FAILED(runs->range->GetFont(&font)) || !font) return;
   font->SetForeColor(static_cast<long>(colour));
   font->Release();
+  if (end < 0) {
+    runs->reachesEnd = true;
+    runs->finalColour = colour;
+  }
+}
+
+// The Text Object Model leaves the final paragraph mark alone, whose format
+// a character typed at the end of the text takes. Where its colour is not
+// the last run's it is selected and coloured; the selection and the view
+// are put back (the selection with its start as the anchor).
+void ColourFinalParagraphMark(HWND editor, ITextRange* range, int total, int32_t colour) {
+  range->SetRange(total, total + 1);
+  ITextFont* font = nullptr;
+  long current = 0;
+  if (FAILED(range->GetFont(&font)) || !font) return;
+  font->GetForeColor(&current);
+  font->Release();
+  if (current == static_cast<long>(colour)) return;
+  DWORD selectionStart = 0;
+  DWORD selectionEnd = 0;
+  POINT scrolled = {};
+  SendMessageA(editor, EM_HIDESELECTION, 1, 0);
+  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+               reinterpret_cast<LPARAM>(&selectionEnd));
+  SendMessageA(editor, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR;
+  format.crTextColor = static_cast<COLORREF>(colour);
+  SendMessageA(editor, EM_SETSEL, total, -1);
+  SendMessageA(editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  SendMessageA(editor, EM_SETSEL, selectionStart, selectionEnd);
+  SendMessageA(editor, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
+  SendMessageA(editor, EM_HIDESELECTION, 0, 0);
 }
 
 // The runs of the paragraphs that a change of characters `from` to `to` can
@@ -61,8 +97,9 @@ int ColourThroughTextObjects(HWND editor, const ChangedParagraphs& changed,
   ITextRange* range = nullptr;
   int ready = SUCCEEDED(document->Range(0, 0, &range)) && range;
   if (ready) {
-    TextObjectRuns runs = {range, text.offset, text.total};
+    TextObjectRuns runs = {range, text.offset, text.total, false, 0};
     changed.walk(*changed.text, changed.from, changed.to, &runs, ColourRunThroughTextObjects);
+    if (runs.reachesEnd) ColourFinalParagraphMark(editor, range, text.total, runs.finalColour);
     range->Release();
   }
   document->Release();

@@ -420,14 +420,18 @@ int main(int argc, char** argv) {
     std::printf("recolour_bench: the plug-in did not start\n");
     return 1;
   }
-  std::vector<int> sizes = {100, 1000, 10000, 50000};
-  if (argc > 1) {
-    sizes.clear();
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  // Arguments: the sizes in lines; "--no-candidates" leaves out the other
+  // ways of colouring a whole text, the slowest part.
+  std::vector<int> sizes;
+  bool candidates = true;
+  for (int i = 1; i < argc; ++i) {
+    if (!strcmp(argv[i], "--no-candidates")) candidates = false;
+    else sizes.push_back(std::atoi(argv[i]));
   }
+  if (sizes.empty()) sizes = {100, 1000, 10000, 50000};
   std::printf("Re-colouring a realistic reply in a shown send editor; medians in ms.\n");
   for (int lines : sizes) {
-    MeasureWholeText(lines, lines == 1000 || lines == 10000);
+    MeasureWholeText(lines, candidates && (lines == 1000 || lines == 10000));
     MeasureEdits(lines);
     if (lines >= 1000) MeasureAllLines(lines);
   }

@@ -805,36 +805,49 @@ TEST_F(SendWindowTest, EditsLeaveTheColoursOfAWholeRecolouring) {
   }
 }
 
+// The colour that a character typed at the very end of the text takes: the
+// final paragraph mark's.
+LONG ColourTypedAtTheEnd(HWND editor) {
+  LONG length = static_cast<LONG>(EditorCharacters(editor).size());
+  Select(editor, length, length);
+  SendMessageA(editor, WM_CHAR, 'z', 1);
+  LONG colour = ColourOf(editor, length, length + 1);
+  Select(editor, length, length + 1);
+  SendMessageA(editor, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(""));
+  return colour;
+}
+
 TEST_F(SendWindowTest, FinalParagraphMarkAndOtherFormatsAcrossARecolouring) {
-  HWND editor = Open("plain\r\n> last");
-  EXPECT_EQ(CharacterColours(editor).back(), LONG{kLine1}) << "the host's text";
-  // The first paragraph bold, the quoted one in another face: a re-colouring
-  // changes nothing but the colours.
+  HWND editor = Open("plain\r\n> last\r\n");
+  EXPECT_EQ(ColourTypedAtTheEnd(editor), LONG{kText}) << "the host's text";
+  // Part of the first paragraph bold, the quoted one in another face: a
+  // re-colouring changes nothing but the colours.
   Scramble(editor);
   CHARFORMATA format = {};
   format.cbSize = sizeof format;
   format.dwMask = CFM_BOLD;
   format.dwEffects = CFE_BOLD;
-  Select(editor, 0, 6);
+  Select(editor, 0, 3);
   SendMessageA(editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
   format.dwMask = CFM_FACE;
   lstrcpynA(format.szFaceName, "Courier New", LF_FACESIZE);
-  Select(editor, 6, 12);
+  Select(editor, 6, 13);
   SendMessageA(editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
   std::vector<std::string> fonts;
-  for (LONG at = 0; at < 12; ++at) fonts.push_back(FontOf(editor, at, at + 1));
+  for (LONG at = 0; at < 13; ++at) fonts.push_back(FontOf(editor, at, at + 1));
+  ASSERT_NE(fonts[0], fonts[4]);
   ASSERT_NE(fonts[0], fonts[7]);
   PressWithControl(editor, VK_DOWN);
-  std::vector<long> colours = CharacterColours(editor);
-  EXPECT_EQ(colours.back(), LONG{kLine1}) << "a whole re-colouring";
-  EXPECT_EQ(colours[0], LONG{kText});
-  for (LONG at = 0; at < 12; ++at) EXPECT_EQ(FontOf(editor, at, at + 1), fonts[at]) << "at " << at;
+  EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kText, kLine1}));
+  for (LONG at = 0; at < 13; ++at) EXPECT_EQ(FontOf(editor, at, at + 1), fonts[at]) << "at " << at;
+  EXPECT_EQ(ColourTypedAtTheEnd(editor), LONG{kText}) << "a whole re-colouring";
   // The same after a quote-mark edit of the last paragraph alone.
   Scramble(editor);
   Select(editor, 8, 8);
   PressWithControl(editor, VK_RIGHT);
-  EXPECT_EQ(CharacterColours(editor).back(), LONG{kLine2}) << "an edit of the last paragraph";
+  EXPECT_EQ(ColourTypedAtTheEnd(editor), LONG{kText}) << "an edit of the last paragraph";
   EXPECT_EQ(FontOf(editor, 0, 1), fonts[0]);
+  EXPECT_EQ(FontOf(editor, 4, 5), fonts[4]);
 }
 
 // A control that counts a change of format as a change of the text, as
