@@ -129,11 +129,14 @@ void PutCharacter(RtfOut* rtf, char16_t character) {
 struct RunWriter {
   RtfOut* rtf;
   std::u16string_view text;
+  int from;
 };
 
 void WriteRun(void* target, int start, int end, int32_t colour) {
   auto* writer = static_cast<RunWriter*>(target);
   if (end < 0) end = static_cast<int>(writer->text.size());
+  if (start < writer->from) start = writer->from;
+  if (end <= start) return;
   Put(writer->rtf, "\\cf");
   PutNumber(writer->rtf, ColourIndex(colour));
   Put(writer->rtf, " ");
@@ -142,13 +145,15 @@ void WriteRun(void* target, int start, int end, int32_t colour) {
 
 }  // namespace
 
-size_t WriteColouredRtf(const ParagraphText& text, const RtfFont& font, char* out,
-                        size_t capacity) {
+size_t WriteColouredRtf(const ParagraphText& text, int from, bool document, const RtfFont& font,
+                        char* out, size_t capacity) {
   RtfOut rtf = {out, capacity, 0};
   PutHeader(&rtf, font);
-  RunWriter writer = {&rtf, text.text};
+  RunWriter writer = {&rtf, text.text, from};
   ColourParagraphRuns(text, &writer, WriteRun);
-  if (!text.text.empty() && text.text.back() == u'\r') Put(&rtf, "\\par");
+  // The control takes a document's last paragraph mark as its final one,
+  // and with it the format it was written in.
+  if (document) Put(&rtf, "\\par");
   Put(&rtf, "}");
   if (out && rtf.length < capacity) out[rtf.length] = '\0';
   return rtf.length;

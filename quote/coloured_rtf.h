@@ -22,12 +22,14 @@ struct RtfFont {
   bool strikeout;
 };
 
-// Writes the text (paragraphs ended by single CRs) as RTF into `out` when it
-// has room for it and its ending zero; returns the length the RTF needs
-// (without the zero) in either case. A text that ends with a line break gets
-// one more paragraph mark, which the control takes as its final one.
-size_t WriteColouredRtf(const ParagraphText& text, const RtfFont& font, char* out,
-                        size_t capacity);
+// Writes the text (paragraphs ended by single CRs) from character `from` on
+// as RTF into `out` when it has room for it and its ending zero; returns the
+// length the RTF needs (without the zero) in either case. The colours are
+// those of the whole text's runs. A whole document (`from` 0 and
+// `document`) ends with one more paragraph mark, which the control takes as
+// its final one, in the last run's colour.
+size_t WriteColouredRtf(const ParagraphText& text, int from, bool document, const RtfFont& font,
+                        char* out, size_t capacity);
 
 // Turns CR LF, and a CR or LF alone, into single CRs in place, and CR CR LF
 // into a blank, as the control takes the host's line breaks; returns the new

@@ -226,15 +226,76 @@ int kovinard::SetColouredText(HWND editor, WNDPROC below, const char* text, LRES
   ParagraphText paragraphs = DescribeUnlaidText(unlaid);
   CHARFORMATA format;
   RtfFont font = HostFont(editor, &format);
-  size_t size = WriteColouredRtf(paragraphs, font, nullptr, 0);
+  size_t size = WriteColouredRtf(paragraphs, 0, true, font, nullptr, 0);
   std::unique_ptr<char[]> rtf(new (std::nothrow) char[size + 1]);
   if (!rtf) return 0;
-  WriteColouredRtf(paragraphs, font, rtf.get(), size + 1);
+  WriteColouredRtf(paragraphs, 0, true, font, rtf.get(), size + 1);
   *result = CallWindowProcA(below, editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rtf.get()));
+  // The control gives the final paragraph mark a format of its own choice.
+  int32_t lastColour = 0;
+  ColourChangedParagraphs(paragraphs, static_cast<int>(length), static_cast<int>(length),
+                          &lastColour, [](void* target, int, int end, int32_t colour) {
+                            if (end < 0) *static_cast<int32_t*>(target) = colour;
+                          });
+  if (ITextDocument* document = TextDocumentOf(editor)) {
+    ITextRange* range = nullptr;
+    if (SUCCEEDED(document->Range(0, 0, &range)) && range) {
+      ColourFinalParagraphMark(editor, range, static_cast<int>(length), lastColour);
+      range->Release();
+    }
+    document->Release();
+  }
   // The runs were found as if no paragraph wrapped; where the display lines
   // decide otherwise, those paragraphs are coloured again.
   if (SendMessageA(editor, EM_GETLINECOUNT, 0, 0) > ParagraphCount(unlaid))
     ColourParagraphs(editor, kSendWindowKind, 0, -1, ColourLayoutSensitive);
+  return 1;
+}
+
+namespace {
+
+struct RtfSource {
+  const char* bytes;
+  size_t length;
+  size_t at;
+};
+
+DWORD CALLBACK FeedRtf(DWORD_PTR cookie, LPBYTE buffer, LONG room, LONG* given) {
+  auto* source = reinterpret_cast<RtfSource*>(cookie);
+  size_t count = source->length - source->at;
+  if (count > static_cast<size_t>(room)) count = static_cast<size_t>(room);
+  memcpy(buffer, source->bytes + source->at, count);
+  source->at += count;
+  *given = static_cast<LONG>(count);
+  return 0;
+}
+
+}  // namespace
+
+int kovinard::ReplaceColoured(HWND editor, int start, int end, std::u16string_view text,
+                              int from) {
+  GETTEXTLENGTHEX measure = {GTL_NUMCHARS | GTL_PRECISE, 1200};
+  int total = static_cast<int>(
+      SendMessageA(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&measure), 0));
+  int grown = total - (end - start) + static_cast<int>(text.size()) - from;
+  // A stream-in stops at the control's text limit.
+  if (grown >= static_cast<int>(SendMessageA(editor, EM_GETLIMITTEXT, 0, 0))) return 0;
+  ParagraphText paragraphs = DescribeUnlaidText(text);
+  CHARFORMATA format;
+  RtfFont font = HostFont(editor, &format);
+  size_t size = WriteColouredRtf(paragraphs, from, false, font, nullptr, 0);
+  std::unique_ptr<char[]> rtf(new (std::nothrow) char[size + 1]);
+  if (!rtf) return 0;
+  WriteColouredRtf(paragraphs, from, false, font, rtf.get(), size + 1);
+  SendMessageA(editor, EM_SETSEL, start, end);
+  RtfSource source = {rtf.get(), size, 0};
+  EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, FeedRtf};
+  SendMessageA(editor, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+  // The runs were found as if no paragraph wrapped.
+  int newEnd = start + static_cast<int>(text.size()) - from;
+  ColourParagraphs(editor, kSendWindowKind, start, newEnd, ColourLayoutSensitive);
+  // The final paragraph mark lies outside any selection.
+  if (end >= total) ColourParagraphs(editor, kSendWindowKind, newEnd, newEnd);
   return 1;
 }
 

@@ -289,6 +289,44 @@ LONG MiddleParagraph(HWND editor, bool quoted) {
   return 0;
 }
 
+// ---- Where the time goes ---------------------------------------------------
+
+// A subclass below the plug-in's that times the outermost messages reaching
+// the control, by message; calls of the Text Object Model are no messages.
+WNDPROC controlProc;
+int depth;
+std::map<UINT, std::pair<double, long>> byMessage;
+
+LRESULT CALLBACK TimingProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (depth++ > 0) {
+    LRESULT result = CallWindowProcA(controlProc, editor, message, wParam, lParam);
+    --depth;
+    return result;
+  }
+  double start = Now();
+  LRESULT result = CallWindowProcA(controlProc, editor, message, wParam, lParam);
+  auto& entry = byMessage[message];
+  entry.first += (Now() - start) * 1e3;
+  ++entry.second;
+  --depth;
+  return result;
+}
+
+void InstallTiming(HWND editor) {
+  controlProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(editor, GWL_WNDPROC, reinterpret_cast<LONG>(TimingProc)));
+}
+
+void PrintMessageTimes(const char* what, double total) {
+  std::printf("    %s, inside the control by message (of %.1f ms):", what, total);
+  double inside = 0;
+  for (const auto& [message, entry] : byMessage) {
+    std::printf(" 0x%04X: %ld x %.2f ms;", message, entry.second, entry.first);
+    inside += entry.first;
+  }
+  std::printf(" outside the messages: %.2f ms\n", total - inside);
+}
+
 // ---- The figures --------------------------------------------------------------
 
 HWND sendEditor;
@@ -311,7 +349,10 @@ struct Sizes {
 
 std::map<std::string, Sizes> figures;
 
-void Record(const std::string& what, int lines, double ms) { figures[what].at[lines] = ms; }
+void Record(const std::string& what, int lines, double ms) {
+  figures[what].at[lines] = ms;
+  std::printf("  %7d lines  %-62s %10.1f ms\n", lines, what.c_str(), ms);
+}
 
 int RepeatsFor(int lines) { return lines >= 50000 ? 1 : lines >= 10000 ? 3 : 5; }
 
@@ -331,6 +372,9 @@ void MeasureWholeText(int lines, bool candidates) {
   std::wstring characters = Characters(plain);
   std::vector<Run> runs = RunsOf(characters);
   std::string rtf = ColouredRtf(characters, runs);
+  // One colour change per run costs more the longer the text: these two are
+  // measured on the shorter texts only.
+  if (lines <= 1000) {
   Record("candidate: WM_SETTEXT, one colour per run (object model)", lines,
          Median(1, [&] { SetText(plain, ""); }, [&] {
            SetText(plain, text);
@@ -341,6 +385,7 @@ void MeasureWholeText(int lines, bool candidates) {
            SetText(plain, text);
            ColourRunsThroughSelection(plain, runs);
          }));
+  }
   Record("candidate: EM_STREAMIN of the coloured RTF", lines,
          Median(repeats, [&] { SetText(plain, ""); }, [&] { StreamIn(plain, rtf); }));
   Record("candidate: WM_SETTEXT of the coloured RTF", lines,
@@ -369,6 +414,13 @@ void MeasureEdits(int lines) {
     PressWithControl(sendEditor, VK_LEFT);
     left.push_back((Now() - start) * 1e3);
   }
+  SendMessageA(sendEditor, EM_SETSEL, plainLine + 2, plainLine + 2);
+  byMessage.clear();
+  double start = Now();
+  PressWithControl(sendEditor, VK_RIGHT);
+  PrintMessageTimes("Ctrl+Right on one line", (Now() - start) * 1e3);
+  SendMessageA(sendEditor, EM_SETSEL, plainLine + 2, plainLine + 2);
+  PressWithControl(sendEditor, VK_LEFT);
   std::sort(right.begin(), right.end());
   std::sort(left.begin(), left.end());
   Record("Ctrl+Right on one line", lines, right[repeats / 2]);
@@ -422,6 +474,7 @@ int main(int argc, char** argv) {
   }
   // Arguments: the sizes in lines; "--no-candidates" leaves out the other
   // ways of colouring a whole text, the slowest part.
+  standin::Config().sendEditorCreated = InstallTiming;
   std::vector<int> sizes;
   bool candidates = true;
   for (int i = 1; i < argc; ++i) {
@@ -432,6 +485,7 @@ int main(int argc, char** argv) {
   std::printf("Re-colouring a realistic reply in a shown send editor; medians in ms.\n");
   for (int lines : sizes) {
     MeasureWholeText(lines, candidates && (lines == 1000 || lines == 10000));
+    std::fflush(stdout);
     MeasureEdits(lines);
     if (lines >= 1000) MeasureAllLines(lines);
   }

@@ -794,13 +794,20 @@ TEST_F(SendWindowTest, EditsLeaveTheColoursOfAWholeRecolouring) {
       else PressWithControl(editor, kind == 0 ? VK_RIGHT : VK_LEFT);
       std::vector<long> colours = CharacterColours(editor);
       PressWithControl(editor, VK_DOWN);
-      ASSERT_EQ(colours, CharacterColours(editor)) << "text: " << EditorText(editor);
+      std::vector<long> whole = CharacterColours(editor);
+      size_t differs = 0;
+      while (differs < colours.size() && differs < whole.size() && colours[differs] == whole[differs]) ++differs;
+      ASSERT_EQ(colours, whole) << "first difference at " << differs << ", text: " << EditorText(editor);
     }
     // The host setting the same text gives the same colours again.
     std::string text = EditorText(editor);
     std::vector<long> colours = CharacterColours(editor);
     SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    ASSERT_EQ(colours, CharacterColours(editor));
+    std::vector<long> set = CharacterColours(editor);
+    size_t differs = 0;
+    while (differs < colours.size() && differs < set.size() && colours[differs] == set[differs]) ++differs;
+    ASSERT_EQ(colours, set) << "round " << round << ", first difference at " << differs << " of "
+                            << colours.size() << " and " << set.size() << ", text: " << text;
     standin::CloseAllWindows();
   }
 }
