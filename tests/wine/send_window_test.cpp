@@ -766,6 +766,12 @@ std::string RandomReply(std::mt19937& random, int paragraphs) {
   return text;
 }
 
+size_t FirstDifference(const std::vector<long>& one, const std::vector<long>& other) {
+  size_t at = 0;
+  while (at < one.size() && at < other.size() && one[at] == other[at]) ++at;
+  return at;
+}
+
 void Paste(HWND editor, const std::string& text) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
@@ -795,19 +801,16 @@ TEST_F(SendWindowTest, EditsLeaveTheColoursOfAWholeRecolouring) {
       std::vector<long> colours = CharacterColours(editor);
       PressWithControl(editor, VK_DOWN);
       std::vector<long> whole = CharacterColours(editor);
-      size_t differs = 0;
-      while (differs < colours.size() && differs < whole.size() && colours[differs] == whole[differs]) ++differs;
-      ASSERT_EQ(colours, whole) << "first difference at " << differs << ", text: " << EditorText(editor);
+      ASSERT_EQ(colours, whole) << "first difference at " << FirstDifference(colours, whole)
+                                << ", text: " << EditorText(editor);
     }
     // The host setting the same text gives the same colours again.
     std::string text = EditorText(editor);
     std::vector<long> colours = CharacterColours(editor);
     SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     std::vector<long> set = CharacterColours(editor);
-    size_t differs = 0;
-    while (differs < colours.size() && differs < set.size() && colours[differs] == set[differs]) ++differs;
-    ASSERT_EQ(colours, set) << "round " << round << ", first difference at " << differs << " of "
-                            << colours.size() << " and " << set.size() << ", text: " << text;
+    ASSERT_EQ(colours, set) << "round " << round << ", first difference at "
+                            << FirstDifference(colours, set) << ", text: " << text;
     standin::CloseAllWindows();
   }
 }
