@@ -3,7 +3,7 @@
 add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501 WIN32_LEAN_AND_MEAN)
 add_compile_options(-Wall -Wextra -fexec-charset=CP932)
 set(KOVINARD_BIN ${CMAKE_BINARY_DIR}/bin)
-set(system_libs user32 gdi32 comctl32 comdlg32 kernel32)
+set(system_libs user32 gdi32 comctl32 comdlg32 oleaut32 kernel32)
 set(static_runtime -static -static-libgcc -static-libstdc++)
 include(cmake/contract_defs.cmake)
 

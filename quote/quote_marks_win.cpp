@@ -2,6 +2,7 @@
 
 #include <richedit.h>
 
+#include <cstring>
 #include <new>
 
 #include "quote/editor_text_win.h"
@@ -35,23 +36,43 @@ void ReplaceCharacters(HWND editor, LONG start, LONG end, const char16_t* text) 
                reinterpret_cast<LPARAM>(text));
 }
 
+// How an edit went.
+enum class Edited { kNothing, kText, kTextAndColours };
+
 // Puts the marks in or takes them out as one replacement of the edited
-// lines; the number of marks changed.
-LONG EditMarksOnce(HWND editor, BYTE add, LONG start, LONG end) {
+// lines: with the colours in one stream-in where it can, as text otherwise.
+Edited EditMarksOnce(HWND editor, BYTE add, LONG start, LONG end, kovinard::QuoteMarkEdit* edit) {
+  *edit = {0, 0, 0, 0};
   kovinard::EditorText text;
-  if (!kovinard::ReadEditorText(editor, &text)) return 0;
+  if (!kovinard::ReadEditorTextAround(editor, start, end, &text)) return Edited::kNothing;
   size_t capacity = static_cast<size_t>(text.length) * 2 + 1;
   std::unique_ptr<char16_t[]> replacement(new (std::nothrow) char16_t[capacity + 1]);
-  if (!replacement) return 0;
-  kovinard::QuoteMarkEdit edit;
-  if (!kovinard::PlanQuoteMarkEdit(kovinard::DescribeParagraphs(&text), start, end, add != 0,
-                                   replacement.get(), capacity, &edit))
-    return 0;
+  if (!replacement) return Edited::kNothing;
+  if (!kovinard::PlanQuoteMarkEdit(kovinard::DescribeParagraphs(&text), start - text.offset,
+                                   end - text.offset, add != 0, replacement.get(), capacity, edit))
+    return Edited::kNothing;
+  // The read part as the edit leaves it, from its start to its end.
+  const size_t kept = static_cast<size_t>(text.length - edit->end);
+  const size_t edited = static_cast<size_t>(edit->start + edit->length) + kept;
+  std::unique_ptr<char16_t[]> part(new (std::nothrow) char16_t[edited]);
+  const int partFrom = edit->start;
+  const LONG partEnd = text.offset + text.length;
+  if (part) {
+    memcpy(part.get(), text.characters.get(), edit->start * sizeof(char16_t));
+    memcpy(part.get() + edit->start, replacement.get(), edit->length * sizeof(char16_t));
+    memcpy(part.get() + edit->start + edit->length, text.characters.get() + edit->end,
+           kept * sizeof(char16_t));
+  }
+  edit->start += text.offset;
+  edit->end += text.offset;
+  if (part && kovinard::ReplaceColoured(editor, edit->start, partEnd,
+                                        std::u16string_view(part.get(), edited), partFrom))
+    return Edited::kTextAndColours;
   // Given as UTF-16, the replacement is never taken for rich text, whatever
   // it begins with.
-  replacement[edit.length] = u'\0';
-  ReplaceCharacters(editor, edit.start, edit.end, replacement.get());
-  return edit.count;
+  replacement[edit->length] = u'\0';
+  ReplaceCharacters(editor, edit->start, edit->end, replacement.get());
+  return Edited::kText;
 }
 
 }  // namespace
@@ -66,9 +87,11 @@ void EditQuoteMarks(HWND editor, BYTE add) {
                reinterpret_cast<LPARAM>(&selectionEnd));
   const LONG start = static_cast<LONG>(selectionStart);
   const LONG end = static_cast<LONG>(selectionEnd);
-  LONG count = EditMarksOnce(editor, add, start, end);
-  SendMessageA(editor, EM_SETSEL, start, SelectionEndAfterEdit(editor, add, start, end, count));
+  kovinard::QuoteMarkEdit edit;
+  Edited edited = EditMarksOnce(editor, add, start, end, &edit);
+  SendMessageA(editor, EM_SETSEL, start, SelectionEndAfterEdit(editor, add, start, end, edit.count));
   SendMessageA(editor, EM_HIDESELECTION, 0, 0);
-  RecolourQuotes(editor, kovinard::kSendWindowKind);
+  // Only the edited paragraphs can have changed their colour.
+  if (edited == Edited::kText) kovinard::RecolourChange(editor, edit.start, edit.start + edit.length);
   kovinard::PaintOnce(editor, held);
 }

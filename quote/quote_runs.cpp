@@ -45,22 +45,39 @@ LeadingMarks MarksAtStart(std::u16string_view characters, size_t limit) {
   return ScanLeadingMarks(read, MarkForm::Utf16, limit);
 }
 
+LeadingMarks MarksAtStart(const ParagraphText& text, const Paragraph& paragraph) {
+  std::u16string_view characters = TextOf(text, paragraph);
+  return MarksAtStart(characters, characters.size());
+}
+
+// How many of the paragraph's blanks and marks its first display line holds,
+// when the control wrapped some of its marks onto the next display line; 0
+// otherwise.
+size_t MarksOnFirstLine(const ParagraphText& text, const Paragraph& paragraph, const LeadingMarks& marks) {
+  // The first display line holds at least one character.
+  if (!text.wraps || marks.markUnits <= 1) return 0;
+  int lineStart = 0;
+  int lineEnd = 0;
+  text.displayLine(text.control, paragraph.start, &lineStart, &lineEnd);
+  int onFirstLine = lineEnd - paragraph.start;
+  return onFirstLine > 0 && static_cast<size_t>(onFirstLine) < marks.units ? static_cast<size_t>(onFirstLine) : 0;
+}
+
 // The level of the paragraph's first display line as the line buffer shows
 // it. Marks that the control wrapped onto the next display line are not the
 // first line's.
 int FirstLineLevel(const ParagraphText& text, const Paragraph& paragraph) {
-  std::u16string_view characters = TextOf(text, paragraph);
-  LeadingMarks marks = MarksAtStart(characters, characters.size());
-  // The first display line holds at least one character.
-  if (text.wraps && marks.markUnits > 1) {
-    int lineStart = 0;
-    int lineEnd = 0;
-    text.displayLine(text.control, paragraph.start, &lineStart, &lineEnd);
-    int onFirstLine = lineEnd - paragraph.start;
-    if (onFirstLine > 0 && static_cast<size_t>(onFirstLine) < marks.units)
-      marks = MarksAtStart(characters, static_cast<size_t>(onFirstLine));
-  }
+  LeadingMarks marks = MarksAtStart(text, paragraph);
+  if (size_t onFirstLine = MarksOnFirstLine(text, paragraph, marks))
+    marks = MarksAtStart(TextOf(text, paragraph), onFirstLine);
   return marks.level;
+}
+
+// Whether the paragraph can run on into the next one at all: no character
+// takes more than two bytes, so only one near the line buffer's size can.
+bool MayRunOn(const Paragraph& paragraph) {
+  return paragraph.hasBreak &&
+         (paragraph.end - paragraph.start + 2) * 2 > static_cast<int>(kLineBufferSize);
 }
 
 // Whether the paragraph's last display line, `extraBytes` longer or shorter
@@ -68,9 +85,7 @@ int FirstLineLevel(const ParagraphText& text, const Paragraph& paragraph) {
 // with its line break: the walk then reads it without one, and the paragraph
 // after it runs on from it.
 bool RunsOnIntoNext(const ParagraphText& text, const Paragraph& paragraph, int extraBytes) {
-  if (!paragraph.hasBreak) return false;
-  // No character takes more than two bytes.
-  if ((paragraph.end - paragraph.start + 2) * 2 <= static_cast<int>(kLineBufferSize)) return false;
+  if (!MayRunOn(paragraph)) return false;
   int lineStart = paragraph.start;
   if (text.wraps) {
     int lineEnd = 0;
@@ -83,37 +98,114 @@ bool RunsOnIntoNext(const ParagraphText& text, const Paragraph& paragraph, int e
   return bytes + 1 + extraBytes > static_cast<int>(kLineBufferSize);
 }
 
-bool HasVisibleText(std::u16string_view characters) {
-  for (char16_t character : characters)
-    if (character != u'\r' && character != u'\n') return true;
-  return false;
+// The paragraph that ends with the line break just before `start`.
+Paragraph ParagraphBefore(std::u16string_view text, int start) {
+  size_t found = start >= 2 ? text.rfind(kParagraphBreak, static_cast<size_t>(start - 2))
+                            : std::u16string_view::npos;
+  int begin = found == std::u16string_view::npos ? 0 : static_cast<int>(found) + 1;
+  return {begin, start - 1, true};
+}
+
+// The paragraph that holds character `index` (a line break belongs to the
+// paragraph it ends).
+Paragraph ParagraphHolding(std::u16string_view text, int index) {
+  if (index > static_cast<int>(text.size())) index = static_cast<int>(text.size());
+  Paragraph paragraph = ParagraphAt(text, 0);
+  if (index > 0) {
+    size_t found = text.rfind(kParagraphBreak, static_cast<size_t>(index - 1));
+    if (found != std::u16string_view::npos) paragraph = ParagraphAt(text, static_cast<int>(found) + 1);
+  }
+  return paragraph;
 }
 
 }  // namespace
 
-void ColourParagraphRuns(const ParagraphText& text, void* target, ColourRun colourRun) {
-  int runStart = 0;
-  int runLevel = 0;
-  bool runHasText = false;
+void ColourChangedParagraphs(const ParagraphText& text, int from, int to, void* target,
+                             ColourRun colourRun) {
+  // Back to the paragraph whose first display line decides the level of the
+  // one that holds `from`.
+  Paragraph paragraph = ParagraphHolding(text.text, from);
+  while (paragraph.start > 0) {
+    Paragraph before = ParagraphBefore(text.text, paragraph.start);
+    if (!RunsOnIntoNext(text, before, 0)) break;
+    paragraph = before;
+  }
+  int runStart = paragraph.start;
+  int runLevel = FirstLineLevel(text, paragraph);
   bool runsOn = false;
-  for (int at = 0;;) {
-    Paragraph paragraph = ParagraphAt(text.text, at);
+  // The paragraph after the last one changed may have run on from the one
+  // that the change split or joined, or may do so now.
+  bool mayHaveRunOn = false;
+  for (;;) {
+    if (paragraph.start > to && !runsOn && !mayHaveRunOn) break;
     if (!runsOn) {
       int level = FirstLineLevel(text, paragraph);
       if (level != runLevel) {
-        colourRun(target, runStart, paragraph.start - 1, QuoteColourForLevel(runLevel));
+        colourRun(target, runStart, paragraph.start, QuoteColourForLevel(runLevel));
         runStart = paragraph.start;
         runLevel = level;
-        runHasText = false;
       }
     }
-    if (HasVisibleText(TextOf(text, paragraph))) runHasText = true;
-    if (!paragraph.hasBreak) break;
+    // The last run reaches the end of the text, its final paragraph mark too.
+    if (!paragraph.hasBreak) {
+      colourRun(target, runStart, -1, QuoteColourForLevel(runLevel));
+      return;
+    }
+    mayHaveRunOn = paragraph.start <= to;
     runsOn = RunsOnIntoNext(text, paragraph, 0);
+    paragraph = ParagraphAt(text.text, paragraph.end + 1);
+  }
+  colourRun(target, runStart, paragraph.start, QuoteColourForLevel(runLevel));
+}
+
+void ColourParagraphRuns(const ParagraphText& text, void* target, ColourRun colourRun) {
+  ColourChangedParagraphs(text, 0, static_cast<int>(text.text.size()), target, colourRun);
+}
+
+void ColourLayoutSensitiveParagraphs(const ParagraphText& text, void* target, ColourRun colourRun) {
+  if (!text.wraps) return;
+  for (int at = 0;;) {
+    Paragraph paragraph = ParagraphAt(text.text, at);
+    if (MayRunOn(paragraph) || MarksOnFirstLine(text, paragraph, MarksAtStart(text, paragraph)))
+      ColourChangedParagraphs(text, paragraph.start, paragraph.start, target, colourRun);
+    if (!paragraph.hasBreak) return;
     at = paragraph.end + 1;
   }
-  // The last run reaches the end of the text, whatever its level.
-  if (runHasText) colourRun(target, runStart, -2, QuoteColourForLevel(runLevel));
+}
+
+int FindSelfContainedPart(std::u16string_view window, bool windowIsStart, bool windowIsEnd,
+                          int from, int to, int* partStart, int* partEnd) {
+  const int size = static_cast<int>(window.size());
+  if (from < 0 || to < from || to > size) return 0;
+  // Back from the paragraph that holds `from` to a break that ends a
+  // paragraph which cannot run on into the next.
+  *partStart = 0;
+  if (!windowIsStart) {
+    int start = -1;
+    for (int end = ParagraphHolding(window, from).start - 1; end > 0 && start < 0;) {
+      size_t found = window.rfind(kParagraphBreak, static_cast<size_t>(end - 1));
+      if (found == std::u16string_view::npos) return 0;
+      Paragraph before = {static_cast<int>(found) + 1, end, true};
+      if (!MayRunOn(before)) start = end + 1;
+      end = static_cast<int>(found);
+    }
+    if (start < 0) return 0;
+    *partStart = start;
+  }
+  // On past the paragraph that holds `to` and the one after it, to the end
+  // of a paragraph that cannot run on.
+  *partEnd = size;
+  if (!windowIsEnd) {
+    Paragraph paragraph = ParagraphHolding(window, to);
+    if (!paragraph.hasBreak) return 0;
+    for (;;) {
+      paragraph = ParagraphAt(window, paragraph.end + 1);
+      if (!paragraph.hasBreak) return 0;
+      if (!MayRunOn(paragraph)) break;
+    }
+    *partEnd = paragraph.end + 1;
+  }
+  return 1;
 }
 
 int PlanQuoteMarkEdit(const ParagraphText& text, int selectionStart, int selectionEnd, bool add,

@@ -31,15 +31,39 @@ struct ParagraphText {
   int (*byteLength)(void* control, std::u16string_view characters);
 };
 
-// Receives one run: the characters from `start` to `end` take the colour; a
-// negative end reaches the end of the text. The line break that ends a run is
-// left out of it.
+// Receives one run: the characters from `start` up to (not including) `end`
+// take the colour; an end of -1 reaches the end of the text, its final
+// paragraph mark included.
 using ColourRun = void (*)(void* target, int start, int end, int32_t colour);
 
 // Colours each run of paragraphs of equal quote level once, by its level's
-// colour. When the first paragraph is quoted the whole text first takes the
-// text colour. A last run of nothing but line breaks is left alone.
+// colour. Every character of a paragraph, its line break included, takes
+// the colour of its run.
 void ColourParagraphRuns(const ParagraphText& text, void* target, ColourRun colourRun);
+
+// Colours as ColourParagraphRuns would, but only the paragraphs whose colour
+// a change of the characters from `from` to `to` can have changed: those
+// paragraphs and the one after them, the ones that run on from these, and
+// the one before them whose first display line decides their level.
+// Everything else keeps its colour.
+void ColourChangedParagraphs(const ParagraphText& text, int from, int to, void* target,
+                             ColourRun colourRun);
+
+// Colours, as ColourParagraphRuns would, the paragraphs whose colour the
+// display lines decide (one whose first display line ends inside its quote
+// marks, one long enough to run on into the next) and those that follow
+// from them: what a colouring that took every paragraph as one display line
+// got wrong.
+void ColourLayoutSensitiveParagraphs(const ParagraphText& text, void* target, ColourRun colourRun);
+
+// A stretch of a longer text read for a change of its characters `from` to
+// `to` (positions in `window`) is enough for ColourChangedParagraphs and
+// PlanQuoteMarkEdit when it begins where a paragraph that cannot run on
+// ends and ends after one: finds that part of the window. `windowIsStart`
+// and `windowIsEnd` tell that the window begins or ends with the text itself.
+// 0 when the window holds no such part.
+int FindSelfContainedPart(std::u16string_view window, bool windowIsStart, bool windowIsEnd,
+                          int from, int to, int* partStart, int* partEnd);
 
 // A quote-mark edit: the characters from `start` to `end` are to be replaced
 // by the `length` characters written to the caller's buffer.

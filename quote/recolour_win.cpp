@@ -4,7 +4,11 @@
 #include <richole.h>
 #include <tom.h>
 
+#include <cstring>
+#include <new>
+
 #include "host/host_api.h"
+#include "quote/coloured_rtf.h"
 #include "quote/editor_text_win.h"
 #include "settings/settings_store.h"
 
@@ -12,63 +16,92 @@ static_assert(sizeof(CHARFORMATA) == 60, "the record the control expects");
 
 namespace {
 
-// The Text Object Model's document interface, named here so that no import
-// library is needed for it.
-constexpr IID kTextDocumentId = {
-    0x8CC497C0, 0xA1DF, 0x11CE, {0x80, 0x98, 0x00, 0xAA, 0x00, 0x47, 0xBE, 0x5D}};
-
 HWND ControlOf(HWND window, DWORD kind) {
   HWND editor = kind == kovinard::kSendWindowKind ? HostApi.APASendGetEditor(window)
                                         : HostApi.APAViewGetEditor(window);
   return editor ? editor : window;
 }
 
-// The runs given through the Text Object Model: one range and one font that
-// carries nothing but a colour, reused for every run. The selection and the
-// scroll position are never touched.
+// The runs given through the Text Object Model: one range, moved from run
+// to run, and the range's own font, which sets the colour alone on the
+// range's characters. The selection and the scroll position are never
+// touched.
 struct TextObjectRuns {
   ITextRange* range;
-  ITextFont* colourOnly;
-  int length;
+  int offset;  // of the characters read in the whole text
+  int total;
+  bool reachesEnd;
+  int32_t finalColour;
 };
 
 void ColourRunThroughTextObjects(void* target, int start, int end, int32_t colour) {
   auto* runs = static_cast<TextObjectRuns*>(target);
-  // A negative end reaches the end of the text, its last paragraph mark too.
-  runs->range->SetRange(start, end < 0 ? runs->length + 1 : end);
-  runs->colourOnly->SetForeColor(static_cast<long>(colour));
-  runs->range->SetFont(runs->colourOnly);
+  // The range's end counts the final paragraph mark too.
+  runs->range->SetRange(start + runs->offset, end < 0 ? runs->total + 1 : end + runs->offset);
+  ITextFont* font = nullptr;
+  if (FAILED(runs->range->GetFont(&font)) || !font) return;
+  font->SetForeColor(static_cast<long>(colour));
+  font->Release();
+  if (end < 0) {
+    runs->reachesEnd = true;
+    runs->finalColour = colour;
+  }
 }
 
-ITextDocument* TextDocumentOf(HWND editor) {
-  IRichEditOle* ole = nullptr;
-  if (!SendMessageA(editor, EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole)) || !ole)
-    return nullptr;
-  ITextDocument* document = nullptr;
-  if (FAILED(ole->QueryInterface(kTextDocumentId, reinterpret_cast<void**>(&document))))
-    document = nullptr;
-  ole->Release();
-  return document;
+// The Text Object Model leaves the final paragraph mark alone, whose format
+// a character typed at the end of the text takes. Where its colour is not
+// the last run's it is selected and coloured; the selection and the view
+// are put back (the selection with its start as the anchor).
+void ColourFinalParagraphMark(HWND editor, ITextRange* range, int total, int32_t colour) {
+  range->SetRange(total, total + 1);
+  ITextFont* font = nullptr;
+  long current = 0;
+  if (FAILED(range->GetFont(&font)) || !font) return;
+  font->GetForeColor(&current);
+  font->Release();
+  if (current == static_cast<long>(colour)) return;
+  DWORD selectionStart = 0;
+  DWORD selectionEnd = 0;
+  POINT scrolled = {};
+  SendMessageA(editor, EM_HIDESELECTION, 1, 0);
+  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+               reinterpret_cast<LPARAM>(&selectionEnd));
+  SendMessageA(editor, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR;
+  format.crTextColor = static_cast<COLORREF>(colour);
+  SendMessageA(editor, EM_SETSEL, total, -1);
+  SendMessageA(editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  SendMessageA(editor, EM_SETSEL, selectionStart, selectionEnd);
+  SendMessageA(editor, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
+  SendMessageA(editor, EM_HIDESELECTION, 0, 0);
 }
+
+// The runs of the paragraphs that a change of characters `from` to `to` can
+// have given another colour, as `walk` finds them.
+using RunWalk = void (*)(const kovinard::ParagraphText& text, int from, int to, void* target,
+                         kovinard::ColourRun colourRun);
+struct ChangedParagraphs {
+  const kovinard::ParagraphText* text;
+  int from;
+  int to;
+  RunWalk walk;
+};
 
 // 0 when the control offers no Text Object Model (or not the parts used).
-int ColourThroughTextObjects(HWND editor, const kovinard::ParagraphText& text, int length) {
-  ITextDocument* document = TextDocumentOf(editor);
+int ColourThroughTextObjects(HWND editor, const ChangedParagraphs& changed,
+                             const kovinard::EditorText& text) {
+  ITextDocument* document = kovinard::TextDocumentOf(editor);
   if (!document) return 0;
   ITextRange* range = nullptr;
-  ITextFont* font = nullptr;
-  ITextFont* colourOnly = nullptr;
-  int ready = SUCCEEDED(document->Range(0, 0, &range)) && range &&
-              SUCCEEDED(range->GetFont(&font)) && font &&
-              SUCCEEDED(font->GetDuplicate(&colourOnly)) && colourOnly &&
-              SUCCEEDED(colourOnly->Reset(tomUndefined));
+  int ready = SUCCEEDED(document->Range(0, 0, &range)) && range;
   if (ready) {
-    TextObjectRuns runs = {range, colourOnly, length};
-    kovinard::ColourParagraphRuns(text, &runs, ColourRunThroughTextObjects);
+    TextObjectRuns runs = {range, text.offset, text.total, false, 0};
+    changed.walk(*changed.text, changed.from, changed.to, &runs, ColourRunThroughTextObjects);
+    if (runs.reachesEnd) ColourFinalParagraphMark(editor, range, text.total, runs.finalColour);
+    range->Release();
   }
-  if (colourOnly) colourOnly->Release();
-  if (font) font->Release();
-  if (range) range->Release();
   document->Release();
   return ready;
 }
@@ -77,17 +110,18 @@ int ColourThroughTextObjects(HWND editor, const kovinard::ParagraphText& text, i
 struct SelectionRuns {
   HWND editor;
   CHARFORMATA* format;
+  int offset;
 };
 
 void ColourRunThroughSelection(void* target, int start, int end, int32_t colour) {
   auto* runs = static_cast<SelectionRuns*>(target);
-  SendMessageA(runs->editor, EM_SETSEL, start, end);
+  SendMessageA(runs->editor, EM_SETSEL, start + runs->offset, end < 0 ? end : end + runs->offset);
   runs->format->crTextColor = static_cast<COLORREF>(colour);
   SendMessageA(runs->editor, EM_SETCHARFORMAT, SCF_SELECTION,
                reinterpret_cast<LPARAM>(runs->format));
 }
 
-void ColourThroughSelection(HWND editor, const kovinard::ParagraphText& text) {
+void ColourThroughSelection(HWND editor, const ChangedParagraphs& changed, int offset) {
   DWORD selectionStart = 0;
   DWORD selectionEnd = 0;
   POINT scrolled = {};
@@ -106,30 +140,170 @@ void ColourThroughSelection(HWND editor, const kovinard::ParagraphText& text) {
   format.dwMask = CFM_COLOR;
   format.dwEffects &= ~CFE_AUTOCOLOR;
   format.cbSize = sizeof format;
-  SelectionRuns runs = {editor, &format};
-  kovinard::ColourParagraphRuns(text, &runs, ColourRunThroughSelection);
+  SelectionRuns runs = {editor, &format, offset};
+  changed.walk(*changed.text, changed.from, changed.to, &runs, ColourRunThroughSelection);
   SendMessageA(editor, EM_SETSEL, selectionStart, selectionEnd);
   SendMessageA(editor, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
   SendMessageA(editor, EM_HIDESELECTION, 0, 0);
 }
 
-}  // namespace
-
-DWORD WINAPI RecolourQuotes(HWND window, DWORD kind) {
-  HWND editor = ControlOf(window, kind);
-  kovinard::EditorText text;
-  if (!kovinard::ReadEditorText(editor, &text)) return 0;
-  kovinard::ParagraphText paragraphs = kovinard::DescribeParagraphs(&text);
+// Colours the paragraphs that a change of characters `from` to `to` can have
+// given another colour (all of them for 0 to the text's length), keeping the
+// modified state and, for the send window's kind, the selection.
+void ColourParagraphs(HWND editor, DWORD kind, int from, int to,
+                      RunWalk walk = kovinard::ColourChangedParagraphs) {
+  // The state as it was before any colour changed.
   WPARAM modified = SendMessageA(editor, EM_GETMODIFY, 0, 0) ? 1 : 0;
+  kovinard::EditorText text;
+  bool whole = to < 0;
+  if (!(whole ? kovinard::ReadEditorText(editor, &text)
+              : kovinard::ReadEditorTextAround(editor, from, to, &text)))
+    return;
+  kovinard::ParagraphText paragraphs = kovinard::DescribeParagraphs(&text);
+  ChangedParagraphs changed = {&paragraphs, whole ? 0 : from - text.offset,
+                               whole ? text.length : to - text.offset, walk};
   // Every colour change would repaint the editor: it is painted once at the
   // end instead.
   int held = kovinard::HoldPainting(editor);
-  if (!ColourThroughTextObjects(editor, paragraphs, text.length))
-    ColourThroughSelection(editor, paragraphs);
+  if (!ColourThroughTextObjects(editor, changed, text))
+    ColourThroughSelection(editor, changed, text.offset);
   // Only the send window's selection is kept; any other control's caret goes
   // to the start of its text.
   if (kind != kovinard::kSendWindowKind) SendMessageA(editor, EM_SETSEL, 0, 0);
   kovinard::PaintOnce(editor, held);
   SendMessageA(editor, EM_SETMODIFY, modified, 0);
+}
+
+void ColourLayoutSensitive(const kovinard::ParagraphText& text, int, int, void* target,
+                           kovinard::ColourRun colourRun) {
+  kovinard::ColourLayoutSensitiveParagraphs(text, target, colourRun);
+}
+
+int ParagraphCount(std::u16string_view text) {
+  int count = 1;
+  for (char16_t character : text)
+    if (character == u'\r') ++count;
+  return count;
+}
+
+// The host's text as the control would hold it: UTF-16 as the control
+// converts it, line breaks as single CRs.
+int HostTextAsCharacters(const char* text, std::unique_ptr<char16_t[]>* characters,
+                         size_t* length) {
+  int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (size <= 0) return 0;
+  characters->reset(new (std::nothrow) char16_t[size]);
+  if (!*characters) return 0;
+  MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<wchar_t*>(characters->get()), size);
+  *length = kovinard::FoldLineBreaks(characters->get(), static_cast<size_t>(size - 1));
+  return 1;
+}
+
+kovinard::RtfFont HostFont(HWND editor, CHARFORMATA* format) {
+  *format = {};
+  format->cbSize = sizeof *format;
+  SendMessageA(editor, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(format));
+  return {format->szFaceName,
+          static_cast<int>(GetACP()),
+          format->bCharSet,
+          static_cast<int>(format->yHeight / 10),
+          (format->dwEffects & CFE_BOLD) != 0,
+          (format->dwEffects & CFE_ITALIC) != 0,
+          (format->dwEffects & CFE_UNDERLINE) != 0,
+          (format->dwEffects & CFE_STRIKEOUT) != 0};
+}
+
+}  // namespace
+
+int kovinard::SetColouredText(HWND editor, WNDPROC below, const char* text, LRESULT* result) {
+  if (!text || !strncmp(text, "{\\rtf", 5) || !strncmp(text, "{\\urtf", 6)) return 0;
+  std::unique_ptr<char16_t[]> characters;
+  size_t length = 0;
+  if (!HostTextAsCharacters(text, &characters, &length)) return 0;
+  // A stream-in stops at the control's text limit.
+  if (length >= static_cast<size_t>(SendMessageA(editor, EM_GETLIMITTEXT, 0, 0))) return 0;
+  std::u16string_view unlaid(characters.get(), length);
+  ParagraphText paragraphs = DescribeUnlaidText(unlaid);
+  CHARFORMATA format;
+  RtfFont font = HostFont(editor, &format);
+  size_t size = WriteColouredRtf(paragraphs, 0, true, font, nullptr, 0);
+  std::unique_ptr<char[]> rtf(new (std::nothrow) char[size + 1]);
+  if (!rtf) return 0;
+  WriteColouredRtf(paragraphs, 0, true, font, rtf.get(), size + 1);
+  *result = CallWindowProcA(below, editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rtf.get()));
+  // The control gives the final paragraph mark a format of its own choice.
+  int32_t lastColour = 0;
+  ColourChangedParagraphs(paragraphs, static_cast<int>(length), static_cast<int>(length),
+                          &lastColour, [](void* target, int, int end, int32_t colour) {
+                            if (end < 0) *static_cast<int32_t*>(target) = colour;
+                          });
+  if (ITextDocument* document = TextDocumentOf(editor)) {
+    ITextRange* range = nullptr;
+    if (SUCCEEDED(document->Range(0, 0, &range)) && range) {
+      ColourFinalParagraphMark(editor, range, static_cast<int>(length), lastColour);
+      range->Release();
+    }
+    document->Release();
+  }
+  // The runs were found as if no paragraph wrapped; where the display lines
+  // decide otherwise, those paragraphs are coloured again.
+  if (SendMessageA(editor, EM_GETLINECOUNT, 0, 0) > ParagraphCount(unlaid))
+    ColourParagraphs(editor, kSendWindowKind, 0, -1, ColourLayoutSensitive);
+  return 1;
+}
+
+namespace {
+
+struct RtfSource {
+  const char* bytes;
+  size_t length;
+  size_t at;
+};
+
+DWORD CALLBACK FeedRtf(DWORD_PTR cookie, LPBYTE buffer, LONG room, LONG* given) {
+  auto* source = reinterpret_cast<RtfSource*>(cookie);
+  size_t count = source->length - source->at;
+  if (count > static_cast<size_t>(room)) count = static_cast<size_t>(room);
+  memcpy(buffer, source->bytes + source->at, count);
+  source->at += count;
+  *given = static_cast<LONG>(count);
   return 0;
+}
+
+}  // namespace
+
+int kovinard::ReplaceColoured(HWND editor, int start, int end, std::u16string_view text,
+                              int from) {
+  GETTEXTLENGTHEX measure = {GTL_NUMCHARS | GTL_PRECISE, 1200};
+  int total = static_cast<int>(
+      SendMessageA(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&measure), 0));
+  int grown = total - (end - start) + static_cast<int>(text.size()) - from;
+  // A stream-in stops at the control's text limit.
+  if (grown >= static_cast<int>(SendMessageA(editor, EM_GETLIMITTEXT, 0, 0))) return 0;
+  ParagraphText paragraphs = DescribeUnlaidText(text);
+  CHARFORMATA format;
+  RtfFont font = HostFont(editor, &format);
+  size_t size = WriteColouredRtf(paragraphs, from, false, font, nullptr, 0);
+  std::unique_ptr<char[]> rtf(new (std::nothrow) char[size + 1]);
+  if (!rtf) return 0;
+  WriteColouredRtf(paragraphs, from, false, font, rtf.get(), size + 1);
+  SendMessageA(editor, EM_SETSEL, start, end);
+  RtfSource source = {rtf.get(), size, 0};
+  EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, FeedRtf};
+  SendMessageA(editor, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+  // The runs were found as if no paragraph wrapped.
+  int newEnd = start + static_cast<int>(text.size()) - from;
+  ColourParagraphs(editor, kSendWindowKind, start, newEnd, ColourLayoutSensitive);
+  // The final paragraph mark lies outside any selection.
+  if (end >= total) ColourParagraphs(editor, kSendWindowKind, newEnd, newEnd);
+  return 1;
+}
+
+DWORD WINAPI RecolourQuotes(HWND window, DWORD kind) {
+  ColourParagraphs(ControlOf(window, kind), kind, 0, -1);
+  return 0;
+}
+
+void kovinard::RecolourChange(HWND editor, int from, int to) {
+  ColourParagraphs(editor, kSendWindowKind, from, to);
 }

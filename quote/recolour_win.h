@@ -3,10 +3,32 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 namespace kovinard {
 
 // The kind value that stands for a send window.
 inline constexpr DWORD kSendWindowKind = 255;
+
+// Re-colours a send editor after characters `from` to `to` changed: only the
+// paragraphs whose colour the change can have changed, with the colours that
+// RecolourQuotes would give them. Keeps the modified state and the selection.
+void RecolourChange(HWND editor, int from, int to);
+
+// Replaces characters `start` to `end` of the editor by `text` from its
+// character `from` on, with the colours of the runs of the whole of `text`,
+// in one RTF stream-in in the host's default format that can be undone as
+// one change. `text` begins where a paragraph that cannot run on ends, and
+// ends after one, as FindSelfContainedPart finds. 0 when it cannot go that
+// way (longer than the control takes, no memory): nothing is sent.
+int ReplaceColoured(HWND editor, int start, int end, std::u16string_view text, int from);
+
+// Sets the host's text (8-bit, as WM_SETTEXT gives it) with its colours in
+// one stream-in, passing WM_SETTEXT with the coloured text as RTF on to
+// `below`, in the host's default format; the control's result goes to
+// `result`. 0 when the text cannot go that way (it is RTF itself, longer
+// than the control takes, or there is no memory for it): nothing is sent.
+int SetColouredText(HWND editor, WNDPROC below, const char* text, LRESULT* result);
 
 }  // namespace kovinard
 

@@ -109,6 +109,21 @@ LRESULT PassToEditor(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcA(hook->editorProc, editor, message, wParam, lParam);
 }
 
+// The pasted text replaces the selection and leaves the caret after it: only
+// the paragraphs from the selection's start to the caret can change colour.
+void PasteAndRecolour(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  PassToEditor(editor, message, wParam, lParam);
+  DWORD pastedStart = 0;
+  DWORD pastedEnd = 0;
+  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&pastedStart),
+               reinterpret_cast<LPARAM>(&pastedEnd));
+  if (pastedStart < start) start = pastedStart;
+  kovinard::RecolourChange(editor, static_cast<int>(start), static_cast<int>(pastedEnd));
+}
+
 }  // namespace
 
 LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -129,8 +144,13 @@ LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 LRESULT CALLBACK SendEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT: {
+      SendHook* hook = HookOfEditor(editor);
+      LRESULT result = 0;
+      if (hook && kovinard::SetColouredText(editor, hook->editorProc,
+                                            reinterpret_cast<const char*>(lParam), &result))
+        return result;
       PrepareForHostText(editor);
-      LRESULT result = PassToEditor(editor, message, wParam, lParam);
+      result = PassToEditor(editor, message, wParam, lParam);
       RecolourQuotes(editor, kovinard::kSendWindowKind);
       return result;
     }
@@ -146,8 +166,7 @@ LRESULT CALLBACK SendEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM
       }
       break;
     case EM_PASTESPECIAL:
-      PassToEditor(editor, message, wParam, lParam);
-      RecolourQuotes(editor, kovinard::kSendWindowKind);
+      PasteAndRecolour(editor, message, wParam, lParam);
       return 0;
     case EM_SETCHARFORMAT: {
       if (wParam != SCF_DEFAULT) break;

@@ -1,27 +1,28 @@
-// Re-colouring a compose text as the host sets it, beside a plain WM_SETTEXT
-// of the same text in an identical control without the plug-in and beside
-// the control's own floor (the plain WM_SETTEXT and then one colour change
-// per run, the runs already known); how all of them grow with the text; and
-// the quote-mark keys on every line of a text. The time inside the control's
-// messages is measured by a timing subclass below the plug-in's; calls of
-// the Text Object Model are no messages and count as outside them.
+// The compose window's re-colouring on a realistic reply (half of it quoted,
+// Japanese and ASCII, one line in 37 long enough to wrap, as a reply with
+// addresses of web pages has) in a shown editor: the host's WM_SETTEXT
+// through the plug-in beside a plain WM_SETTEXT and beside the other ways the
+// control offers to give a whole text its colours; Ctrl+Right and Ctrl+Left
+// on one line, a paste of 10 lines and Ctrl+Right on every line, by the size
+// of the reply; the ratios that show whether the cost follows the change or
+// the text. Headline figures are medians of the repeats.
 #include <richedit.h>
 #include <richole.h>
 #include <tom.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/wine/bench_files.h"
 #include "testhost/standin_host.h"
 
 namespace {
-
-constexpr int kLinesPerRun = 5;
-constexpr int kRepeats = 3;
 
 LARGE_INTEGER frequency;
 
@@ -31,87 +32,74 @@ double Now() {
   return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// The processor time of this thread, which the other programs on the machine
-// do not lengthen.
-double ThreadSeconds() {
-  FILETIME created, exited, kernel, user;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-  auto ticks = [](const FILETIME& time) {
-    return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  };
-  return static_cast<double>(ticks(kernel) + ticks(user)) * 1e-7;
-}
-
-// The timing subclass: the time of the outermost messages that reach the
-// control, so that messages the control sends itself are not counted twice.
-WNDPROC controlProc;
-int depth;
-double insideControl;
-
-// The control's time by message, for the messages of one re-colouring.
-struct MessageTime {
-  UINT message;
-  const char* name;
-  double seconds;
-  long count;
-};
-MessageTime byMessage[] = {
-    {WM_SETTEXT, "WM_SETTEXT", 0, 0},
-    {EM_GETTEXTEX, "EM_GETTEXTEX", 0, 0},
-    {EM_GETLINECOUNT, "EM_GETLINECOUNT", 0, 0},
-    {EM_GETLINE, "EM_GETLINE", 0, 0},
-    {EM_LINEINDEX, "EM_LINEINDEX", 0, 0},
-    {EM_EXLINEFROMCHAR, "EM_EXLINEFROMCHAR", 0, 0},
-    {EM_SETSEL, "EM_SETSEL", 0, 0},
-    {EM_SETCHARFORMAT, "EM_SETCHARFORMAT", 0, 0},
-    {EM_SETTEXTEX, "EM_SETTEXTEX", 0, 0},
-    {WM_SETREDRAW, "WM_SETREDRAW", 0, 0},
-};
-
-void Account(UINT message, double seconds) {
-  for (MessageTime& entry : byMessage)
-    if (entry.message == message) {
-      entry.seconds += seconds;
-      ++entry.count;
-    }
-}
-
-void ClearAccounts() {
-  for (MessageTime& entry : byMessage) entry.seconds = 0, entry.count = 0;
-}
-
-LRESULT CALLBACK TimingProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (depth++ > 0) {
-    LRESULT result = CallWindowProcA(controlProc, editor, message, wParam, lParam);
-    --depth;
-    return result;
+// The median time in ms of `repeats` runs of `operation`, each after `prepare`
+// (which is not timed).
+double Median(int repeats, const std::function<void()>& prepare,
+              const std::function<void()>& operation) {
+  std::vector<double> times;
+  for (int repeat = 0; repeat < repeats; ++repeat) {
+    prepare();
+    double start = Now();
+    operation();
+    times.push_back((Now() - start) * 1e3);
   }
-  double start = Now();
-  LRESULT result = CallWindowProcA(controlProc, editor, message, wParam, lParam);
-  double spent = Now() - start;
-  insideControl += spent;
-  Account(message, spent);
-  --depth;
-  return result;
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
-void InstallTiming(HWND editor) {
-  controlProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongA(editor, GWL_WNDPROC, reinterpret_cast<LONG>(TimingProc)));
+// ---- The reply --------------------------------------------------------------
+
+unsigned seed;
+unsigned Random() {
+  seed = seed * 1103515245u + 12345u;
+  return (seed >> 16) & 0x7FFF;
 }
 
-// Runs of kLinesPerRun lines; neighbouring runs differ in level (0 to 3).
-std::string ComposeText(int lines) {
+const char* const kWords[] = {"今日は", "会議の", "資料を", "お送りします。", "よろしく",
+                              "お願いします。", "the", "meeting", "notes", "are", "attached",
+                              "ｶﾀｶﾅ", "please", "確認", "した", "ところ", "report", "version",
+                              "1.06b", "です。", "schedule", "来週の", "予定"};
+constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
+
+// One line of the reply, without its line break; every 37th is an address
+// of a web page long enough to wrap.
+std::string ReplyLine(int line) {
   std::string text;
-  for (int line = 0; line < lines; ++line) {
-    int level = (line / kLinesPerRun) % 4;
-    for (int mark = 0; mark < level; ++mark) text += "> ";
-    text += "line " + std::to_string(line) + " of the compose text, with a few words\r\n";
+  if (line % 37 == 36) {
+    text = "http://www.example.co.jp/archive/2026/12/";
+    for (int part = 0; part < 10; ++part) text += "section" + std::to_string(Random() % 1000) + "/";
+    return text;
+  }
+  size_t length = 30 + Random() % 44;
+  while (text.size() < length) {
+    text += kWords[Random() % kWordCount];
+    if (Random() % 2) text += " ";
   }
   return text;
 }
 
-void SetDefaultFormat(HWND editor) {
+// Blocks of 1 to 8 lines, quoted (mostly one level, some two) and plain by
+// turns, so that half the lines are quoted.
+std::string Reply(int lines, unsigned start = 20261221) {
+  seed = start;
+  std::string text;
+  int block = 0;
+  int level = 0;
+  for (int line = 0; line < lines; ++line) {
+    if (block == 0) {
+      block = 1 + Random() % 8;
+      level = level ? 0 : 1 + (Random() % 5 == 0);
+    }
+    --block;
+    for (int mark = 0; mark < level; ++mark) text += "> ";
+    text += ReplyLine(line) + "\r\n";
+  }
+  return text;
+}
+
+// ---- Controls ---------------------------------------------------------------
+
+void SetHostFormat(HWND editor) {
   CHARFORMATA format = {};
   format.cbSize = sizeof format;
   format.dwMask = CFM_COLOR | CFM_FACE | CFM_SIZE | CFM_CHARSET;
@@ -121,31 +109,72 @@ void SetDefaultFormat(HWND editor) {
   SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
 }
 
-// An editor like the send window's, in a window the plug-in never hears of.
-HWND PlainEditor(HWND like) {
-  RECT size;
-  GetWindowRect(like, &size);
-  HWND frame = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500,
+// An editor like the send window's, in a shown window the plug-in never
+// hears of.
+HWND PlainEditor() {
+  HWND frame = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 660, 460,
                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   HWND editor = CreateWindowExA(WS_EX_CLIENTEDGE, RICHEDIT_CLASSA, "",
                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
                                     ES_WANTRETURN,
-                                0, 0, size.right - size.left, size.bottom - size.top, frame, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+                                0, 0, 600, 300, frame, nullptr, GetModuleHandleA(nullptr), nullptr);
   SendMessageA(editor, EM_EXLIMITTEXT, 0, 16 * 1024 * 1024);
-  SetDefaultFormat(editor);
+  SetHostFormat(editor);
   return editor;
 }
 
-// The control's floor: each run of ComposeText given its colour once, with
-// one range and one colour-only font, in the plain control.
+void SetText(HWND editor, const std::string& text) {
+  SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::wstring Characters(HWND editor) {
+  GETTEXTLENGTHEX measure = {GTL_NUMCHARS | GTL_PRECISE, 1200};
+  LRESULT length = SendMessageA(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&measure), 0);
+  std::wstring text(length + 1, L'\0');
+  GETTEXTEX get = {};
+  get.cb = static_cast<DWORD>((length + 1) * sizeof(wchar_t));
+  get.codepage = 1200;
+  LRESULT copied = SendMessageA(editor, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                                reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(copied);
+  return text;
+}
+
+// The runs of paragraphs of equal level (marks and blanks at the start).
+struct Run {
+  long start;
+  long end;  // the next run's start: the line break is the run's
+  int level;
+};
+
+std::vector<Run> RunsOf(const std::wstring& text) {
+  std::vector<Run> runs;
+  size_t at = 0;
+  for (;;) {
+    size_t end = text.find(L'\r', at);
+    bool last = end == std::wstring::npos;
+    if (last) end = text.size();
+    int level = 0;
+    for (size_t i = at; i < end && (text[i] == L' ' || text[i] == L'>'); ++i)
+      if (text[i] == L'>') ++level;
+    long next = static_cast<long>(last ? end : end + 1);
+    if (!runs.empty() && runs.back().level == level) runs.back().end = next;
+    else runs.push_back({static_cast<long>(at), next, level});
+    if (last) break;
+    at = end + 1;
+  }
+  return runs;
+}
+
+const COLORREF kColours[] = {0x203040, 0xC08000, 0x008000, 0x408080};
+
 constexpr IID kTextDocumentId = {
     0x8CC497C0, 0xA1DF, 0x11CE, {0x80, 0x98, 0x00, 0xAA, 0x00, 0x47, 0xBE, 0x5D}};
-const COLORREF kLevelColours[] = {0x203040, 0xC08000, 0x008000, 0x408080};
 
-void ColourKnownRuns(HWND plain, const std::string& text, int lines) {
+// Each run given its colour with one range and one colour-only font.
+void ColourRunsThroughTextObjects(HWND editor, const std::vector<Run>& runs) {
   IRichEditOle* ole = nullptr;
-  SendMessageA(plain, EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole));
+  SendMessageA(editor, EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole));
   ITextDocument* document = nullptr;
   ole->QueryInterface(kTextDocumentId, reinterpret_cast<void**>(&document));
   ole->Release();
@@ -156,20 +185,10 @@ void ColourKnownRuns(HWND plain, const std::string& text, int lines) {
   range->GetFont(&font);
   font->GetDuplicate(&colourOnly);
   colourOnly->Reset(tomUndefined);
-  // Character positions count each line break as one.
-  long runStart = 0;
-  long at = 0;
-  size_t offset = 0;
-  for (int line = 0; line < lines; ++line) {
-    size_t end = text.find("\r\n", offset);
-    at += static_cast<long>(end - offset) + 1;
-    offset = end + 2;
-    if ((line + 1) % kLinesPerRun == 0 || line + 1 == lines) {
-      range->SetRange(runStart, line + 1 == lines ? at + 1 : at - 1);
-      colourOnly->SetForeColor(kLevelColours[(line / kLinesPerRun) % 4]);
-      range->SetFont(colourOnly);
-      runStart = at;
-    }
+  for (const Run& run : runs) {
+    range->SetRange(run.start, run.end);
+    colourOnly->SetForeColor(static_cast<long>(kColours[std::min(run.level, 3)]));
+    range->SetFont(colourOnly);
   }
   colourOnly->Release();
   font->Release();
@@ -177,62 +196,60 @@ void ColourKnownRuns(HWND plain, const std::string& text, int lines) {
   document->Release();
 }
 
-double MedianOf(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-// Elapsed and thread times of one operation over the repeats; each figure is
-// the median of them.
-struct Timing {
-  std::vector<double> elapsedRuns;
-  std::vector<double> threadRuns;
-  double elapsed() const { return MedianOf(elapsedRuns); }
-  double thread() const { return MedianOf(threadRuns); }
-};
-
-template <typename Operation>
-void Time(Timing& timing, Operation operation) {
-  double start = Now();
-  double threadStart = ThreadSeconds();
-  operation();
-  timing.threadRuns.push_back(ThreadSeconds() - threadStart);
-  timing.elapsedRuns.push_back(Now() - start);
-}
-
-struct Figures {
-  Timing whole;   // the host's WM_SETTEXT through the plug-in, re-colouring included
-  std::vector<double> insideRuns;  // of which inside the control's messages (elapsed)
-  double inside() const { return MedianOf(insideRuns); }
-  Timing plain;   // WM_SETTEXT of the same text in the plain control
-  Timing floor;   // the plain WM_SETTEXT and one colour change per run
-};
-
-Figures Measure(HWND editor, HWND plain, const std::string& text, int lines) {
-  Figures figures;
-  for (int repeat = 0; repeat < kRepeats; ++repeat) {
-    // Each control is timed with the focus, as the user's compose editor has it.
-    SetFocus(editor);
-    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    insideControl = 0;
-    ClearAccounts();
-    Time(figures.whole, [&] {
-      SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    });
-    figures.insideRuns.push_back(insideControl);
-    SetFocus(plain);
-    SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    Time(figures.plain, [&] {
-      SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    });
-    SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    Time(figures.floor, [&] {
-      SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-      ColourKnownRuns(plain, text, lines);
-    });
+// Each run selected and given its colour by a message.
+void ColourRunsThroughSelection(HWND editor, const std::vector<Run>& runs) {
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR;
+  for (const Run& run : runs) {
+    SendMessageA(editor, EM_SETSEL, run.start, run.end);
+    format.crTextColor = kColours[std::min(run.level, 3)];
+    SendMessageA(editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
   }
-  return figures;
+  SendMessageA(editor, EM_SETSEL, 0, 0);
+}
+
+// The text as coloured RTF in the host's font, as the plug-in writes it.
+std::string ColouredRtf(const std::wstring& text, const std::vector<Run>& runs) {
+  std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset128 "
+      "\\'82\\'6c\\'82\\'72 \\'83\\'53\\'83\\'56\\'83\\'62\\'83\\'4e;}}{\\colortbl;";
+  for (COLORREF colour : kColours)
+    rtf += "\\red" + std::to_string(colour & 0xFF) + "\\green" + std::to_string((colour >> 8) & 0xFF) +
+           "\\blue" + std::to_string((colour >> 16) & 0xFF) + ";";
+  rtf += "}\\uc1\\f0\\fs20 ";
+  for (const Run& run : runs) {
+    rtf += "\\cf" + std::to_string(std::min(run.level, 3) + 1) + " ";
+    for (long at = run.start; at < run.end && at < static_cast<long>(text.size()); ++at) {
+      wchar_t character = text[at];
+      if (character == L'\r') rtf += "\\par\n";
+      else if (character == L'\\' || character == L'{' || character == L'}') rtf += std::string("\\") + static_cast<char>(character);
+      else if (character >= 0x20 && character < 0x7F) rtf += static_cast<char>(character);
+      else rtf += "\\u" + std::to_string(static_cast<short>(character)) + "?";
+    }
+  }
+  if (!text.empty() && text.back() == L'\r') rtf += "\\par";
+  return rtf + "}";
+}
+
+struct StreamSource {
+  const std::string* bytes;
+  size_t at;
+};
+
+DWORD CALLBACK Feed(DWORD_PTR cookie, LPBYTE buffer, LONG room, LONG* given) {
+  auto* source = reinterpret_cast<StreamSource*>(cookie);
+  size_t count = std::min(static_cast<size_t>(room), source->bytes->size() - source->at);
+  memcpy(buffer, source->bytes->data() + source->at, count);
+  source->at += count;
+  *given = static_cast<LONG>(count);
+  return 0;
+}
+
+void StreamIn(HWND editor, const std::string& rtf) {
+  StreamSource source = {&rtf, 0};
+  EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, Feed};
+  SendMessageA(editor, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
 }
 
 // A key pressed with Ctrl held, as the message loop delivers it.
@@ -248,40 +265,200 @@ void PressWithControl(HWND editor, WPARAM key) {
   SetKeyboardState(saved);
 }
 
-// Ctrl+Right, then Ctrl+Left, with every line of the text selected; the
-// re-colouring after each included.
-void MeasureMarkKeys(HWND editor, HWND plain, int lines) {
-  std::string text = ComposeText(lines);
-  Timing plainSet;
+void PutOnClipboard(const std::string& text) {
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_TEXT, memory);
+  CloseClipboard();
+}
+
+// The index of the first character of the paragraph in the middle of the
+// text whose level is `level` (any quoted one for level 1).
+LONG MiddleParagraph(HWND editor, bool quoted) {
+  std::wstring text = Characters(editor);
+  size_t at = text.rfind(L'\r', text.size() / 2);
+  for (at = at == std::wstring::npos ? 0 : at + 1; at < text.size();) {
+    if ((text[at] == L'>') == quoted) return static_cast<LONG>(at);
+    at = text.find(L'\r', at);
+    if (at == std::wstring::npos) break;
+    ++at;
+  }
+  return 0;
+}
+
+// ---- Where the time goes ---------------------------------------------------
+
+// A subclass below the plug-in's that times the outermost messages reaching
+// the control, by message; calls of the Text Object Model are no messages.
+WNDPROC controlProc;
+int depth;
+std::map<UINT, std::pair<double, long>> byMessage;
+
+LRESULT CALLBACK TimingProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (depth++ > 0) {
+    LRESULT result = CallWindowProcA(controlProc, editor, message, wParam, lParam);
+    --depth;
+    return result;
+  }
+  double start = Now();
+  LRESULT result = CallWindowProcA(controlProc, editor, message, wParam, lParam);
+  auto& entry = byMessage[message];
+  entry.first += (Now() - start) * 1e3;
+  ++entry.second;
+  --depth;
+  return result;
+}
+
+void InstallTiming(HWND editor) {
+  controlProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(editor, GWL_WNDPROC, reinterpret_cast<LONG>(TimingProc)));
+}
+
+void PrintMessageTimes(const char* what, double total) {
+  std::printf("    %s, inside the control by message (of %.1f ms):", what, total);
+  double inside = 0;
+  for (const auto& [message, entry] : byMessage) {
+    std::printf(" 0x%04X: %ld x %.2f ms;", message, entry.second, entry.first);
+    inside += entry.first;
+  }
+  std::printf(" outside the messages: %.2f ms\n", total - inside);
+}
+
+// ---- The figures --------------------------------------------------------------
+
+HWND sendEditor;
+HWND plain;
+
+// A fresh send window through the plug-in and a fresh plain control: a
+// control that held longer texts works more slowly.
+void FreshControls() {
+  standin::CloseAllWindows();
+  if (plain) DestroyWindow(GetParent(plain));
+  HWND send = standin::CreateSendWindow("bench@example.com", "");
+  sendEditor = standin::SendEditor(send);
+  standin::PumpUntil([] { return standin::PendingHostTimers() == 0; }, 5000);
+  plain = PlainEditor();
+}
+
+struct Sizes {
+  std::map<int, double> at;
+};
+
+std::map<std::string, Sizes> figures;
+
+void Record(const std::string& what, int lines, double ms) {
+  figures[what].at[lines] = ms;
+  std::printf("  %7d lines  %-62s %10.1f ms\n", lines, what.c_str(), ms);
+}
+
+int RepeatsFor(int lines) { return lines >= 50000 ? 1 : lines >= 10000 ? 3 : 5; }
+
+void MeasureWholeText(int lines, bool candidates) {
+  FreshControls();
+  std::string text = Reply(lines);
+  int repeats = RepeatsFor(lines);
   SetFocus(plain);
-  for (int repeat = 0; repeat < kRepeats; ++repeat) {
-    SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    Time(plainSet, [&] {
-      SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    });
+  Record("plain WM_SETTEXT", lines,
+         Median(repeats, [&] { SetText(plain, ""); }, [&] { SetText(plain, text); }));
+  SetFocus(sendEditor);
+  Record("host WM_SETTEXT through the plug-in", lines,
+         Median(repeats, [&] { SetText(sendEditor, ""); }, [&] { SetText(sendEditor, text); }));
+  if (!candidates) return;
+  SetFocus(plain);
+  SetText(plain, text);
+  std::wstring characters = Characters(plain);
+  std::vector<Run> runs = RunsOf(characters);
+  std::string rtf = ColouredRtf(characters, runs);
+  // One colour change per run costs more the longer the text: these two are
+  // measured on the shorter texts only.
+  if (lines <= 1000) {
+  Record("candidate: WM_SETTEXT, one colour per run (object model)", lines,
+         Median(1, [&] { SetText(plain, ""); }, [&] {
+           SetText(plain, text);
+           ColourRunsThroughTextObjects(plain, runs);
+         }));
+  Record("candidate: WM_SETTEXT, one colour per run (selection)", lines,
+         Median(1, [&] { SetText(plain, ""); }, [&] {
+           SetText(plain, text);
+           ColourRunsThroughSelection(plain, runs);
+         }));
   }
-  std::printf("\nQuote-mark keys on all %d lines (re-colouring included), median of %d:\n", lines,
-              kRepeats);
-  std::printf("  %-12s %10s %9s %12s %9s\n", "key", "ms", "x plain", "thread ms", "x plain");
-  struct Key {
-    const char* name;
-    WPARAM key;
-    Timing timing;
-  } keys[] = {{"Ctrl+Right", VK_RIGHT, {}}, {"Ctrl+Left", VK_LEFT, {}}};
-  SetFocus(editor);
-  for (int repeat = 0; repeat < kRepeats; ++repeat) {
-    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    for (Key& key : keys) {
-      SendMessageA(editor, EM_SETSEL, 0, -1);
-      Time(key.timing, [&] { PressWithControl(editor, key.key); });
-    }
+  Record("candidate: EM_STREAMIN of the coloured RTF", lines,
+         Median(repeats, [&] { SetText(plain, ""); }, [&] { StreamIn(plain, rtf); }));
+  Record("candidate: WM_SETTEXT of the coloured RTF", lines,
+         Median(repeats, [&] { SetText(plain, ""); }, [&] { SetText(plain, rtf); }));
+  std::printf("  %d lines: %zu characters, %zu runs, the candidates' text %s the plain one\n",
+              lines, characters.size(), runs.size(),
+              Characters(plain) == characters ? "is" : "is NOT");
+}
+
+void MeasureEdits(int lines) {
+  FreshControls();
+  std::string text = Reply(lines);
+  SetFocus(sendEditor);
+  SetText(sendEditor, text);
+  int repeats = 7;
+  LONG plainLine = MiddleParagraph(sendEditor, false);
+  // Ctrl+Right puts a mark in, Ctrl+Left takes it away again.
+  std::vector<double> right, left;
+  for (int repeat = 0; repeat < repeats; ++repeat) {
+    SendMessageA(sendEditor, EM_SETSEL, plainLine + 2, plainLine + 2);
+    double start = Now();
+    PressWithControl(sendEditor, VK_RIGHT);
+    right.push_back((Now() - start) * 1e3);
+    SendMessageA(sendEditor, EM_SETSEL, plainLine + 2, plainLine + 2);
+    start = Now();
+    PressWithControl(sendEditor, VK_LEFT);
+    left.push_back((Now() - start) * 1e3);
   }
-  for (const Key& key : keys)
-    std::printf("  %-12s %10.1f %9.2f %12.1f %9.2f\n", key.name, key.timing.elapsed() * 1e3,
-                key.timing.elapsed() / plainSet.elapsed(), key.timing.thread() * 1e3,
-                key.timing.thread() / plainSet.thread());
-  std::printf("  %-12s %10.1f %9s %12.1f\n", "plain set", plainSet.elapsed() * 1e3, "",
-              plainSet.thread() * 1e3);
+  SendMessageA(sendEditor, EM_SETSEL, plainLine + 2, plainLine + 2);
+  byMessage.clear();
+  double start = Now();
+  PressWithControl(sendEditor, VK_RIGHT);
+  PrintMessageTimes("Ctrl+Right on one line", (Now() - start) * 1e3);
+  SendMessageA(sendEditor, EM_SETSEL, plainLine + 2, plainLine + 2);
+  PressWithControl(sendEditor, VK_LEFT);
+  std::sort(right.begin(), right.end());
+  std::sort(left.begin(), left.end());
+  Record("Ctrl+Right on one line", lines, right[repeats / 2]);
+  Record("Ctrl+Left on one line", lines, left[repeats / 2]);
+  seed = 7;
+  std::string pasted = Reply(10, 99);
+  PutOnClipboard(pasted);
+  LONG at = MiddleParagraph(sendEditor, true);
+  Record("paste of 10 lines", lines, Median(repeats, [&] {
+           SendMessageA(sendEditor, EM_SETSEL, at, at);
+         }, [&] { SendMessageA(sendEditor, EM_PASTESPECIAL, CF_TEXT, 0); }));
+}
+
+void MeasureAllLines(int lines) {
+  FreshControls();
+  std::string text = Reply(lines);
+  int repeats = lines >= 10000 ? 1 : 3;
+  SetFocus(sendEditor);
+  Record("Ctrl+Right on all lines", lines, Median(repeats, [&] {
+           SetText(sendEditor, text);
+           SendMessageA(sendEditor, EM_SETSEL, 0, -1);
+         }, [&] { PressWithControl(sendEditor, VK_RIGHT); }));
+  Record("Ctrl+Left on all lines", lines, Median(repeats, [&] {
+           SetText(sendEditor, text);
+           SendMessageA(sendEditor, EM_SETSEL, 0, -1);
+         }, [&] { PressWithControl(sendEditor, VK_LEFT); }));
+}
+
+double Figure(const std::string& what, int lines) {
+  auto found = figures.find(what);
+  if (found == figures.end()) return 0;
+  auto at = found->second.at.find(lines);
+  return at == found->second.at.end() ? 0 : at->second;
+}
+
+void Ratio(const char* name, double value, double goal) {
+  std::printf("  %-62s %8.2f   (goal: at most %.1f) %s\n", name, value, goal,
+              value <= goal ? "" : "  <-- above the goal");
 }
 
 }  // namespace
@@ -289,73 +466,68 @@ void MeasureMarkKeys(HWND editor, HWND plain, int lines) {
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IONBF, 0);
   QueryPerformanceFrequency(&frequency);
-  std::string home = standin::ExeDirectory();
-  SetCurrentDirectoryA(home.c_str());
-  std::string mailbox = home + "\\bench-mailbox";
-  CreateDirectoryA(mailbox.c_str(), nullptr);
-  standin::SetUpMailbox(mailbox);
-  CreateDirectoryA((mailbox + "\\plugins").c_str(), nullptr);
-  CopyFileA((home + "\\assets\\Kovinard.bmp").c_str(), (mailbox + "\\plugins\\Kovinard.bmp").c_str(),
-            FALSE);
+  std::string plugins = bench::MakeBenchMailbox("recolour");
+  std::string picture = bench::CopyDefaultPicture(plugins);
   if (!standin::LoadPlugin("Kovinard.dll") || standin::StartPlugin() != 1) {
     std::printf("recolour_bench: the plug-in did not start\n");
     return 1;
   }
+  // Arguments: the sizes in lines; "--no-candidates" leaves out the other
+  // ways of colouring a whole text, the slowest part.
   standin::Config().sendEditorCreated = InstallTiming;
-  HWND send = standin::CreateSendWindow("bench@example.com", "");
-  HWND editor = standin::SendEditor(send);
-  standin::PumpUntil([] { return standin::PendingHostTimers() == 0; }, 5000);
-  HWND plain = PlainEditor(editor);
-
-  std::printf("Re-colouring a compose text set by the host (WM_SETTEXT), %d lines per run,\n"
-              "median of %d; times in ms. whole: through the plug-in; in msgs: of which inside\n"
-              "the control's messages; plain: WM_SETTEXT alone; floor: WM_SETTEXT and one\n"
-              "colour change per run. Elapsed times, then this thread's processor time.\n\n",
-              kLinesPerRun, kRepeats);
-  std::printf("%7s %6s %9s %9s %9s %9s %8s %8s | %9s %9s %9s %8s %8s\n", "lines", "runs", "whole",
-              "in msgs", "plain", "floor", "x plain", "x floor", "whole", "plain", "floor",
-              "x plain", "x floor");
-  Figures first;
-  int firstLines = 0;
-  std::vector<int> sizes = {1000, 2000, 5000, 10000};
-  if (argc > 1) {
-    sizes.clear();
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  std::vector<int> sizes;
+  bool candidates = true;
+  for (int i = 1; i < argc; ++i) {
+    if (!strcmp(argv[i], "--no-candidates")) candidates = false;
+    else sizes.push_back(std::atoi(argv[i]));
   }
+  if (sizes.empty()) sizes = {100, 1000, 10000, 50000};
+  std::printf("Re-colouring a realistic reply in a shown send editor; medians in ms.\n");
   for (int lines : sizes) {
-    Figures f = Measure(editor, plain, ComposeText(lines), lines);
-    std::printf("%7d %6d %9.1f %9.1f %9.1f %9.1f %8.2f %8.2f | %9.1f %9.1f %9.1f %8.2f %8.2f\n",
-                lines, (lines + kLinesPerRun - 1) / kLinesPerRun, f.whole.elapsed() * 1e3,
-                f.inside() * 1e3, f.plain.elapsed() * 1e3, f.floor.elapsed() * 1e3,
-                f.whole.elapsed() / f.plain.elapsed(), f.whole.elapsed() / f.floor.elapsed(),
-                f.whole.thread() * 1e3, f.plain.thread() * 1e3, f.floor.thread() * 1e3,
-                f.whole.thread() / f.plain.thread(), f.whole.thread() / f.floor.thread());
-    if (firstLines == 0) {
-      firstLines = lines;
-      first = f;
-    } else {
-      std::printf("%7s growth from %d lines (x%d), elapsed: whole x%.1f, plain x%.1f, floor x%.1f;"
-                  " thread: whole x%.1f, plain x%.1f, floor x%.1f\n",
-                  "", firstLines, lines / firstLines, f.whole.elapsed() / first.whole.elapsed(),
-                  f.plain.elapsed() / first.plain.elapsed(), f.floor.elapsed() / first.floor.elapsed(),
-                  f.whole.thread() / first.whole.thread(), f.plain.thread() / first.plain.thread(),
-                  f.floor.thread() / first.floor.thread());
-    }
+    MeasureWholeText(lines, candidates && (lines == 1000 || lines == 10000));
+    std::fflush(stdout);
+    MeasureEdits(lines);
+    if (lines >= 1000) MeasureAllLines(lines);
   }
-  std::printf("\nInside the control at %d lines (last repeat), by message:\n", sizes.back());
-  for (const MessageTime& entry : byMessage)
-    if (entry.count)
-      std::printf("  %-17s %6ld calls %10.1f ms\n", entry.name, entry.count, entry.seconds * 1e3);
-  // A fresh send window and a fresh plain control: a control that held the
-  // longer texts works more slowly.
-  HWND keysSend = standin::CreateSendWindow("bench@example.com", "");
-  HWND keysEditor = standin::SendEditor(keysSend);
-  standin::PumpUntil([] { return standin::PendingHostTimers() == 0; }, 5000);
-  HWND freshPlain = PlainEditor(keysEditor);
-  MeasureMarkKeys(keysEditor, freshPlain, 1000);
-  DestroyWindow(GetParent(freshPlain));
+  std::printf("\n%-62s", "");
+  for (int lines : sizes) std::printf(" %9d", lines);
+  std::printf("  lines\n");
+  for (const auto& [what, by] : figures) {
+    std::printf("%-62s", what.c_str());
+    for (int lines : sizes) {
+      auto at = by.at.find(lines);
+      if (at == by.at.end()) std::printf(" %9s", "-");
+      else std::printf(" %9.1f", at->second);
+    }
+    std::printf("\n");
+  }
+  std::printf("\nRatios:\n");
+  for (const char* what : {"Ctrl+Right on one line", "Ctrl+Left on one line", "paste of 10 lines"})
+    Ratio((std::string(what) + ", 10,000 lines / 100 lines").c_str(),
+          Figure(what, 10000) / Figure(what, 100), 2);
+  for (int lines : {1000, 10000})
+    Ratio(("host WM_SETTEXT with re-colouring / plain, " + std::to_string(lines) + " lines").c_str(),
+          Figure("host WM_SETTEXT through the plug-in", lines) / Figure("plain WM_SETTEXT", lines), 1.5);
+  Ratio("Ctrl+Right on all lines / plain WM_SETTEXT, 10,000 lines",
+        Figure("Ctrl+Right on all lines", 10000) / Figure("plain WM_SETTEXT", 10000), 3);
+  for (const char* candidate :
+       {"candidate: WM_SETTEXT, one colour per run (object model)",
+        "candidate: WM_SETTEXT, one colour per run (selection)",
+        "candidate: EM_STREAMIN of the coloured RTF", "candidate: WM_SETTEXT of the coloured RTF"})
+    for (int lines : {1000, 10000})
+      std::printf("  %-62s %8.2f\n",
+                  (std::string(candidate + 11) + " / plain, " + std::to_string(lines)).c_str(),
+                  Figure(candidate, lines) / Figure("plain WM_SETTEXT", lines));
+  std::printf("\nGrowth from 1,000 to 50,000 lines (x50 the text):\n");
+  for (const auto& [what, by] : figures) {
+    double small = Figure(what, 1000);
+    double large = Figure(what, 50000);
+    if (small > 0 && large > 0) std::printf("  %-62s x%.1f\n", what.c_str(), large / small);
+  }
   standin::CloseAllWindows();
-  DestroyWindow(GetParent(plain));
+  if (plain) DestroyWindow(GetParent(plain));
   standin::UnloadPlugin();
+  DeleteFileA(picture.c_str());
+  bench::RemoveBenchMailbox();
   return 0;
 }

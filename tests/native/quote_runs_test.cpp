@@ -107,37 +107,27 @@ bool EndsParagraph(const std::string& line) {
   return line.empty() || line.back() == '\r' || line.back() == '\n';
 }
 
-bool HasVisibleText(const std::string& line) {
-  return line.find_first_not_of("\r\n") != std::string::npos;
-}
-
-// The walk over display lines that the paragraph walk must agree with.
+// The walk over display lines that the paragraph walk must agree with: each
+// run from its first line up to the next run's, its last line break
+// included; the last run to the end of the text.
 std::vector<ColourCall> DisplayLineRuns(const ModelControl& model) {
   std::vector<ColourCall> calls;
-  auto close = [&](int firstLine, int nextLine, int level) {
-    calls.push_back({model.LineIndex(firstLine), model.LineIndex(nextLine) - 1,
-                     QuoteColourForLevel(level)});
-  };
   int runFirstLine = 0, runLevel = 0;
-  bool runHasText = false, continuation = false;
-  for (int i = 0; i <= model.LineCount(); ++i) {
+  bool continuation = false;
+  for (int i = 0; i < model.LineCount(); ++i) {
     std::string text = model.ReadLine(i);
-    if (i == model.LineCount()) {
-      if (runHasText) close(runFirstLine, i, runLevel);
-      break;
-    }
     if (!continuation) {
       int level = QuoteLevel(text);
       if (level != runLevel) {
-        close(runFirstLine, i, runLevel);
+        if (i > runFirstLine)
+          calls.push_back({model.LineIndex(runFirstLine), model.LineIndex(i), QuoteColourForLevel(runLevel)});
         runFirstLine = i;
         runLevel = level;
-        runHasText = false;
       }
     }
-    if (HasVisibleText(text)) runHasText = true;
     continuation = !EndsParagraph(text);
   }
+  calls.push_back({model.LineIndex(runFirstLine), -1, QuoteColourForLevel(runLevel)});
   return calls;
 }
 
@@ -244,34 +234,30 @@ TEST_F(QuoteRuns, OneColourChangePerRun) {
   };
   const std::string longLine = "x" + std::string(kLineBufferSize + 40, 'y') + "\r";
   const Case cases[] = {
-      {"a run of two quoted lines between plain ones: the line break ending a run is left out",
+      {"a run of two quoted lines between plain ones, each run with its line breaks",
        {"a\r", "> b\r", "> c\r", "d\r"}, 0,
-       {{0, 1, kText}, {2, 9, kLine1}, {10, -2, kText}}},
-      {"first line quoted: the whole text takes the text colour first",
-       {"> a\r", "b\r"}, 0,
-       {{0, -1, kText}, {0, 3, kLine1}, {4, -2, kText}}},
+       {{0, 2, kText}, {2, 10, kLine1}, {10, -1, kText}}},
+      {"first line quoted", {"> a\r", "b\r"}, 0, {{0, 4, kLine1}, {4, -1, kText}}},
       {"a wrapped paragraph is one run, whatever its wrapped lines begin with",
        {"> aa ", ">>bb ", "|cc\r", "d\r"}, 5,
-       {{0, -1, kText}, {0, 13, kLine1}, {14, -2, kText}}},
-      {"a quoted run closed by the empty line after the last line break",
+       {{0, 14, kLine1}, {14, -1, kText}}},
+      {"a quoted run and the empty line after the last line break",
        {"a\r", ">> b\r", ""}, 0,
-       {{0, 1, kText}, {2, 6, kLine2}}},
-      {"a quoted last line without a line break is still coloured",
+       {{0, 2, kText}, {2, 7, kLine2}, {7, -1, kText}}},
+      {"a quoted last line without a line break reaches the end",
        {"a\r", "> b"}, 0,
-       {{0, 1, kText}, {2, -2, kLine1}}},
-      {"levels change run by run; equal neighbours share one; the empty line after the last "
-       "line break closes the last",
+       {{0, 2, kText}, {2, -1, kLine1}}},
+      {"levels change run by run; equal neighbours share one",
        {"> a\r", "> b\r", ">> c\r", "> d\r"}, 0,
-       {{0, -1, kText}, {0, 7, kLine1}, {8, 12, kLine2}, {13, 16, kLine1}}},
-      {"plain text alone takes the text colour once", {"a\r", "b\r", ""}, 0, {{0, -2, kText}}},
-      {"one empty line: nothing to colour", {""}, 0, {}},
-      {"only line breaks: nothing to colour", {"\r", "\r", ""}, 0, {}},
+       {{0, 8, kLine1}, {8, 13, kLine2}, {13, 17, kLine1}, {17, -1, kText}}},
+      {"plain text alone takes the text colour once", {"a\r", "b\r", ""}, 0, {{0, -1, kText}}},
+      {"one empty line takes the text colour", {""}, 0, {{0, -1, kText}}},
       {"a line longer than the buffer: the next line counts as its continuation",
        {longLine, "> q\r"}, 0,
-       {{0, -2, kText}}},
+       {{0, -1, kText}}},
       {"marks wrapped onto the second display line are not the first line's",
        {"> >", " > x\r", "y\r"}, 3,
-       {{0, -1, kText}, {0, 7, kLine2}, {8, -2, kText}}},
+       {{0, 8, kLine2}, {8, -1, kText}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -291,12 +277,9 @@ TEST_F(QuoteRuns, CharactersTakeTheirParagraphsColour) {
   }
   std::vector<int32_t> expected;
   auto add = [&](int count, int32_t colour) { expected.insert(expected.end(), count, colour); };
-  add(2, kText);
-  add(1, -1);  // the break after "hi" keeps its colour
-  add(7, kLine1);
-  add(1, -1);
-  add(4, kLine2);
-  add(1, -1);
+  add(3, kText);  // "hi" and its line break
+  add(8, kLine1);
+  add(5, kLine2);
   add(2, kText);  // "f" and its break: the last run reaches the end of the text
   EXPECT_EQ(colours, expected);
 }
@@ -316,7 +299,7 @@ TEST_F(QuoteRuns, DeepLevelsFoldByOver3) {
     PluginSettings.over3 = c.over3;
     ModelControl model = FromLines({"x\r", c.line, ""});
     std::vector<ColourCall> calls = ParagraphRuns(model);
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].colour, c.colour);
   }
 }
@@ -391,8 +374,8 @@ TEST_F(QuoteRuns, UsersMarksCountAndGoLikeTheOthers) {
       model.Layout();
       int level = withMarks ? c.level : c.levelWithout;
       const int next = 2 + static_cast<int>(c.line.size());
-      std::vector<ColourCall> expected = {{0, -2, kText}};
-      if (level) expected = {{0, 1, kText}, {2, next - 1, QuoteColourForLevel(level)}, {next, -2, kText}};
+      std::vector<ColourCall> expected = {{0, -1, kText}};
+      if (level) expected = {{0, 2, kText}, {2, next, QuoteColourForLevel(level)}, {next, -1, kText}};
       EXPECT_EQ(ParagraphRuns(model), expected) << static_cast<int>(c.line[0]);
       EXPECT_EQ(DisplayLineRuns(model), expected);
       // Ctrl+Left takes the first character when it is a mark.
@@ -419,6 +402,59 @@ TEST_F(QuoteRuns, ParagraphWalkAgreesWithTheDisplayLineWalk) {
     for (bool add : {true, false}) {
       SCOPED_TRACE(add ? "adding" : "removing");
       ASSERT_EQ(ParagraphEdit(model, start, end, add), DisplayLineEdit(model, start, end, add));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The colour of every character and of the final paragraph mark, after the
+// given colour calls.
+void Apply(const std::vector<ColourCall>& calls, std::vector<int32_t>* colours) {
+  for (const ColourCall& call : calls) {
+    int to = call.end < 0 ? static_cast<int>(colours->size()) : call.end;
+    for (int i = call.start; i < to; ++i) (*colours)[i] = call.colour;
+  }
+}
+
+std::vector<ColourCall> ChangedRuns(ModelControl& model, int from, int to) {
+  std::vector<ColourCall> calls;
+  kovinard::ColourChangedParagraphs(Describe(model), from, to, &calls, Collect);
+  return calls;
+}
+
+TEST_F(QuoteRuns, ColouringWhatChangedGivesTheWholeColouring) {
+  std::mt19937 random(20261222);
+  static const char16_t* const insertions[] = {u"", u">", u"> ", u"\r", u"x\r> y", u">>\r\r",
+                                               u"\x3042\r|", u" >", u"\r>"};
+  for (int round = 0; round < 300; ++round) {
+    ModelControl model;
+    model.text = RandomText(random);
+    static const int widths[] = {0, 0, 3, 7, 40, 900};
+    model.width = widths[random() % 6];
+    model.Layout();
+    std::vector<int32_t> colours(model.text.size() + 1, -1);
+    Apply(ParagraphRuns(model), &colours);
+    for (int edit = 0; edit < 4; ++edit) {
+      int length = static_cast<int>(model.text.size());
+      int start = static_cast<int>(random() % (length + 1));
+      int end = start + static_cast<int>(random() % std::min(length - start + 1, 6));
+      std::u16string inserted = insertions[random() % 9];
+      if (random() % 4 == 0) inserted += std::u16string(1020 + random() % 8, u'a');
+      SCOPED_TRACE(testing::Message() << "round " << round << ", edit " << edit << ": "
+                                      << start << " to " << end << " by "
+                                      << inserted.size() << " characters, width " << model.width);
+      model.text.replace(start, end - start, inserted);
+      model.Layout();
+      // Typed characters take their neighbour's format: any colour at all.
+      colours.erase(colours.begin() + start, colours.begin() + end);
+      colours.insert(colours.begin() + start, inserted.size(), -7);
+      Apply(ChangedRuns(model, start, start + static_cast<int>(inserted.size())), &colours);
+      std::vector<int32_t> whole(model.text.size() + 1, -1);
+      Apply(ParagraphRuns(model), &whole);
+      ASSERT_EQ(colours, whole);
     }
   }
 }

@@ -2,8 +2,11 @@
 // colours of the host's text run by run, the quote-mark keys, the menu
 // command, the kept selection and modified state, and the hide count.
 #include <richedit.h>
+#include <richole.h>
+#include <tom.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -314,6 +317,12 @@ TEST_F(SendWindowTest, QuoteMarkKeysEditLinesAndSelection) {
        "{\\rtf1 x}\r", 0, 0},
       {"a selection ending at a line's first character includes that line", "one\r\ntwo\r\nthree\r\n",
        0, 4, VK_RIGHT, false, ">one\r>two\rthree\r", 0, 6},
+      {"three one-character lines, Ctrl+Right", "a\r\nb\r\nc", 0, 5, VK_RIGHT, false,
+       ">a\r>b\r>c", 0, 8},
+      {"three one-character lines with a final break, Ctrl+Right", "a\r\nb\r\nc\r\n", 0, 5,
+       VK_RIGHT, false, ">a\r>b\r>c\r", 0, 8},
+      {"three one-character quoted lines, Ctrl+Left", ">a\r\n>b\r\n>c\r\nd", 0, 7, VK_LEFT, false,
+       "a\rb\rc\rd", 0, 7},
   };
   HWND editor = Open("");
   for (const Case& c : cases) {
@@ -469,9 +478,11 @@ TEST_F(SendWindowTest, RunsAreColouredWithoutTouchingTheSelection) {
     SCOPED_TRACE(body);
     below.seen.clear();
     SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(body));
-    // Only the host's text is given the first character's format through a
-    // message; the runs take their colours through the Text Object Model.
-    EXPECT_EQ(SeenCount(EM_SETCHARFORMAT, SCF_SELECTION), 1u);
+    // The host's text reaches the control with its colours in one WM_SETTEXT;
+    // a re-colouring gives the runs their colours through the Text Object
+    // Model.
+    EXPECT_EQ(MessageCount(WM_SETTEXT), 1u);
+    EXPECT_EQ(MessageCount(EM_SETCHARFORMAT) + MessageCount(EM_STREAMIN), 0u);
     below.seen.clear();
     PressWithControl(editor, VK_DOWN);
     EXPECT_EQ(Recolourings(), 1u);
@@ -789,6 +800,251 @@ TEST_F(SendWindowTest, QuoteMarkEditIsOneUndoStep) {
   for (int step = 0; step < 20 && EditorText(editor) == ">one\r>two\r>three\r"; ++step)
     SendMessageA(editor, EM_UNDO, 0, 0);
   EXPECT_EQ(EditorText(editor), "one\rtwo\rthree\r");
+}
+
+// A rich-edit control like the send editor, in a window the plug-in never
+// hears of, given the host's default format.
+HWND PlainEditor(int width) {
+  HWND frame = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width + 40,
+                               460, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND editor = CreateWindowExA(WS_EX_CLIENTEDGE, RICHEDIT_CLASSA, "",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                    ES_WANTRETURN,
+                                0, 0, width, 300, frame, nullptr, GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(editor, EM_EXLIMITTEXT, 0, 16 * 1024 * 1024);
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR | CFM_FACE | CFM_SIZE | CFM_CHARSET;
+  format.crTextColor = kText;
+  format.yHeight = 200;
+  format.bCharSet = SHIFTJIS_CHARSET;
+  lstrcpynA(format.szFaceName, "ＭＳ ゴシック", LF_FACESIZE);
+  SendMessageA(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  return editor;
+}
+
+// Everything of a character's format but its colour.
+std::string FontOf(HWND editor, LONG start, LONG end) {
+  Select(editor, start, end);
+  CHARFORMAT2A format = {};
+  format.cbSize = sizeof format;
+  SendMessageA(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  const DWORD kEffects = CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT | CFE_PROTECTED;
+  return std::string(format.szFaceName) + " " + std::to_string(format.yHeight) + " " +
+         std::to_string(format.bCharSet) + " " + std::to_string(format.dwEffects & kEffects) + " " +
+         std::to_string(format.yOffset) + " " + std::to_string(format.wWeight);
+}
+
+size_t Paints() { return MessageCount(WM_PAINT); }
+
+TEST_F(SendWindowTest, HostTextIsTheControlsOwnWithItsColoursAndState) {
+  const std::string longLine(300, 'w');
+  const char* const bodies[] = {
+      "plain\r\n> quoted\r\n>> deeper\r\nplain again\r\n",
+      "> 日本語の引用\r\nｶﾀｶﾅ ﾊﾝｶｸ\r\n\tタブ\tの行\r\n> no final break",
+      "ソ表能\\{brace}\r\n> \\par \\'82\r\n①髙ⅰ\r\n",
+      "lone\nfeed\rreturn\r\r\ndouble\n\r\n",
+      "\x80\xA0\xFD\xFE\xFF end\r\n> lead at the end \x82",
+      "",
+      "\r\n",
+      "> only a quote",
+  };
+  HWND editor = Open("");
+  HWND plain = PlainEditor(600);
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    for (HWND control : {editor, plain}) {
+      SendMessageA(control, EM_SETMODIFY, 1, 0);
+      Select(control, 1, 2);
+    }
+    RunHostTimers();
+    below.seen.clear();
+    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(body));
+    standin::PumpMessages(50);
+    EXPECT_LE(Paints(), 1u);
+    SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(body));
+    EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0) != 0, SendMessageA(plain, EM_GETMODIFY, 0, 0) != 0);
+    EXPECT_EQ(SendMessageA(editor, EM_CANUNDO, 0, 0) != 0, SendMessageA(plain, EM_CANUNDO, 0, 0) != 0);
+    EXPECT_EQ(Selection(editor), Selection(plain));
+    EXPECT_EQ(ViewOf(editor).first, ViewOf(plain).first);
+    std::wstring text = EditorCharacters(editor);
+    ASSERT_EQ(text, EditorCharacters(plain));
+    for (LONG at = 0; at <= static_cast<LONG>(text.size()); ++at)
+      ASSERT_EQ(FontOf(editor, at, at + 1), FontOf(plain, at, at + 1)) << "at " << at;
+    // The colours are those of a whole re-colouring.
+    std::vector<LONG> colours = ParagraphColours(editor);
+    PressWithControl(editor, VK_DOWN);
+    EXPECT_EQ(colours, ParagraphColours(editor));
+  }
+  DestroyWindow(GetParent(plain));
+}
+
+// The colour of every character, the final paragraph mark included, as the
+// Text Object Model reads them.
+std::vector<long> CharacterColours(HWND editor) {
+  const IID textDocumentId = {
+      0x8CC497C0, 0xA1DF, 0x11CE, {0x80, 0x98, 0x00, 0xAA, 0x00, 0x47, 0xBE, 0x5D}};
+  IRichEditOle* ole = nullptr;
+  SendMessageA(editor, EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole));
+  ITextDocument* document = nullptr;
+  ole->QueryInterface(textDocumentId, reinterpret_cast<void**>(&document));
+  ole->Release();
+  std::vector<long> colours;
+  long length = static_cast<long>(EditorCharacters(editor).size());
+  for (long at = 0; at <= length; ++at) {
+    ITextRange* range = nullptr;
+    document->Range(at, at + 1, &range);
+    ITextFont* font = nullptr;
+    range->GetFont(&font);
+    long colour = 0;
+    font->GetForeColor(&colour);
+    colours.push_back(colour);
+    font->Release();
+    range->Release();
+  }
+  document->Release();
+  return colours;
+}
+
+// Paragraphs quoted and plain, Japanese and ASCII, some long enough to wrap.
+std::string RandomReply(std::mt19937& random, int paragraphs) {
+  static const char* const prefixes[] = {"", "", ">", "> ", ">>", "> > ", " > | ", "|", ">>>>"};
+  static const char* const words[] = {"word", "引用", "ｶﾅ", "text", "\t", "返信です", ">", " "};
+  std::string text;
+  for (int p = 0; p < paragraphs; ++p) {
+    text += prefixes[random() % 9];
+    int count = random() % 6 == 0 ? 40 : static_cast<int>(random() % 6);
+    for (int w = 0; w < count; ++w) text += words[random() % 8];
+    text += "\r\n";
+  }
+  return text;
+}
+
+size_t FirstDifference(const std::vector<long>& one, const std::vector<long>& other) {
+  size_t at = 0;
+  while (at < one.size() && at < other.size() && one[at] == other[at]) ++at;
+  return at;
+}
+
+void Paste(HWND editor, const std::string& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_TEXT, memory);
+  CloseClipboard();
+  SendMessageA(editor, EM_PASTESPECIAL, CF_TEXT, 0);
+}
+
+TEST_F(SendWindowTest, EditsLeaveTheColoursOfAWholeRecolouring) {
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 6; ++round) {
+    standin::Config().sendEditorWidth = round % 2 ? 160 : 600;
+    HWND editor = Open(RandomReply(random, 12 + round * 4));
+    for (int edit = 0; edit < 10; ++edit) {
+      LONG length = static_cast<LONG>(EditorCharacters(editor).size());
+      LONG start = static_cast<LONG>(random() % (length + 1));
+      LONG end = start + static_cast<LONG>(random() % (std::min<LONG>(length - start, 60) + 1));
+      int kind = static_cast<int>(random() % 3);
+      SCOPED_TRACE(testing::Message() << "round " << round << ", edit " << edit << ", kind " << kind
+                                      << ", " << start << " to " << end);
+      Select(editor, start, end);
+      if (kind == 2) Paste(editor, RandomReply(random, 1 + random() % 3));
+      else PressWithControl(editor, kind == 0 ? VK_RIGHT : VK_LEFT);
+      std::vector<long> colours = CharacterColours(editor);
+      PressWithControl(editor, VK_DOWN);
+      std::vector<long> whole = CharacterColours(editor);
+      ASSERT_EQ(colours, whole) << "first difference at " << FirstDifference(colours, whole)
+                                << ", text: " << EditorText(editor);
+    }
+    // The host setting the same text gives the same colours again.
+    std::string text = EditorText(editor);
+    std::vector<long> colours = CharacterColours(editor);
+    SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    std::vector<long> set = CharacterColours(editor);
+    ASSERT_EQ(colours, set) << "round " << round << ", first difference at "
+                            << FirstDifference(colours, set) << ", text: " << text;
+    standin::CloseAllWindows();
+  }
+}
+
+// The colour that a character typed at the very end of the text takes: the
+// final paragraph mark's.
+LONG ColourTypedAtTheEnd(HWND editor) {
+  LONG length = static_cast<LONG>(EditorCharacters(editor).size());
+  Select(editor, length, length);
+  SendMessageA(editor, WM_CHAR, 'z', 1);
+  LONG colour = ColourOf(editor, length, length + 1);
+  Select(editor, length, length + 1);
+  SendMessageA(editor, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(""));
+  return colour;
+}
+
+TEST_F(SendWindowTest, FinalParagraphMarkAndOtherFormatsAcrossARecolouring) {
+  HWND editor = Open("plain\r\n> last\r\n");
+  EXPECT_EQ(ColourTypedAtTheEnd(editor), LONG{kText}) << "the host's text";
+  // Part of the first paragraph bold, the quoted one in another face: a
+  // re-colouring changes nothing but the colours.
+  Scramble(editor);
+  CHARFORMATA format = {};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_BOLD;
+  format.dwEffects = CFE_BOLD;
+  Select(editor, 0, 3);
+  SendMessageA(editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  format.dwMask = CFM_FACE;
+  lstrcpynA(format.szFaceName, "Courier New", LF_FACESIZE);
+  Select(editor, 6, 13);
+  SendMessageA(editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  std::vector<std::string> fonts;
+  for (LONG at = 0; at < 13; ++at) fonts.push_back(FontOf(editor, at, at + 1));
+  ASSERT_NE(fonts[0], fonts[4]);
+  ASSERT_NE(fonts[0], fonts[7]);
+  PressWithControl(editor, VK_DOWN);
+  EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kText, kLine1}));
+  for (LONG at = 0; at < 13; ++at) EXPECT_EQ(FontOf(editor, at, at + 1), fonts[at]) << "at " << at;
+  EXPECT_EQ(ColourTypedAtTheEnd(editor), LONG{kText}) << "a whole re-colouring";
+  // The same after a quote-mark edit of the last paragraph alone.
+  Scramble(editor);
+  Select(editor, 8, 8);
+  PressWithControl(editor, VK_RIGHT);
+  EXPECT_EQ(ColourTypedAtTheEnd(editor), LONG{kText}) << "an edit of the last paragraph";
+  EXPECT_EQ(FontOf(editor, 0, 1), fonts[0]);
+  EXPECT_EQ(FontOf(editor, 4, 5), fonts[4]);
+}
+
+// A control that counts a change of format as a change of the text, as
+// some versions do: the re-colouring runs through the selection there.
+struct ModifiedByFormatting {
+  WNDPROC control = nullptr;
+} modifiedByFormatting;
+
+LRESULT CALLBACK ModifiedByFormattingProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == EM_GETOLEINTERFACE) return 0;
+  LRESULT result = CallWindowProcA(modifiedByFormatting.control, editor, message, wParam, lParam);
+  if (message == EM_SETCHARFORMAT && wParam == SCF_SELECTION)
+    CallWindowProcA(modifiedByFormatting.control, editor, EM_SETMODIFY, 1, 0);
+  return result;
+}
+
+TEST_F(SendWindowTest, ModifiedStateIsKeptByAControlThatSetsItOnFormatting) {
+  standin::Config().sendEditorCreated = [](HWND editor) {
+    modifiedByFormatting.control = reinterpret_cast<WNDPROC>(
+        SetWindowLongA(editor, GWL_WNDPROC, reinterpret_cast<LONG>(ModifiedByFormattingProc)));
+  };
+  HWND editor = Open("a\r\n> b\r\nc\r\n");
+  UINT command = standin::FindMenuCommand(send_, "引用文の色を付け直す");
+  for (WPARAM modified : {0, 1}) {
+    SCOPED_TRACE(modified);
+    Scramble(editor);
+    SendMessageA(editor, EM_SETMODIFY, modified, 0);
+    PressWithControl(editor, VK_DOWN);
+    EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0) != 0, modified != 0) << "Ctrl+Down";
+    EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kText, kLine1, kText}));
+    standin::ChooseMenuItem(send_, command);
+    EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0) != 0, modified != 0) << "the menu item";
+  }
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(DisplayLineTest, AnEmptyLineBeforeAQuoteEndsItsParagraph) {
   Recolour({L"a\r", L"\r", L"> b\r", L"c\r"});
   // The run of "a" and the empty line, then "> b" as a run of its own.
   ASSERT_EQ(colourChanges.size(), 3u);
-  EXPECT_EQ(colourChanges[1], (ColourChange{3, 6, kLine1}));
+  EXPECT_EQ(colourChanges[1], (ColourChange{3, 7, kLine1}));
 }
 
 TEST_F(DisplayLineTest, RunsAreThoseOfTheDisplayLines) {
@@ -146,16 +146,16 @@ TEST_F(DisplayLineTest, RunsAreThoseOfTheDisplayLines) {
   const Case cases[] = {
       {"marks wrapped onto the second display line are not the first line's",
        {L"> >", L" > x\r", L"y\r", L""},
-       {{0, -1, kText}, {0, 7, kLine2}, {8, -2, kText}}},
+       {{0, 8, kLine2}, {8, -1, kText}}},
       {"an unwrapped line longer than the buffer: the next one runs on from it",
        {wide1025 + L"\r", L"> q\r", L""},
-       {{0, -2, kText}}},
+       {{0, -1, kText}}},
       {"a line that fits the buffer with its line break ends its paragraph",
        {wide1023 + L"\r", L"> q\r", L""},
-       {{0, 1023, kText}, {1024, 1027, kLine1}}},
+       {{0, 1024, kText}, {1024, 1028, kLine1}, {1028, -1, kText}}},
       {"a long wrapped paragraph whose last display line is short ends there",
        {std::wstring(1500, L'x'), std::wstring(1000, L'x') + L"\r", L"> q\r", L""},
-       {{0, 2500, kText}, {2501, 2504, kLine1}}},
+       {{0, 2501, kText}, {2501, 2505, kLine1}, {2505, -1, kText}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

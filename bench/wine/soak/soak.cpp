@@ -178,7 +178,13 @@ class Operations {
   // False when the operation did not do what it was to do.
   virtual bool Run(int number) = 0;
   virtual void PutAway() {}
-  // RTF stream-ins into a view that each operation makes.
+  // RTF reads of Wine's rich-edit control that operations `first` to
+  // `first + count - 1` make: the host's stream-ins into a view, and the
+  // plug-in's coloured RTF when the host sets a send editor's text.
+  virtual int RtfReadsIn(int first, int count) const {
+    (void)first;
+    return count * StreamInsEach();
+  }
   virtual int StreamInsEach() const { return 0; }
 };
 
@@ -247,6 +253,13 @@ class Recolourings : public Operations {
     if (send_) standin::CloseSendWindow(send_);
     send_ = nullptr;
     LetTimersFire();
+  }
+  // The text a new window starts with and each text the host sets.
+  int RtfReadsIn(int first, int count) const override {
+    int reads = 0;
+    for (int number = first; number < first + count; ++number)
+      reads += (number % kRecolouringsPerWindow == 0) + (number % 4 == 0);
+    return reads;
   }
 
  private:
@@ -434,7 +447,7 @@ Result Run(Activity activity, int count, const std::string& root) {
     result.missed = count;
     return result;
   }
-  result.streamIns = count * operations->StreamInsEach();
+  result.streamIns = operations->RtfReadsIn(result.warmUp, count);
   if (result.streamIns) MeasureWineStreamInCost(mailbox, result);
   // The host's call log would grow with every call: it is emptied before each
   // operation, so that it never holds more than the warm-up's.

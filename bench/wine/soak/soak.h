@@ -31,9 +31,11 @@ struct Result {
   double seconds;
   ProcessFigures before;
   ProcessFigures after;
-  // Wine's rich-edit control keeps a little of every RTF stream-in for good,
+  // Wine's rich-edit control keeps a little of every RTF it reads for good,
   // with or without the plug-in: measured per stream-in in a control of the
-  // soak's own, and that much per stream-in is not counted as growth.
+  // soak's own, and that much per RTF read (a host's stream-in, or the
+  // plug-in's coloured text when the host sets a send editor's) is not
+  // counted as growth.
   int streamIns;
   double wineBytesPerStreamIn;
   double wineBlocksPerStreamIn;
