@@ -6,14 +6,12 @@
 #include "dialog/dialog_geometry.h"
 #include "dialog/rule_list_win.h"
 #include "dialog/settings_dialog_ids.h"
-#include "folder/folder_menu_win.h"
 #include "text/bounded_text.h"
-#include "host/entry_points.h"
 #include "host/host_api.h"
+#include "host/profile_files_win.h"
+#include "receipt/rule_loader.h"
 #include "receipt/rule_store.h"
-#include "receipt/rule_store_win.h"
 #include "settings/settings_store.h"
-#include "settings/settings_store_win.h"
 
 using namespace kovinard;
 
@@ -204,15 +202,6 @@ void InitSettingsDialog(HWND dialog, const DialogContext& context) {
   if (rulesUnread) TellFileProblem(dialog, kRulesNotReadFormat, context.accountIniPath);
 }
 
-void RecaptionPartnerItem(HWND owner, int partner) {
-  HMENU menu = GetMenu(owner);
-  // Identifier 0 would be the separators' one: no partner item was built yet.
-  if (partnerCommandId != 0)
-    ModifyMenuA(menu, partnerCommandId, MF_BYCOMMAND | MF_STRING, partnerCommandId,
-                PartnerIdentity[partner].menuCaption);
-  DrawMenuBar(owner);
-}
-
 bool WritePartner(HWND dialog, const DialogContext& context, const PartnerFields& fields) {
   char name[kDialogTextSize];
   char address[kDialogTextSize];
@@ -244,12 +233,9 @@ bool WriteDialogSettings(HWND dialog, const DialogContext& context) {
 }
 
 // Puts the written settings in force.
-void ApplyDialogSettings(HWND dialog, const DialogContext& context) {
+void ApplyDialogSettings(HWND dialog) {
   int partner = ChosenPartner(dialog);
-  if (partner != PluginSettings.IsQelvo) {
-    PluginSettings.IsQelvo = partner;
-    RecaptionPartnerItem(context.owner, partner);
-  }
+  PluginSettings.IsQelvo = partner;
   for (const OptionBox& box : kOptionBoxes) PluginSettings.*box.field = IsChecked(dialog, box.control) ? 1 : 0;
   ApplyPartner(dialog, kHoneyFields);
   ApplyPartner(dialog, kDarlingFields);
@@ -292,14 +278,14 @@ void ConfirmSettings(HWND dialog, const DialogContext& context) {
       TellFileProblem(dialog, kSettingsNotWrittenFormat, context.settingsIniPath);
       return;
     }
-    ApplyDialogSettings(dialog, context);
+    ApplyDialogSettings(dialog);
   }
   if (!rulesUnread) {
     if (!SaveRuleList(context.pluginList, context.accountIniPath)) {
       TellFileProblem(dialog, kRulesNotWrittenFormat, context.accountIniPath);
       return;
     }
-    LoadRules(context.accountIniPath);
+    LoadRuleTable(ProfileFileReader(context.accountIniPath), RuleTable);
   }
   EndRuleListTracking(context.hostList, context.pluginList);
   EndDialog(dialog, IDOK);
@@ -378,6 +364,6 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
   return FALSE;
 }
 
-extern "C" INT_PTR WINAPI APCSetup(HWND owner) {
+INT_PTR kovinard::ShowSettingsDialog(HWND owner) {
   return DialogBoxParamA(pluginInstance, MAKEINTRESOURCEA(SETTINGS_DIALOG), owner, SettingsDialogProc, 0);
 }

@@ -5,11 +5,11 @@
 #include "host/entry_points.h"
 #include "host/host_api.h"
 #include "host/host_timers_win.h"
+#include "host/profile_files_win.h"
 #include "host/window_subclass_win.h"
 #include "quote/quote_marks_win.h"
 #include "quote/recolour_win.h"
 #include "settings/settings_store.h"
-#include "settings/settings_store_win.h"
 
 namespace {
 
@@ -95,10 +95,7 @@ void PrepareForHostText(HWND editor) {
 void RereadTextColour() {
   char path[kovinard::kPathSize];
   if (!kovinard::BuildMailboxIniPath(path)) return;
-  PluginSettings.TextColor =
-      static_cast<int32_t>(GetPrivateProfileIntA(kovinard::mailbox_ini::TextColor.section,
-                                                 kovinard::mailbox_ini::TextColor.key,
-                                                 kovinard::mailbox_ini::TextColor.fallback, path));
+  kovinard::ReadSetting(kovinard::ProfileFileReader(path), kovinard::mailbox_ini::TextColor);
 }
 
 bool ControlIsDown() { return GetKeyState(VK_CONTROL) < 0; }
