@@ -226,18 +226,7 @@ Figures Measure(HWND editor, HWND plain, const std::string& text, int lines) {
   return best;
 }
 
-// A key pressed with Ctrl held, as the message loop delivers it.
-void PressWithControl(HWND editor, WPARAM key) {
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  BYTE saved[256];
-  memcpy(saved, keys, sizeof saved);
-  keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
-  SetKeyboardState(keys);
-  SendMessageA(editor, WM_KEYDOWN, key, 1);
-  SendMessageA(editor, WM_KEYUP, key, 0xC0000001);
-  SetKeyboardState(saved);
-}
+using standin::PressWithControl;
 
 // Ctrl+Right, then Ctrl+Left, with every line of the text selected; the
 // re-colouring after each included.
