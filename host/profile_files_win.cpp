@@ -13,8 +13,8 @@ int32_t ReadFileInt(void* context, const char* section, const char* key, int32_t
   return static_cast<int32_t>(GetPrivateProfileIntA(section, key, fallback, file));
 }
 
-void ReadFileText(void* context, const char* section, const char* key, const char* fallback, char* value,
-                  size_t capacity) {
+void ReadFileText(void* context, const char* section, const char* key, const char* fallback,
+                  char* value, size_t capacity) {
   const char* file = static_cast<const char*>(context);
   if (file[0] == '\0') {
     kovinard::CopyText(value, capacity, fallback);

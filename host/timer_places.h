@@ -39,7 +39,8 @@ using TimerPlaces = std::array<PendingTimer<Callback>, kTimerPlaces>;
 // is kept for the requests that are never refused, which all have to be like
 // one another: such a request then always finds a free place or a like timer.
 template <typename Callback>
-size_t TakeTimerPlace(TimerPlaces<Callback>& places, Callback callback, uint32_t data, TimerNeed need) {
+size_t TakeTimerPlace(TimerPlaces<Callback>& places, Callback callback, uint32_t data,
+                      TimerNeed need) {
   size_t taken = 0;
   bool likePending = false;
   for (const PendingTimer<Callback>& pending : places) {

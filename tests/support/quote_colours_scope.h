@@ -11,7 +11,8 @@ namespace test_support {
 
 class ScopedQuoteColours {
  public:
-  ScopedQuoteColours(int32_t text, int32_t line1, int32_t line2, int32_t line3) : saved_(PluginSettings) {
+  ScopedQuoteColours(int32_t text, int32_t line1, int32_t line2, int32_t line3)
+      : saved_(PluginSettings) {
     PluginSettings.TextColor = text;
     PluginSettings.line1 = line1;
     PluginSettings.line2 = line2;
