@@ -43,6 +43,9 @@ if(BUILD_TESTING)
   # The whole program once more in a random order: a test that leans on what
   # another left behind fails here.
   add_test(NAME native.AllTestsShuffled COMMAND kovinard_native_tests --gtest_shuffle)
+  # The includes run one way between the folders.
+  add_test(NAME layout.includes
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/layout/check_includes.py ${CMAKE_SOURCE_DIR})
 endif()
 
 # Benchmarks print figures; bench.sh runs them, never a timed test. Measured

@@ -25,8 +25,9 @@ enum RuleListFocus : int32_t {
 };
 RuleListFocus lastFocusedRuleList;
 
-WNDPROC hostListPrevious;
-WNDPROC pluginListPrevious;
+// The two lists of each settings dialog open, each with the focus it marks.
+constexpr size_t kMaxRuleLists = 8;
+SubclassTable<RuleListFocus, kMaxRuleLists> ruleLists;
 
 constexpr int kColumnCount = 4;
 // A cell copied or moved by the buttons passes through this many bytes.
@@ -237,31 +238,24 @@ void FinishMove(HWND pluginList, int lowestMoved) {
   SetFocus(pluginList);
 }
 
-LRESULT TrackFocus(WNDPROC previous, RuleListFocus mark, HWND list, UINT message, WPARAM wParam,
-                   LPARAM lParam) {
-  if (message == WM_SETFOCUS) lastFocusedRuleList = mark;
-  return CallWindowProcA(previous, list, message, wParam, lParam);
-}
-
 }  // namespace
 
 void BeginRuleListTracking(HWND hostList, HWND pluginList) {
-  hostListPrevious = InstallWindowProc(hostList, HostRuleListProc);
-  pluginListPrevious = InstallWindowProc(pluginList, PluginRuleListProc);
+  ruleLists.Subclass(hostList, RuleListProc, kHostRuleListFocused);
+  ruleLists.Subclass(pluginList, RuleListProc, kPluginRuleListFocused);
   lastFocusedRuleList = kNoRuleListFocused;
 }
 
 void EndRuleListTracking(HWND hostList, HWND pluginList) {
-  RestoreWindowProc(hostList, HostRuleListProc, hostListPrevious);
-  RestoreWindowProc(pluginList, PluginRuleListProc, pluginListPrevious);
+  ruleLists.Release(hostList, RuleListProc);
+  ruleLists.Release(pluginList, RuleListProc);
 }
 
-LRESULT CALLBACK HostRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-  return TrackFocus(hostListPrevious, kHostRuleListFocused, list, message, wParam, lParam);
-}
-
-LRESULT CALLBACK PluginRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-  return TrackFocus(pluginListPrevious, kPluginRuleListFocused, list, message, wParam, lParam);
+LRESULT CALLBACK RuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* record = ruleLists.Find(list);
+  if (record == nullptr) return DefWindowProcA(list, message, wParam, lParam);
+  if (message == WM_SETFOCUS) lastFocusedRuleList = record->kept;
+  return CallWindowProcA(record->previous, list, message, wParam, lParam);
 }
 
 void FillRuleLists(HWND hostList, HWND pluginList, const char* accountIniPath) {

@@ -11,8 +11,7 @@
 // subclasses both lists until the dialog ends.
 void BeginRuleListTracking(HWND hostList, HWND pluginList);
 void EndRuleListTracking(HWND hostList, HWND pluginList);
-LRESULT CALLBACK HostRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK PluginRuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK RuleListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
 void FillRuleLists(HWND hostList, HWND pluginList, const char* accountIniPath);
 void AddHostRules(HWND hostList, HWND pluginList);

@@ -7,15 +7,14 @@
 #include "dialog/mail_trial_win.h"
 #include "dialog/rule_list_win.h"
 #include "dialog/settings_dialog_ids.h"
-#include "folder/folder_menu_win.h"
 #include "text/bounded_text.h"
-#include "host/entry_points.h"
 #include "host/host_api.h"
+#include "host/profile_files_win.h"
+#include "receipt/rule_loader.h"
 #include "receipt/rule_store.h"
-#include "receipt/rule_store_win.h"
+#include "host/code_page_win.h"
 #include "settings/quote_marks_setting.h"
 #include "settings/settings_store.h"
-#include "settings/settings_store_win.h"
 
 using namespace kovinard;
 
@@ -112,14 +111,19 @@ bool PathsUsable(HWND dialog, const DialogContext& context) {
   return false;
 }
 
-bool WriteSetting(const DialogContext& context, const char* key, const char* value) {
-  return WritePrivateProfileStringA(kSettingsSection, key, value, context.settingsIniPath) != 0;
+// Each key is written in the section that its row of the key table names.
+bool WriteValue(const DialogContext& context, const char* section, const char* key, const char* value) {
+  return WritePrivateProfileStringA(section, key, value, context.settingsIniPath) != 0;
 }
 
-bool WriteNumberSetting(const DialogContext& context, const char* key, int32_t value) {
+bool WriteSetting(const DialogContext& context, const TextKey& row, const char* value) {
+  return WriteValue(context, row.section, row.key, value);
+}
+
+bool WriteSetting(const DialogContext& context, const NumberKey& row, int32_t value) {
   char text[16];
   wsprintfA(text, "%d", value);
-  return WriteSetting(context, key, text);
+  return WriteValue(context, row.section, row.key, text);
 }
 
 // Names the file that could not be read or written; `format` holds one "%s".
@@ -139,44 +143,38 @@ void CheckIf(HWND dialog, int control, int32_t on) {
 
 struct OptionBox {
   int control;
-  const char* key;
-  int32_t PluginSettingsRecord::*field;
+  NumberKey row;
 };
 constexpr OptionBox kOptionBoxes[] = {
-    {IDC_OVER3, mailbox_ini::over3.key, mailbox_ini::over3.field},
-    {IDC_COPYM, mailbox_ini::copym.key, mailbox_ini::copym.field},
-    {IDC_UPLOW, mailbox_ini::uplow.key, mailbox_ini::uplow.field},
-    {IDC_ANOTHER, mailbox_ini::another.key, mailbox_ini::another.field},
+    {IDC_OVER3, mailbox_ini::over3},
+    {IDC_COPYM, mailbox_ini::copym},
+    {IDC_UPLOW, mailbox_ini::uplow},
+    {IDC_ANOTHER, mailbox_ini::another},
 };
 
 struct PartnerFields {
   int partner;
   int nameControl;
-  const char* nameKey;
-  const char* nameDefault;
+  TextKey name;
   int addressControl;
-  const char* addressKey;
-  const char* addressDefault;
+  TextKey address;
 };
-constexpr PartnerFields kHoneyFields = {kPartnerHoney, IDC_HONEY_NAME, mailbox_ini::Hname.key,
-                                        mailbox_ini::Hname.fallback, IDC_HONEY_ADDRESS,
-                                        mailbox_ini::Haddr.key, mailbox_ini::Haddr.fallback};
-constexpr PartnerFields kDarlingFields = {kPartnerDarling, IDC_DARLING_NAME, mailbox_ini::Dname.key,
-                                          mailbox_ini::Dname.fallback, IDC_DARLING_ADDRESS,
-                                          mailbox_ini::Daddr.key, mailbox_ini::Daddr.fallback};
+constexpr PartnerFields kHoneyFields = {kPartnerHoney, IDC_HONEY_NAME, mailbox_ini::Hname, IDC_HONEY_ADDRESS,
+                                        mailbox_ini::Haddr};
+constexpr PartnerFields kDarlingFields = {kPartnerDarling, IDC_DARLING_NAME, mailbox_ini::Dname,
+                                          IDC_DARLING_ADDRESS, mailbox_ini::Daddr};
 
-void ShowStoredText(HWND dialog, const DialogContext& context, int control, const char* key,
-                    const char* fallback) {
+void ShowStoredText(HWND dialog, const DialogContext& context, int control, const TextKey& row) {
   char text[kDialogTextSize];
-  GetPrivateProfileStringA(kSettingsSection, key, fallback, text, sizeof text, context.settingsIniPath);
+  GetPrivateProfileStringA(row.section, row.key, row.fallback, text, sizeof text, context.settingsIniPath);
   SetDlgItemTextA(dialog, control, text);
 }
 
 // The stored marks as they are in force: what could not be a mark is left out.
 void ShowStoredQuoteMarks(HWND dialog, const DialogContext& context) {
   char text[kDialogTextSize];
-  GetPrivateProfileStringA(kSettingsSection, mailbox_ini::qmarks.key, mailbox_ini::qmarks.fallback, text,
-                           sizeof text, context.settingsIniPath);
+  const TextKey& row = mailbox_ini::qmarks;
+  GetPrivateProfileStringA(row.section, row.key, row.fallback, text, sizeof text, context.settingsIniPath);
   SetDlgItemTextA(dialog, IDC_QUOTE_MARKS, ReadQuoteMarks(text).marks);
 }
 
@@ -205,12 +203,12 @@ void InitSettingsDialog(HWND dialog, const DialogContext& context) {
   if (context.owner != nullptr) CentreOnOwnerWindow(dialog, context.owner);
   SendDlgItemMessageA(dialog, PluginSettings.IsQelvo ? IDC_TO_HONEY : IDC_TO_DARLING, BM_SETCHECK,
                       BST_CHECKED, 0);
-  for (const OptionBox& box : kOptionBoxes) CheckIf(dialog, box.control, PluginSettings.*box.field);
+  for (const OptionBox& box : kOptionBoxes) CheckIf(dialog, box.control, PluginSettings.*box.row.field);
   // From the file again, so that the fields show the stored texts whole.
-  ShowStoredText(dialog, context, IDC_HONEY_NAME, mailbox_ini::Hname.key, mailbox_ini::Hname.fallback);
-  ShowStoredText(dialog, context, IDC_DARLING_NAME, mailbox_ini::Dname.key, mailbox_ini::Dname.fallback);
-  ShowStoredText(dialog, context, IDC_HONEY_ADDRESS, mailbox_ini::Haddr.key, mailbox_ini::Haddr.fallback);
-  ShowStoredText(dialog, context, IDC_DARLING_ADDRESS, mailbox_ini::Daddr.key, mailbox_ini::Daddr.fallback);
+  ShowStoredText(dialog, context, IDC_HONEY_NAME, mailbox_ini::Hname);
+  ShowStoredText(dialog, context, IDC_DARLING_NAME, mailbox_ini::Dname);
+  ShowStoredText(dialog, context, IDC_HONEY_ADDRESS, mailbox_ini::Haddr);
+  ShowStoredText(dialog, context, IDC_DARLING_ADDRESS, mailbox_ini::Daddr);
   ShowStoredQuoteMarks(dialog, context);
   ReleaseHold(settingsHold);
   ReleaseHold(rulesHold);
@@ -218,21 +216,12 @@ void InitSettingsDialog(HWND dialog, const DialogContext& context) {
   if (rulesUnread) TellFileProblem(dialog, kRulesNotReadFormat, context.accountIniPath);
 }
 
-void RecaptionPartnerItem(HWND owner, int partner) {
-  HMENU menu = GetMenu(owner);
-  // Identifier 0 would be the separators' one: no partner item was built yet.
-  if (partnerCommandId != 0)
-    ModifyMenuA(menu, partnerCommandId, MF_BYCOMMAND | MF_STRING, partnerCommandId,
-                PartnerIdentity[partner].menuCaption);
-  DrawMenuBar(owner);
-}
-
 bool WritePartner(HWND dialog, const DialogContext& context, const PartnerFields& fields) {
   char name[kDialogTextSize];
   char address[kDialogTextSize];
   GetDlgItemTextA(dialog, fields.nameControl, name, sizeof name);
   GetDlgItemTextA(dialog, fields.addressControl, address, sizeof address);
-  return WriteSetting(context, fields.nameKey, name) && WriteSetting(context, fields.addressKey, address);
+  return WriteSetting(context, fields.name, name) && WriteSetting(context, fields.address, address);
 }
 
 void ApplyPartner(HWND dialog, const PartnerFields& fields) {
@@ -259,7 +248,7 @@ bool WriteQuoteMarks(HWND dialog, const DialogContext& context) {
   if (enclosed) AppendText(stored, sizeof stored, "\"");
   AppendText(stored, sizeof stored, typed);
   if (enclosed) AppendText(stored, sizeof stored, "\"");
-  return WriteSetting(context, mailbox_ini::qmarks.key, stored);
+  return WriteSetting(context, mailbox_ini::qmarks, stored);
 }
 
 // Marks with a blank, a control character, any other byte that is no mark,
@@ -283,27 +272,24 @@ int ChosenPartner(HWND dialog) { return IsChecked(dialog, IDC_TO_HONEY) ? kPartn
 bool WriteDialogSettings(HWND dialog, const DialogContext& context) {
   int partner = ChosenPartner(dialog);
   if (partner != PluginSettings.IsQelvo &&
-      !WriteSetting(context, mailbox_ini::IsQelvo.key, partner == kPartnerHoney ? "1" : "0"))
+      !WriteSetting(context, mailbox_ini::IsQelvo, partner == kPartnerHoney ? 1 : 0))
     return false;
   for (const OptionBox& box : kOptionBoxes)
-    if (!WriteNumberSetting(context, box.key, IsChecked(dialog, box.control) ? 1 : 0)) return false;
+    if (!WriteSetting(context, box.row, IsChecked(dialog, box.control) ? 1 : 0)) return false;
   return WritePartner(dialog, context, kHoneyFields) && WritePartner(dialog, context, kDarlingFields) &&
          WriteQuoteMarks(dialog, context);
 }
 
 // Puts the written settings in force.
-void ApplyDialogSettings(HWND dialog, const DialogContext& context) {
+void ApplyDialogSettings(HWND dialog) {
   int partner = ChosenPartner(dialog);
-  if (partner != PluginSettings.IsQelvo) {
-    PluginSettings.IsQelvo = partner;
-    RecaptionPartnerItem(context.owner, partner);
-  }
-  for (const OptionBox& box : kOptionBoxes) PluginSettings.*box.field = IsChecked(dialog, box.control) ? 1 : 0;
+  PluginSettings.IsQelvo = partner;
+  for (const OptionBox& box : kOptionBoxes) PluginSettings.*box.row.field = IsChecked(dialog, box.control) ? 1 : 0;
   ApplyPartner(dialog, kHoneyFields);
   ApplyPartner(dialog, kDarlingFields);
   char marks[kDialogTextSize];
   TypedQuoteMarks(dialog, marks);
-  UseQuoteMarks(marks);
+  SetExtraQuoteMarks(marks, ShiftJisCharacterToUtf16);
 }
 
 // Tells the user which rule cannot be saved whole and shows it; the dialog
@@ -342,21 +328,22 @@ void ConfirmSettings(HWND dialog, const DialogContext& context) {
       TellFileProblem(dialog, kSettingsNotWrittenFormat, context.settingsIniPath);
       return;
     }
-    ApplyDialogSettings(dialog, context);
+    ApplyDialogSettings(dialog);
   }
   if (!rulesUnread) {
     if (!SaveRuleList(context.pluginList, context.accountIniPath)) {
       TellFileProblem(dialog, kRulesNotWrittenFormat, context.accountIniPath);
       return;
     }
-    LoadRules(context.accountIniPath);
+    LoadRuleTable(ProfileFileReader(context.accountIniPath), RuleTable);
   }
   EndRuleListTracking(context.hostList, context.pluginList);
   EndDialog(dialog, IDOK);
 }
 
-void PickLevelColour(HWND dialog, const DialogContext& context, int32_t& colour, const char* key) {
-  if (ChooseQuoteColour(dialog, colour) && !WriteNumberSetting(context, key, colour))
+void PickLevelColour(HWND dialog, const DialogContext& context, const NumberKey& row) {
+  int32_t& colour = PluginSettings.*row.field;
+  if (ChooseQuoteColour(dialog, colour) && !WriteSetting(context, row, colour))
     TellFileProblem(dialog, kColourNotWrittenFormat, context.settingsIniPath);
 }
 
@@ -404,13 +391,13 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       EndDialog(dialog, IDCANCEL);
       return TRUE;
     case IDC_COLOUR_LEVEL1:
-      PickLevelColour(dialog, context, PluginSettings.line1, mailbox_ini::line1.key);
+      PickLevelColour(dialog, context, mailbox_ini::line1);
       return FALSE;
     case IDC_COLOUR_LEVEL2:
-      PickLevelColour(dialog, context, PluginSettings.line2, mailbox_ini::line2.key);
+      PickLevelColour(dialog, context, mailbox_ini::line2);
       return FALSE;
     case IDC_COLOUR_LEVEL3:
-      PickLevelColour(dialog, context, PluginSettings.line3, mailbox_ini::line3.key);
+      PickLevelColour(dialog, context, mailbox_ini::line3);
       return FALSE;
     case IDC_ADD_RULES:
       AddHostRules(context.hostList, context.pluginList);
@@ -431,6 +418,6 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
   return FALSE;
 }
 
-extern "C" INT_PTR WINAPI APCSetup(HWND owner) {
+INT_PTR kovinard::ShowSettingsDialog(HWND owner) {
   return DialogBoxParamA(pluginInstance, MAKEINTRESOURCEA(SETTINGS_DIALOG), owner, SettingsDialogProc, 0);
 }

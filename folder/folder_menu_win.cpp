@@ -3,8 +3,9 @@
 #include "text/bounded_text.h"
 #include "host/entry_points.h"
 #include "host/host_api.h"
+#include "host/profile_files_win.h"
+#include "receipt/rule_loader.h"
 #include "receipt/rule_store.h"
-#include "receipt/rule_store_win.h"
 #include "settings/settings_store.h"
 
 UINT partnerCommandId;
@@ -26,6 +27,15 @@ DWORD WINAPI OpenSeparateCommand(HWND window, DWORD) {
   return HostApi.APAFolderOpenMail(window, entry, kovinard::kSeparateViewWindow);
 }
 
+void kovinard::RecaptionPartnerItem(HWND owner, int partner) {
+  HMENU menu = GetMenu(owner);
+  // Identifier 0 would be the separators' one: no partner item was built yet.
+  if (partnerCommandId != 0)
+    ModifyMenuA(menu, partnerCommandId, MF_BYCOMMAND | MF_STRING, partnerCommandId,
+                PartnerIdentity[partner].menuCaption);
+  DrawMenuBar(owner);
+}
+
 extern "C" void WINAPI APCFolderCreate(HWND folder) {
   char path[kovinard::kPathSize];
   LPCSTR account = HostApi.APAGetAccount(folder);
@@ -35,7 +45,7 @@ extern "C" void WINAPI APCFolderCreate(HWND folder) {
     RuleTable.count = 0;
     return;
   }
-  LoadRules(path);
+  kovinard::LoadRuleTable(kovinard::ProfileFileReader(path), RuleTable);
 }
 
 extern "C" void WINAPI APCFolderInitMenu(HWND, HMENU menu, DWORD menuNumber) {

@@ -12,6 +12,9 @@ namespace kovinard {
 // The last argument of APAFolderOpenMail that asks for a separate view window.
 constexpr DWORD kSeparateViewWindow = 1;
 
+// Gives the partner item of the owner's menu the caption of `partner`.
+void RecaptionPartnerItem(HWND owner, int partner);
+
 }  // namespace kovinard
 
 // Menu command callbacks, called by the host with the folder window and the

@@ -7,6 +7,8 @@
 #include "host/host_api.h"
 #include "host/host_timers_win.h"
 #include "frame/plugin_texts.h"
+#include "dialog/settings_dialog_win.h"
+#include "folder/folder_menu_win.h"
 #include "quote/send_hook_win.h"
 #include "quote/view_hook_win.h"
 #include "receipt/popup_window_win.h"
@@ -72,6 +74,14 @@ extern "C" int WINAPI APCStartUp(DWORD) {
   LoadSettings();
   InitListViewControls();
   return 1;
+}
+
+// A partner chosen in the dialog is the one the folder window's menu offers.
+extern "C" INT_PTR WINAPI APCSetup(HWND owner) {
+  int32_t partner = PluginSettings.IsQelvo;
+  INT_PTR result = kovinard::ShowSettingsDialog(owner);
+  if (PluginSettings.IsQelvo != partner) kovinard::RecaptionPartnerItem(owner, kovinard::ChosenPartnerIndex());
+  return result;
 }
 
 extern "C" void WINAPI APCCleanUp() {

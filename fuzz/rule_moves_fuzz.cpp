@@ -7,37 +7,11 @@
 #include <vector>
 
 #include "dialog/rule_moves.h"
+#include "tests/support/row_list_model.h"
 
 namespace {
 
-struct Row {
-  int name;
-  bool selected;
-};
-
-struct Rows {
-  std::vector<Row> rows;
-  static int NextSelected(void* context, int after) {
-    auto& rows = static_cast<Rows*>(context)->rows;
-    if (after < -1) std::abort();
-    for (int i = after + 1; i < static_cast<int>(rows.size()); ++i)
-      if (rows[i].selected) return i;
-    return -1;
-  }
-  static void CopyRow(void* context, int source, int insertAt) {
-    auto& rows = static_cast<Rows*>(context)->rows;
-    int count = static_cast<int>(rows.size());
-    if (source < 0 || source >= count || insertAt < 0 || insertAt > count) std::abort();
-    Row copy = {rows[source].name, false};
-    rows.insert(rows.begin() + insertAt, copy);
-  }
-  static void DeleteRow(void* context, int index) {
-    auto& rows = static_cast<Rows*>(context)->rows;
-    if (index < 0 || index >= static_cast<int>(rows.size())) std::abort();
-    rows.erase(rows.begin() + index);
-  }
-  kovinard::RowList List() { return {this, NextSelected, CopyRow, DeleteRow}; }
-};
+using Row = test_support::ModelRow;
 
 struct Run {
   int first;
@@ -58,11 +32,11 @@ std::vector<Run> SelectedRuns(const std::vector<Row>& rows) {
 void Rotate(std::vector<Row>& rows, int from, int to, bool up) {
   if (up) {
     Row passed = rows[from];
-    for (int i = from; i < to; ++i) rows[i] = {rows[i + 1].name, false};
+    for (int i = from; i < to; ++i) rows[i] = {rows[i + 1].name, false, false};
     rows[to] = passed;
   } else {
     Row passed = rows[to];
-    for (int i = to; i > from; --i) rows[i] = {rows[i - 1].name, false};
+    for (int i = to; i > from; --i) rows[i] = {rows[i - 1].name, false, false};
     rows[from] = passed;
   }
 }
@@ -98,14 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t count = data[0] % 65;
   if (size < 1 + count) return 0;
   std::vector<Row> start;
-  for (size_t i = 0; i < count; ++i) start.push_back({static_cast<int>(i), (data[1 + i] & 1) != 0});
+  for (size_t i = 0; i < count; ++i) start.push_back({static_cast<int>(i), (data[1 + i] & 1) != 0, false});
   for (bool up : {true, false}) {
-    Rows moved = {start};
+    test_support::RowListModel moved = {start};
     std::vector<Row> expected = start;
     int lowest = up ? kovinard::MoveSelectedRowsUp(moved.List())
                     : kovinard::MoveSelectedRowsDown(moved.List(), static_cast<int>(count));
     int expectedLowest = up ? ExpectedUp(expected) : ExpectedDown(expected);
-    if (lowest != expectedLowest || !Same(moved.rows, expected)) std::abort();
+    if (moved.indexOutside || lowest != expectedLowest || !Same(moved.rows, expected)) std::abort();
   }
   return 0;
 }

@@ -5,11 +5,11 @@
 #include "host/entry_points.h"
 #include "host/host_api.h"
 #include "host/host_timers_win.h"
+#include "host/profile_files_win.h"
 #include "host/window_subclass_win.h"
 #include "quote/quote_marks_win.h"
 #include "quote/recolour_win.h"
 #include "settings/settings_store.h"
-#include "settings/settings_store_win.h"
 
 namespace {
 
@@ -20,65 +20,32 @@ constexpr char kRecolourCaption[] = "引用文の色を付け直す";
 // Hides of a send window that no show has matched yet; kept across windows.
 LONG sendHideCount;
 
-// One subclassed send window: the procedures it and its editor ran before,
-// and whether its editor is still to be dealt with at its first show.
-struct SendHook {
-  HWND window;
-  WNDPROC windowProc;
+// What a subclassed send window keeps: its editor once hooked, and whether
+// that editor is still to be dealt with at the window's first show.
+struct SendWindowKept {
   HWND editor;
-  WNDPROC editorProc;
   bool editorPending;
 };
-constexpr int kMaxSendWindows = 64;
-SendHook sendHooks[kMaxSendWindows];
+constexpr size_t kMaxSendWindows = 64;
+kovinard::SubclassTable<SendWindowKept, kMaxSendWindows> sendWindows;
+kovinard::SubclassTable<kovinard::NothingKept, kMaxSendWindows> sendEditors;
 
-SendHook* HookOfWindow(HWND window) {
-  for (SendHook& hook : sendHooks)
-    if (hook.window == window && window != nullptr) return &hook;
-  return nullptr;
-}
-
-SendHook* HookOfEditor(HWND editor) {
-  for (SendHook& hook : sendHooks)
-    if (hook.editor == editor && editor != nullptr) return &hook;
-  return nullptr;
-}
-
-void HookEditorAtFirstShow(SendHook& hook) {
-  if (!hook.editorPending) return;
-  hook.editorPending = false;
-  HWND editor = HostApi.APASendGetEditor(hook.window);
+void HookEditorAtFirstShow(HWND window, SendWindowKept& kept) {
+  if (!kept.editorPending) return;
+  kept.editorPending = false;
+  HWND editor = HostApi.APASendGetEditor(window);
   // An editor already hooked (as another send window's) keeps its one hook.
-  if (!editor || HookOfEditor(editor)) return;
-  if (WNDPROC previous = kovinard::InstallWindowProc(editor, SendEditorProc)) {
-    hook.editor = editor;
-    hook.editorProc = previous;
-  }
+  if (sendEditors.Subclass(editor, SendEditorProc, {})) kept.editor = editor;
 }
 
 // Gives the window and its editor their own procedures back. One that runs
 // a procedure put in after ours is still passed through, so it is kept.
-void Unhook(SendHook& hook) {
-  if (kovinard::RestoreWindowProc(hook.editor, SendEditorProc, hook.editorProc)) {
-    hook.editor = nullptr;
-    hook.editorProc = nullptr;
-  }
-  if (kovinard::RestoreWindowProc(hook.window, SendWindowProc, hook.windowProc)) {
-    hook.window = nullptr;
-    hook.windowProc = nullptr;
-  }
-  hook.editorPending = false;
-}
-
-// A place for a new send window, after forgetting windows that are gone.
-SendHook* FreeHook() {
-  SendHook* free = nullptr;
-  for (SendHook& hook : sendHooks) {
-    if (hook.editor && !IsWindow(hook.editor)) hook.editor = nullptr;
-    if (hook.window && !IsWindow(hook.window)) hook.window = nullptr;
-    if (!free && !hook.window && !hook.editor) free = &hook;
-  }
-  return free;
+void Unhook(HWND window) {
+  auto* hook = sendWindows.Find(window);
+  if (hook == nullptr) return;
+  if (sendEditors.Release(hook->kept.editor, SendEditorProc)) hook->kept.editor = nullptr;
+  hook->kept.editorPending = false;
+  sendWindows.Release(window, SendWindowProc);
 }
 
 // The host's text is to start in TextColor with the auto-colour bit off.
@@ -95,18 +62,13 @@ void PrepareForHostText(HWND editor) {
 void RereadTextColour() {
   char path[kovinard::kPathSize];
   if (!kovinard::BuildMailboxIniPath(path)) return;
-  PluginSettings.TextColor =
-      static_cast<int32_t>(GetPrivateProfileIntA(kovinard::mailbox_ini::TextColor.section,
-                                                 kovinard::mailbox_ini::TextColor.key,
-                                                 kovinard::mailbox_ini::TextColor.fallback, path));
+  kovinard::ReadSetting(kovinard::ProfileFileReader(path), kovinard::mailbox_ini::TextColor);
 }
 
 bool ControlIsDown() { return GetKeyState(VK_CONTROL) < 0; }
 
 LRESULT PassToEditor(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
-  SendHook* hook = HookOfEditor(editor);
-  if (!hook) return DefWindowProcA(editor, message, wParam, lParam);
-  return CallWindowProcA(hook->editorProc, editor, message, wParam, lParam);
+  return CallWindowProcA(sendEditors.PreviousOf(editor), editor, message, wParam, lParam);
 }
 
 // The pasted text replaces the selection and leaves the caret after it: only
@@ -127,7 +89,7 @@ void PasteAndRecolour(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  SendHook* hook = HookOfWindow(window);
+  auto* hook = sendWindows.Find(window);
   if (!hook) return DefWindowProcA(window, message, wParam, lParam);
   if (message == WM_SHOWWINDOW) {
     if (wParam == 0) {
@@ -135,19 +97,19 @@ LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     } else {
       if (sendHideCount == 0) RecolourQuotes(window, kovinard::kSendWindowKind);
       else --sendHideCount;
-      HookEditorAtFirstShow(*hook);
+      HookEditorAtFirstShow(window, hook->kept);
     }
   }
-  return CallWindowProcA(hook->windowProc, window, message, wParam, lParam);
+  return CallWindowProcA(hook->previous, window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK SendEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT: {
-      SendHook* hook = HookOfEditor(editor);
+      auto* hook = sendEditors.Find(editor);
       LRESULT result = 0;
-      if (hook && kovinard::SetColouredText(editor, hook->editorProc,
-                                            reinterpret_cast<const char*>(lParam), &result))
+      if (hook && kovinard::SetColouredText(editor, hook->previous, reinterpret_cast<const char*>(lParam),
+                                            &result))
         return result;
       PrepareForHostText(editor);
       result = PassToEditor(editor, message, wParam, lParam);
@@ -190,19 +152,18 @@ DWORD WINAPI RecolourTimerCallback(DWORD, DWORD data) {
 }
 
 extern "C" void WINAPI APCSendCreate(HWND send) {
-  SendHook* free = FreeHook();
   // With every place taken the window is left as the host made it.
-  if (HookOfWindow(send) || !free) return;
-  if (WNDPROC previous = kovinard::InstallWindowProc(send, SendWindowProc))
-    *free = SendHook{send, previous, nullptr, nullptr, true};
+  sendWindows.Subclass(send, SendWindowProc, {nullptr, true});
 }
 
 extern "C" void WINAPI APCSendClose(HWND send) {
-  if (SendHook* hook = HookOfWindow(send)) Unhook(*hook);
+  Unhook(send);
 }
 
 void kovinard::ReleaseSendHooks() {
-  for (SendHook& hook : sendHooks) Unhook(hook);
+  sendWindows.VisitFromLast(Unhook);
+  // Editors whose windows are gone without a close.
+  sendEditors.ReleaseAll(SendEditorProc);
 }
 
 extern "C" void WINAPI APCSendInitMenu(HWND, HMENU menu, DWORD menuNumber) {

@@ -20,28 +20,10 @@ int viewHookPending;
 
 // Each subclassed editor with the procedure it had before. A view opened
 // while the table is full stays uncoloured.
-struct HookedEditor {
-  HWND editor;
-  WNDPROC own;
-};
 constexpr size_t kMaxHookedEditors = 128;
-HookedEditor hookedEditors[kMaxHookedEditors];
-size_t hookedEditorCount;
+kovinard::SubclassTable<kovinard::NothingKept, kMaxHookedEditors> hookedEditors;
 
-HookedEditor* FindHooked(HWND editor) {
-  for (size_t i = 0; i < hookedEditorCount; ++i)
-    if (hookedEditors[i].editor == editor) return &hookedEditors[i];
-  return nullptr;
-}
-
-void ForgetHooked(HookedEditor* entry) {
-  *entry = hookedEditors[--hookedEditorCount];
-}
-
-WNDPROC OwnProcedureOf(HWND editor) {
-  HookedEditor* entry = FindHooked(editor);
-  return entry ? entry->own : DefWindowProcA;
-}
+WNDPROC OwnProcedureOf(HWND editor) { return hookedEditors.PreviousOf(editor); }
 
 // One stream-in: the host's record as it came, and the rewriting's state.
 struct ViewStream {
@@ -81,14 +63,6 @@ LRESULT StreamInThroughRewrite(HWND editor, WPARAM format, LPARAM lParam) {
   return 0;
 }
 
-void SubclassViewEditor(HWND editor) {
-  if (FindHooked(editor) || hookedEditorCount == kMaxHookedEditors) return;
-  // Null when the editor already runs ours: our own is never saved.
-  WNDPROC own = kovinard::InstallWindowProc(editor, ViewEditorProc);
-  if (own == nullptr) return;
-  hookedEditors[hookedEditorCount++] = {editor, own};
-}
-
 }  // namespace
 
 DWORD CALLBACK RewriteRtfChunk(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* count) {
@@ -112,7 +86,7 @@ LRESULT CALLBACK ViewEditorProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_NCDESTROY: {
       // The window's last message: its entry goes with it.
       LRESULT result = CallWindowProcA(OwnProcedureOf(window), window, message, wParam, lParam);
-      if (HookedEditor* entry = FindHooked(window)) ForgetHooked(entry);
+      hookedEditors.Forget(window);
       return result;
     }
   }
@@ -120,12 +94,7 @@ LRESULT CALLBACK ViewEditorProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 void kovinard::ReleaseViewHooks() {
-  // An editor that someone subclassed after us cannot be given back here; it
-  // keeps its entry so that its messages still find their way.
-  for (size_t i = hookedEditorCount; i-- > 0;) {
-    HookedEditor& entry = hookedEditors[i];
-    if (kovinard::RestoreWindowProc(entry.editor, ViewEditorProc, entry.own)) ForgetHooked(&entry);
-  }
+  hookedEditors.ReleaseAll(ViewEditorProc);
   viewHookPending = 0;
 }
 
@@ -140,12 +109,9 @@ extern "C" void WINAPI APCViewLoadMail(HWND view, DWORD, DWORD) {
     MessageBoxA(view, kNoEditorText, kNoEditorCaption, MB_OK);
     return;
   }
-  SubclassViewEditor(editor);
+  hookedEditors.Subclass(editor, ViewEditorProc, {});
 }
 
 extern "C" void WINAPI APCViewClose(HWND view) {
-  HWND editor = HostApi.APAViewGetEditor(view);
-  HookedEditor* entry = editor ? FindHooked(editor) : nullptr;
-  if (entry == nullptr) return;
-  if (kovinard::RestoreWindowProc(editor, ViewEditorProc, entry->own)) ForgetHooked(entry);
+  hookedEditors.Release(HostApi.APAViewGetEditor(view), ViewEditorProc);
 }

@@ -6,7 +6,7 @@
 
 namespace kovinard {
 
-void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table) {
+void LoadRuleTable(const ProfileReader& profile, RuleTableRecord& table) {
   int32_t stored = profile.readInt(profile.context, kRuleSection, kRuleCountKey, 0);
   if (stored > kMaxRules) stored = kMaxRules;
   int32_t loaded = 0;

@@ -3,20 +3,10 @@
 // rule checker its own reader of the file).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
 #include "receipt/rule_store.h"
+#include "text/profile_reader.h"
 
 namespace kovinard {
-
-struct RuleProfileReader {
-  int32_t (*readInt)(void* context, const char* section, const char* key, int32_t fallback);
-  // Copies the value (or the fallback) into `value`, cut to capacity - 1 bytes.
-  void (*readText)(void* context, const char* section, const char* key, const char* fallback,
-                   char* value, size_t capacity);
-  void* context;
-};
 
 // Replaces the rules of `table` with those of section "WEXORIM": at most
 // "RuleNumber" of them (500 at the most), up to the first missing key, each
@@ -24,6 +14,6 @@ struct RuleProfileReader {
 // its search text put into the one form of each character (as the decoded
 // header values are: receipt/cp932_form.h). A value the format cannot split
 // is marked as no rule; the header names of the others are indexed.
-void LoadRuleTable(const RuleProfileReader& profile, RuleTableRecord& table);
+void LoadRuleTable(const ProfileReader& profile, RuleTableRecord& table);
 
 }  // namespace kovinard

@@ -91,7 +91,7 @@ void ReaderText(void* context, const char* section, const char* key, const char*
 
 }  // namespace
 
-RuleProfileReader ProfileReaderFor(const IniFile& file) {
+ProfileReader ProfileReaderFor(const IniFile& file) {
   return {ReaderInt, ReaderText, const_cast<IniFile*>(&file)};
 }
 

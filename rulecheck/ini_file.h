@@ -39,6 +39,6 @@ void ProfileText(const IniFile& file, const char* section, const char* key, cons
 int32_t ProfileInt(const IniFile& file, const char* section, const char* key, int32_t fallback);
 
 // A reader for the plug-in's rule loader.
-RuleProfileReader ProfileReaderFor(const IniFile& file);
+ProfileReader ProfileReaderFor(const IniFile& file);
 
 }  // namespace kovinard

@@ -1,5 +1,6 @@
 #include "settings/quote_marks_setting.h"
 
+#include "settings/settings_store.h"
 #include "text/folded_text.h"
 
 namespace kovinard {
@@ -75,6 +76,13 @@ void SetExtraQuoteMarks(std::string_view text, ShiftJisToUtf16 convert) {
     at += 2;
   }
   quoteMarks = set;
+}
+
+void LoadQuoteMarksFrom(const ProfileReader& profile, ShiftJisToUtf16 convert) {
+  char marks[kSettingsTextSize];
+  profile.readText(profile.context, mailbox_ini::qmarks.section, mailbox_ini::qmarks.key,
+                   mailbox_ini::qmarks.fallback, marks, sizeof marks);
+  SetExtraQuoteMarks(marks, convert);
 }
 
 }  // namespace kovinard

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/profile_reader.h"
+
 namespace kovinard {
 
 inline constexpr size_t kMaxExtraQuoteMarks = 8;
@@ -42,5 +44,8 @@ using ShiftJisToUtf16 = char16_t (*)(uint16_t code);
 
 // Puts the usable marks of `text` in force after ">" and "|".
 void SetExtraQuoteMarks(std::string_view text, ShiftJisToUtf16 convert);
+
+// Puts the marks stored under "qmarks" in force.
+void LoadQuoteMarksFrom(const ProfileReader& profile, ShiftJisToUtf16 convert);
 
 }  // namespace kovinard

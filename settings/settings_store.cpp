@@ -27,3 +27,32 @@ void BuildPartnerIdentity(int partner, std::string_view address, std::string_vie
   AppendText(record.recipientText, sizeof record.recipientText, name);
   AppendText(record.recipientText, sizeof record.recipientText, ")");
 }
+
+void kovinard::ReadSetting(const ProfileReader& profile, const NumberKey& row) {
+  PluginSettings.*row.field = profile.readInt(profile.context, row.section, row.key, row.fallback);
+}
+
+namespace {
+
+void LoadPartner(const kovinard::ProfileReader& profile, int partner, const kovinard::TextKey& nameRow,
+                 const kovinard::TextKey& addressRow) {
+  char name[kovinard::kSettingsTextSize];
+  char address[kovinard::kSettingsTextSize];
+  profile.readText(profile.context, nameRow.section, nameRow.key, nameRow.fallback, name, sizeof name);
+  profile.readText(profile.context, addressRow.section, addressRow.key, addressRow.fallback, address,
+                   sizeof address);
+  BuildPartnerIdentity(partner, address, name);
+}
+
+}  // namespace
+
+void kovinard::LoadSettingsFrom(const ProfileReader& profile) {
+  for (const NumberKey& row : {mailbox_ini::IsQelvo, mailbox_ini::over3, mailbox_ini::copym,
+                               mailbox_ini::uplow, mailbox_ini::another})
+    ReadSetting(profile, row);
+  LoadPartner(profile, kPartnerHoney, mailbox_ini::Hname, mailbox_ini::Haddr);
+  LoadPartner(profile, kPartnerDarling, mailbox_ini::Dname, mailbox_ini::Daddr);
+  for (const NumberKey& row : {mailbox_ini::line1, mailbox_ini::line2, mailbox_ini::line3,
+                               mailbox_ini::TextColor})
+    ReadSetting(profile, row);
+}

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/profile_reader.h"
+
 namespace kovinard {
 
 inline constexpr char kSettingsSection[] = "WEXORIM";
 inline constexpr char kEditorSection[] = "Editor";
-inline constexpr char kMailboxIniName[] = "Mailbox.ini";
 
 inline constexpr char kHoneyDefaultName[] = "Your Honey";
 inline constexpr char kDarlingDefaultName[] = "Your Darling";
@@ -100,6 +101,13 @@ namespace kovinard {
 
 // Index of the partner whom the partner mail command writes to.
 int ChosenPartnerIndex();
+
+// Fills the PluginSettings field of `row` from its key.
+void ReadSetting(const ProfileReader& profile, const NumberKey& row);
+
+// Fills PluginSettings and both PartnerIdentity records from the keys of
+// Mailbox.ini that `profile` reads.
+void LoadSettingsFrom(const ProfileReader& profile);
 
 }  // namespace kovinard
 

@@ -129,17 +129,6 @@ bool ShowMenuAndSave(HWND folder, char accessKey, const std::string& name) {
   return shot.saved;
 }
 
-void PressWithCtrl(HWND editor, WORD key) {
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  keys[VK_CONTROL] |= 0x80;
-  SetKeyboardState(keys);
-  SendMessageA(editor, WM_KEYDOWN, key, 1);
-  SendMessageA(editor, WM_KEYUP, key, 0xC0000001);
-  keys[VK_CONTROL] &= ~0x80;
-  SetKeyboardState(keys);
-}
-
 // Steps run one by one from a timer while the dialogs' own loops run: a
 // step that opens a nested dialog returns only when a later step closed it.
 std::vector<std::function<void()>> modalSteps;
@@ -298,11 +287,11 @@ int main(int argc, char** argv) {
     LRESULT first = SendMessageA(editor, EM_LINEINDEX, 2, 0);
     LRESULT last = SendMessageA(editor, EM_LINEINDEX, 5, 0) + 3;
     SendMessageA(editor, EM_SETSEL, first, last);
-    PressWithCtrl(editor, VK_RIGHT);
-    PressWithCtrl(editor, VK_RIGHT);
+    standin::PressWithControl(editor, VK_RIGHT);
+    standin::PressWithControl(editor, VK_RIGHT);
     SendMessageA(editor, EM_SETSEL, SendMessageA(editor, EM_LINEINDEX, 4, 0),
                  SendMessageA(editor, EM_LINEINDEX, 5, 0) + 3);
-    PressWithCtrl(editor, VK_RIGHT);
+    standin::PressWithControl(editor, VK_RIGHT);
     char line[256] = "";
     *reinterpret_cast<WORD*>(line) = sizeof line - 1;
     LRESULT length = SendMessageA(editor, EM_GETLINE, 4, reinterpret_cast<LPARAM>(line));

@@ -2,7 +2,9 @@
 // classes and menus, the command and timer dispatch, and the message loop.
 #include <richedit.h>
 
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <type_traits>
 
@@ -310,6 +312,29 @@ std::vector<std::string> MenuItemTexts(HWND window, int menuNumber) {
 void ChooseMenuItem(HWND window, UINT command) {
   SendMessageA(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }
+
+namespace {
+
+void PressHolding(HWND window, WPARAM key, std::initializer_list<int> held) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  BYTE saved[256];
+  memcpy(saved, keys, sizeof saved);
+  for (int virtualKey : held) keys[virtualKey] = 0x80;
+  SetKeyboardState(keys);
+  SendMessageA(window, WM_KEYDOWN, key, 1);
+  SendMessageA(window, WM_KEYUP, key, 0xC0000001);
+  SetKeyboardState(saved);
+}
+
+}  // namespace
+
+void PressWithControl(HWND window, WPARAM key, bool shift) {
+  if (shift) PressHolding(window, key, {VK_CONTROL, VK_LCONTROL, VK_SHIFT, VK_LSHIFT});
+  else PressHolding(window, key, {VK_CONTROL, VK_LCONTROL});
+}
+
+void PressWithShift(HWND window, WPARAM key) { PressHolding(window, key, {VK_SHIFT, VK_LSHIFT}); }
 
 size_t PendingHostTimers() { return timers.size(); }
 

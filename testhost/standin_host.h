@@ -130,6 +130,14 @@ std::vector<std::string> MenuItemTexts(HWND window, int menuNumber);
 // Chooses a menu item the way the user does (WM_COMMAND to the window).
 void ChooseMenuItem(HWND window, UINT command);
 
+// ---- The keyboard -------------------------------------------------------------
+// A key pressed as the message loop delivers it (WM_KEYDOWN, then WM_KEYUP)
+// with Ctrl (and Shift) held, as the keyboard state says; the state before
+// comes back after.
+void PressWithControl(HWND window, WPARAM key, bool shift = false);
+// The same with Shift held alone: it moves a selection's active end.
+void PressWithShift(HWND window, WPARAM key);
+
 // ---- The message loop ---------------------------------------------------------
 void PumpMessages(DWORD milliseconds);
 // Timers asked for with APASetTimer that have not fired yet.

@@ -252,18 +252,7 @@ void StreamIn(HWND editor, const std::string& rtf) {
   SendMessageA(editor, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
 }
 
-// A key pressed with Ctrl held, as the message loop delivers it.
-void PressWithControl(HWND editor, WPARAM key) {
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  BYTE saved[256];
-  memcpy(saved, keys, sizeof saved);
-  keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
-  SetKeyboardState(keys);
-  SendMessageA(editor, WM_KEYDOWN, key, 1);
-  SendMessageA(editor, WM_KEYUP, key, 0xC0000001);
-  SetKeyboardState(saved);
-}
+using standin::PressWithControl;
 
 void PutOnClipboard(const std::string& text) {
   OpenClipboard(nullptr);

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "host/host_contract.h"
 #include "frame/plugin_texts.h"
 
 namespace {
@@ -52,19 +51,6 @@ TEST(FrameTexts, LoadErrorMessageAndCaption) {
             Bytes({0x83, 0x76, 0x83, 0x89, 0x83, 0x4F, 0x83, 0x43, 0x83, 0x93, 0x83, 0x47, 0x83,
                    0x89, 0x81, 0x5B}));
   EXPECT_STREQ(kovinard::kPluginName, "Kovinard plugin ver1.06b");
-}
-
-TEST(HostFunctionNames, DecoratedNamesCarryTheirArgumentBytes) {
-  // Every name is _APA<name>@<bytes>, with bytes a multiple of four.
-  for (std::string_view name : kovinard::kHostFunctionExportNames) {
-    ASSERT_EQ(name.substr(0, 4), "_APA") << name;
-    size_t at = name.find('@');
-    ASSERT_NE(at, std::string_view::npos) << name;
-    int bytes = std::stoi(std::string(name.substr(at + 1)));
-    EXPECT_EQ(bytes % 4, 0) << name;
-  }
-  EXPECT_EQ(kovinard::kHostFunctionExportNames.front(), "_APARegistCallback@8");
-  EXPECT_EQ(kovinard::kHostFunctionExportNames.back(), "_APAJisToSjis@12");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "quote/quote_level.h"
 #include "settings/quote_marks_setting.h"
 #include "settings/settings_store.h"
+#include "tests/support/quote_colours_scope.h"
 
 namespace {
 
@@ -59,18 +60,8 @@ TEST(QuoteLevel, StopsAtTheEndOfTheGivenText) {
 }
 
 class QuoteFolding : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = PluginSettings;
-    PluginSettings.TextColor = 0x000001;
-    PluginSettings.line1 = 0x000011;
-    PluginSettings.line2 = 0x000022;
-    PluginSettings.line3 = 0x000033;
-  }
-  void TearDown() override { PluginSettings = saved_; }
-
  private:
-  kovinard::PluginSettingsRecord saved_;
+  test_support::ScopedQuoteColours colours_{0x000001, 0x000011, 0x000022, 0x000033};
 };
 
 TEST_F(QuoteFolding, FoldsAndColoursEachLevelByOver3) {

@@ -16,6 +16,7 @@
 #include "quote/quote_runs.h"
 #include "settings/quote_marks_setting.h"
 #include "settings/settings_store.h"
+#include "tests/support/quote_colours_scope.h"
 
 namespace {
 
@@ -205,21 +206,11 @@ ModelControl FromLines(const std::vector<std::string>& lines, int width = 0) {
 
 class QuoteRuns : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = PluginSettings;
-    PluginSettings.TextColor = kText;
-    PluginSettings.line1 = kLine1;
-    PluginSettings.line2 = kLine2;
-    PluginSettings.line3 = kLine3;
-    PluginSettings.over3 = 1;
-  }
-  void TearDown() override {
-    PluginSettings = saved_;
-    kovinard::SetExtraQuoteMarks("", nullptr);
-  }
+  void SetUp() override { PluginSettings.over3 = 1; }
+  void TearDown() override { kovinard::SetExtraQuoteMarks("", nullptr); }
 
  private:
-  kovinard::PluginSettingsRecord saved_;
+  test_support::ScopedQuoteColours colours_{kText, kLine1, kLine2, kLine3};
 };
 
 // The user's marks of the tests: full-width ones and a single-byte one.

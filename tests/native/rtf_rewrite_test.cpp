@@ -8,6 +8,7 @@
 #include "quote/rtf_rewrite.h"
 #include "settings/quote_marks_setting.h"
 #include "settings/settings_store.h"
+#include "tests/support/quote_colours_scope.h"
 
 namespace {
 
@@ -55,16 +56,11 @@ std::vector<std::string> Cut(const std::string& stream, size_t length, size_t fi
 class RtfRewrite : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedSettings_ = PluginSettings;
     memcpy(savedPrefix_, rtfFormatPrefix, sizeof savedPrefix_);
     PluginSettings.over3 = 1;
-    PluginSettings.line1 = kovinard::kDefaultLine1;
-    PluginSettings.line2 = kovinard::kDefaultLine2;
-    PluginSettings.line3 = kovinard::kDefaultLine3;
     SetPrefix("");
   }
   void TearDown() override {
-    PluginSettings = savedSettings_;
     memcpy(rtfFormatPrefix, savedPrefix_, sizeof savedPrefix_);
   }
 
@@ -98,7 +94,8 @@ class RtfRewrite : public ::testing::Test {
   }
 
  private:
-  kovinard::PluginSettingsRecord savedSettings_;
+  test_support::ScopedQuoteColours colours_{kovinard::kDefaultTextColor, kovinard::kDefaultLine1,
+                                            kovinard::kDefaultLine2, kovinard::kDefaultLine3};
   char savedPrefix_[sizeof rtfFormatPrefix];
 };
 

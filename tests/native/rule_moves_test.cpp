@@ -1,5 +1,5 @@
-// The row moves over a small stand-in for a list view: rows with a name, a
-// selection and a focus mark, where an inserted copy carries no state.
+// The row moves over the tests' small stand-in for a list view, whose rows
+// are named by letters here.
 #include "dialog/rule_moves.h"
 
 #include <gtest/gtest.h>
@@ -7,62 +7,33 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/row_list_model.h"
+
 namespace {
 
-struct Row {
-  char name;
-  bool selected;
-  bool focused;
-};
-
-struct Rows {
-  std::vector<Row> rows;
-
-  static int NextSelected(void* context, int after) {
-    auto& rows = static_cast<Rows*>(context)->rows;
-    for (int i = after + 1; i < static_cast<int>(rows.size()); ++i)
-      if (rows[i].selected) return i;
-    return -1;
-  }
-  static void CopyRow(void* context, int source, int insertAt) {
-    auto& rows = static_cast<Rows*>(context)->rows;
-    ASSERT_GE(source, 0);
-    ASSERT_LT(source, static_cast<int>(rows.size()));
-    ASSERT_GE(insertAt, 0);
-    ASSERT_LE(insertAt, static_cast<int>(rows.size()));
-    Row copy = {rows[source].name, false, false};
-    rows.insert(rows.begin() + insertAt, copy);
-  }
-  static void DeleteRow(void* context, int index) {
-    auto& rows = static_cast<Rows*>(context)->rows;
-    ASSERT_GE(index, 0);
-    ASSERT_LT(index, static_cast<int>(rows.size()));
-    rows.erase(rows.begin() + index);
-  }
-  kovinard::RowList List() { return {this, NextSelected, CopyRow, DeleteRow}; }
-
+struct Rows : test_support::RowListModel {
   // What the dialog does with the result: the row is selected and takes the
   // list's one focus mark.
   void Mark(int index) {
     if (index < 0) return;
-    for (Row& row : rows) row.focused = false;
+    for (test_support::ModelRow& row : rows) row.focused = false;
     rows[index].selected = rows[index].focused = true;
   }
   std::string Order() const {
     std::string order;
-    for (const Row& row : rows) order += row.name;
+    for (const test_support::ModelRow& row : rows) order += static_cast<char>(row.name);
     return order;
   }
   std::string Selected() const {
     std::string selected;
-    for (const Row& row : rows)
-      if (row.selected) selected += row.name;
+    for (const test_support::ModelRow& row : rows)
+      if (row.selected) selected += static_cast<char>(row.name);
     return selected;
   }
   std::string Focused() const {
     std::string focused;
-    for (const Row& row : rows)
-      if (row.focused) focused += row.name;
+    for (const test_support::ModelRow& row : rows)
+      if (row.focused) focused += static_cast<char>(row.name);
     return focused;
   }
 };
@@ -87,6 +58,7 @@ void ExpectMoves(std::initializer_list<MoveCase> cases, Move move) {
   for (const MoveCase& c : cases) {
     Rows rows = PQRST(c.selected);
     rows.Mark(move(rows));
+    EXPECT_FALSE(rows.indexOutside) << "selected " << c.selected;
     EXPECT_EQ(rows.Order(), c.order) << "selected " << c.selected;
     EXPECT_EQ(rows.Selected(), c.selectedAfter) << "selected " << c.selected;
     EXPECT_EQ(rows.Focused(), c.focusedAfter) << "selected " << c.selected;

@@ -5,9 +5,7 @@
 #include <random>
 #include <string>
 
-#include "receipt/rule_loader.h"
 #include "receipt/rule_store.h"
-#include "rulecheck/ini_file.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -212,21 +210,6 @@ TEST(RuleValue, ListEndsAtAValueThatBeginsWithNull) {
                         {"null", false},  {" NULL", false},      {"", false},
                         {"Null: a: b", false}};
   for (const Case& c : cases) EXPECT_EQ(kovinard::IsRuleListEnd(c.value), c.end) << c.value;
-}
-
-TEST(RuleLoader, AValueThatCannotBeSplitIsNoRuleAndKeepsItsPlace) {
-  kovinard::IniFile account;
-  account.loaded = true;
-  account.text =
-      "[WEXORIM]\nRuleNumber=5\nRule1=From: a: one\nRule2=From only\nRule3=\nRule4=Subject:x\n"
-      "Rule5=To: b: five\n";
-  static kovinard::RuleTableRecord table;
-  for (bool& mark : table.unsplittable) mark = true;
-  kovinard::LoadRuleTable(kovinard::ProfileReaderFor(account), table);
-  ASSERT_EQ(table.count, 5);
-  const bool expected[] = {false, true, true, true, false};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(table.unsplittable[i], expected[i]) << "Rule" << i + 1;
-  EXPECT_STREQ(table.entries[4].folderPath, "five");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "rulecheck/ini_file.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -35,6 +37,22 @@ TEST_F(PartnerStrings, InitialTextsBeforeStartUp) {
             std::string(kovinard::kHoneyDefaultAddress) + " (honey)");
   EXPECT_STREQ(PartnerIdentity[1].menuCaption, "ハニー(&O)");
   EXPECT_STREQ(PartnerIdentity[0].menuCaption, "ダーリン(&D)");
+}
+
+// Each key is read in the section its row names: TextColor is the editor's.
+TEST_F(PartnerStrings, LoadingReadsEveryKeyInItsSectionAndDefaultsTheMissingOnes) {
+  kovinard::IniFile mailbox;
+  mailbox.loaded = true;
+  mailbox.text =
+      "[WEXORIM]\nIsQelvo=0\nover3=0\ncopym=1\nuplow=1\nanother=1\nHname=花子\nHaddr=h@example.jp\n"
+      "Dname=\nline1=255\nline2=65280\nTextColor=9\n[Editor]\nTextColor=8421504\nline3=7\n";
+  kovinard::LoadSettingsFrom(kovinard::ProfileReaderFor(mailbox));
+  const std::vector<int32_t> numbers = {PluginSettings.IsQelvo, PluginSettings.over3, PluginSettings.copym,
+                                        PluginSettings.uplow,   PluginSettings.another, PluginSettings.line1,
+                                        PluginSettings.line2,   PluginSettings.line3,   PluginSettings.TextColor};
+  EXPECT_EQ(numbers, (std::vector<int32_t>{0, 0, 1, 1, 1, 255, 65280, kovinard::kDefaultLine3, 8421504}));
+  EXPECT_STREQ(PartnerIdentity[1].recipientText, "h@example.jp (花子)");
+  EXPECT_STREQ(PartnerIdentity[0].recipientText, kovinard::kDarlingDefaultAddress);
 }
 
 TEST_F(PartnerStrings, ChosenPartnerFollowsIsQelvo) {

@@ -53,13 +53,7 @@ class FolderWindowTest : public PluginTest {
     return title;
   }
 
-  static std::string ShownText(HWND view) {
-    HWND editor = standin::ViewEditor(view);
-    std::string text(GetWindowTextLengthA(editor) + 1, '\0');
-    GetWindowTextA(editor, &text[0], static_cast<int>(text.size()));
-    text.resize(text.size() - 1);
-    return text;
-  }
+  static std::string ShownText(HWND view) { return wine_test::EditorText(standin::ViewEditor(view)); }
 
   // The view windows that were not open before.
   static std::vector<HWND> NewViews(const std::vector<HWND>& before) {

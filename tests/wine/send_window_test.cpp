@@ -63,19 +63,7 @@ size_t MessageCount(UINT message) {
 // Each re-colouring reads the text once.
 size_t Recolourings() { return MessageCount(EM_GETTEXTEX); }
 
-std::string EditorText(HWND editor) {
-  GETTEXTLENGTHEX length = {GTL_NUMBYTES | GTL_PRECISE, CP_ACP};
-  LRESULT size = SendMessageA(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
-  std::string text(size + 1, '\0');
-  GETTEXTEX get = {};
-  get.cb = static_cast<DWORD>(text.size());
-  get.flags = GT_DEFAULT;  // paragraph ends as single CRs, as the indexes count them
-  get.codepage = CP_ACP;
-  LRESULT copied = SendMessageA(editor, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
-                                reinterpret_cast<LPARAM>(&text[0]));
-  text.resize(copied);
-  return text;
-}
+using wine_test::EditorText;
 
 std::pair<DWORD, DWORD> Selection(HWND editor) {
   DWORD start = 0, end = 0;
@@ -132,19 +120,7 @@ void Scramble(HWND editor) {
   SendMessageA(editor, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
 }
 
-// A key pressed with Ctrl (and Shift) held, as the message loop delivers it.
-void PressWithControl(HWND editor, WPARAM key, bool shift = false) {
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  BYTE saved[256];
-  memcpy(saved, keys, sizeof saved);
-  keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
-  if (shift) keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
-  SetKeyboardState(keys);
-  SendMessageA(editor, WM_KEYDOWN, key, 1);
-  SendMessageA(editor, WM_KEYUP, key, 0xC0000001);
-  SetKeyboardState(saved);
-}
+using standin::PressWithControl;
 
 class SendWindowTest : public PluginTest {
  protected:
@@ -738,18 +714,7 @@ std::pair<LRESULT, POINT> ViewOf(HWND editor) {
   return {SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0), scrolled};
 }
 
-// A key pressed with Shift held: it moves the selection's active end.
-void PressWithShift(HWND editor, WPARAM key) {
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  BYTE saved[256];
-  memcpy(saved, keys, sizeof saved);
-  keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
-  SetKeyboardState(keys);
-  SendMessageA(editor, WM_KEYDOWN, key, 1);
-  SendMessageA(editor, WM_KEYUP, key, 0xC0000001);
-  SetKeyboardState(saved);
-}
+using standin::PressWithShift;
 
 TEST_F(SendWindowTest, RecolouringKeepsTheViewAndTheSelectionsActiveEnd) {
   std::string body;

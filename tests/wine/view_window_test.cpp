@@ -85,28 +85,12 @@ LineFormat FormatOfLine(HWND editor, int line) {
   return result;
 }
 
-// The control's whole text, each paragraph end as one LF.
-std::string EditorText(HWND editor) {
-  // The length may count characters, not bytes: room for two bytes each.
-  int room = 2 * GetWindowTextLengthA(editor) + 1;
-  std::string text(room, '\0');
-  text.resize(GetWindowTextA(editor, &text[0], room));
-  std::string lines;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      lines += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      lines += text[i];
-    }
-  }
-  return lines;
-}
+using wine_test::EditorText;
 
 // The lines as the control holds them: no paragraph end after the last.
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\r") + line;
   return text;
 }
 
@@ -607,7 +591,7 @@ TEST_F(ViewWindowTest, PlainTextStreamsPassUntouched) {
   const LRESULT bareResult = StreamPieces(bare, direct, SF_TEXT);
   EXPECT_EQ(hookedResult, bareResult);
   EXPECT_EQ(EditorText(hooked), EditorText(bare));
-  EXPECT_EQ(EditorText(hooked), "> quoted text\nplain {text} \\cf0\n> end");
+  EXPECT_EQ(EditorText(hooked), "> quoted text\rplain {text} \\cf0\r> end");
   EXPECT_TRUE(FormatOfLine(hooked, 0).automatic) << "plain text is not coloured";
 }
 

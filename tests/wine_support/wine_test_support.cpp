@@ -1,5 +1,6 @@
 #include "tests/wine_support/wine_test_support.h"
 
+#include <richedit.h>
 #include <shlwapi.h>
 
 #include <fstream>
@@ -134,6 +135,20 @@ BOOL CALLBACK MatchClass(HWND window, LPARAM lParam) {
 }
 
 }  // namespace
+
+std::string EditorText(HWND editor) {
+  GETTEXTLENGTHEX length = {GTL_NUMBYTES | GTL_PRECISE, CP_ACP};
+  LRESULT size = SendMessageA(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
+  std::string text(size + 1, '\0');
+  GETTEXTEX get = {};
+  get.cb = static_cast<DWORD>(text.size());
+  get.flags = GT_DEFAULT;
+  get.codepage = CP_ACP;
+  LRESULT copied = SendMessageA(editor, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                                reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(copied);
+  return text;
+}
 
 HWND OwnWindowOfClass(const char* className) {
   ClassSearch search = {className, nullptr};

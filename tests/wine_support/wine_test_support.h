@@ -54,6 +54,10 @@ class PluginTest : public ::testing::Test {
   std::string previousDirectory_;
 };
 
+// A rich-edit control's whole text in the ANSI code page, each paragraph
+// end as one CR, as the control's character indexes count them.
+std::string EditorText(HWND editor);
+
 // A top-level window of this test's thread with the given class, or null:
 // other tests run beside it in processes of their own.
 HWND OwnWindowOfClass(const char* className);

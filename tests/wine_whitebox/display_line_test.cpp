@@ -10,6 +10,7 @@
 #include "host/host_api.h"
 #include "quote/recolour_win.h"
 #include "settings/settings_store.h"
+#include "tests/support/quote_colours_scope.h"
 #include "tests/wine_support/wine_test_support.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 constexpr COLORREF kText = 1;
 constexpr COLORREF kLine1 = 2;
 constexpr COLORREF kLine2 = 3;
+constexpr COLORREF kLine3 = 4;
 
 // The display lines of the bare control (a paragraph's last one ends in CR)
 // and what the re-colouring asked of it.
@@ -107,14 +109,9 @@ class DisplayLineTest : public wine_test::PluginTest {
     control_ = CreateWindowExA(0, "BareLines", "", 0, 0, 0, 10, 10, nullptr, nullptr,
                                GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(control_, nullptr);
-    saved_ = PluginSettings;
-    PluginSettings.TextColor = kText;
-    PluginSettings.line1 = kLine1;
-    PluginSettings.line2 = kLine2;
     selectedStart = selectedEnd = 0;
   }
   void TearDown() override {
-    PluginSettings = saved_;
     DestroyWindow(control_);
     PluginTest::TearDown();
   }
@@ -125,7 +122,7 @@ class DisplayLineTest : public wine_test::PluginTest {
     RecolourQuotes(control_, kovinard::kSendWindowKind);
   }
   HWND control_ = nullptr;
-  kovinard::PluginSettingsRecord saved_;
+  test_support::ScopedQuoteColours colours_{kText, kLine1, kLine2, kLine3};
 };
 
 TEST_F(DisplayLineTest, AnEmptyLineBeforeAQuoteEndsItsParagraph) {

@@ -1,6 +1,7 @@
 // Host timers with the plug-in's code linked into the test and a scripted
 // host in place of the client's two timer functions: what the host is asked,
-// what it may answer, and what clean-up cancels.
+// what it may answer, and what clean-up cancels. Which place a request takes
+// is tested without a host in tests/native/timer_places_test.cpp.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -99,20 +100,6 @@ TEST_F(HostTimersTest, HostThatFiresAtOnceOrAnswersZero) {
   EXPECT_EQ(fired, (std::vector<DWORD>{3, 4}));
   kovinard::CancelHostTimers();
   EXPECT_TRUE(killed.empty());
-}
-
-TEST_F(HostTimersTest, ABurstOfLikeRequestsLeavesRoomForOthersAndTheTableIsBounded) {
-  for (int mail = 0; mail < 1000; ++mail) EXPECT_EQ(kovinard::RequestHostTimer(2000, NoteFired, 0), 1);
-  size_t likeTimers = started.size();
-  EXPECT_LT(likeTimers, 1000u);
-  // Other timers still get places, until the table is full.
-  DWORD data = 0;
-  while (kovinard::RequestHostTimer(5, OtherCallback, ++data) == 1 && data < 1000) {
-  }
-  EXPECT_LT(data, 1000u) << "the table has a bound";
-  EXPECT_GT(started.size() - likeTimers, likeTimers / 2) << "room was left for other timers";
-  kovinard::CancelHostTimers();
-  EXPECT_EQ(killed.size(), started.size());
 }
 
 TEST_F(HostTimersTest, ATimerThatIsNeverRefusedFindsAPlaceInAFullTable) {

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "host/host_api.h"
+#include "host/profile_files_win.h"
 #include "receipt/receipt_filter.h"
+#include "receipt/rule_loader.h"
 #include "receipt/rule_store.h"
-#include "receipt/rule_store_win.h"
 #include "settings/settings_store.h"
 #include "tests/wine_support/wine_test_support.h"
 
@@ -25,6 +26,11 @@ std::vector<Fields> LoadedRules() {
     rules.push_back({RuleTable.entries[i].headerName, RuleTable.entries[i].searchText,
                      RuleTable.entries[i].folderPath});
   return rules;
+}
+
+// Loads RuleTable from the file as the folder window and the dialog do.
+void LoadRules(const std::string& accountIni) {
+  kovinard::LoadRuleTable(kovinard::ProfileFileReader(accountIni.c_str()), RuleTable);
 }
 
 class ReceiptWhiteBoxTest : public wine_test::PluginTest {
@@ -80,7 +86,7 @@ TEST_F(ReceiptWhiteBoxTest, LoadRulesReadsTheNumberedKeysUpToTheirEnd) {
   for (const Case& c : cases) {
     WriteRules(c.ruleNumber, c.keys);
     RuleTable.count = 77;
-    LoadRules(AccountIni().c_str());
+    LoadRules(AccountIni());
     EXPECT_EQ(LoadedRules(), c.rules) << c.what;
   }
 }
@@ -93,14 +99,14 @@ TEST_F(ReceiptWhiteBoxTest, LoadRulesStopsAt500AndAReloadReplacesTheCount) {
     text += line;
   }
   wine_test::WriteFileBytes(AccountIni(), text);
-  LoadRules(AccountIni().c_str());
+  LoadRules(AccountIni());
   ASSERT_EQ(RuleTable.count, 500);
   EXPECT_EQ(LoadedRules()[499], (Fields{"H500", "s500", "f500"}));
 
   WriteRules("1", {{1, "New: n: box"}});
-  LoadRules(AccountIni().c_str());
+  LoadRules(AccountIni());
   EXPECT_EQ(LoadedRules(), (std::vector<Fields>{{"New", "n", "box"}}));
-  LoadRules((Root() + "\\missing\\Account.ini").c_str());
+  LoadRules(Root() + "\\missing\\Account.ini");
   EXPECT_EQ(RuleTable.count, 0);
 }
 

@@ -1,5 +1,5 @@
-// Reading Mailbox.ini with the real profile functions, and the binding of the
-// host's functions, with the plug-in's code linked into the stand-in host.
+// Reading Mailbox.ini with the real profile functions, with the plug-in's
+// code linked into the stand-in host.
 #include <string>
 
 #include "host/host_api.h"
@@ -107,20 +107,6 @@ TEST_F(SettingsStoreTest, MailboxPathTooLongForItsBufferGivesTheDefaults) {
   LoadSettings();
   EXPECT_EQ(PluginSettings.IsQelvo, 1);
   EXPECT_STREQ(PartnerIdentity[1].recipientText, "honey@example.com (Your Honey)");
-}
-
-TEST_F(SettingsStoreTest, BindingTwiceLooksNothingUpAgainAndReleaseIsSafe) {
-  HMODULE bound = HostApi.module;
-  ASSERT_NE(bound, nullptr);
-  EXPECT_EQ(bound, GetModuleHandleA(nullptr));
-  EXPECT_EQ(BindHostApi(), 1);
-  EXPECT_EQ(HostApi.module, bound);
-  ReleaseHostApi();
-  EXPECT_EQ(HostApi.module, nullptr);
-  ReleaseHostApi();  // a second release (as after a failed attach) does nothing
-  EXPECT_EQ(HostApi.module, nullptr);
-  EXPECT_EQ(BindHostApi(), 1);
-  EXPECT_NE(HostApi.APAJisToSjis, nullptr);
 }
 
 }  // namespace

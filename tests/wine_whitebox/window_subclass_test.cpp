@@ -1,6 +1,6 @@
 // Swapping window procedures with the plug-in's code linked into the test:
-// a procedure installed over itself, and giving back a procedure when
-// another one was put in after it.
+// a procedure installed over itself, giving back a procedure when another
+// one was put in after it, and the bounded table of subclassed windows.
 #include <gtest/gtest.h>
 
 #include "host/window_subclass_win.h"
@@ -74,6 +74,44 @@ TEST_F(WindowSubclassTest, AProcedurePutInAfterOursIsNotReplaced) {
   SendMessageA(window_, WM_USER, 0, 0);
   EXPECT_EQ(reachedControl, 1);
   EXPECT_FALSE(looped);
+}
+
+LRESULT CALLBACK Passing(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+kovinard::SubclassTable<int, 2> passingTable;
+
+LRESULT CALLBACK Passing(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcA(passingTable.PreviousOf(window), window, message, wParam, lParam);
+}
+
+// A full table takes no window until one it holds is gone; a window that runs
+// a procedure put in after ours keeps its record, and its messages their way.
+TEST_F(WindowSubclassTest, TheTableMakesRoomOnlyFromWindowsThatAreGone) {
+  auto makeWindow = [] {
+    return CreateWindowExA(0, "KovinardSubclassTest", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  };
+  HWND gone = makeWindow();
+  HWND third = makeWindow();
+  ASSERT_NE(passingTable.Subclass(window_, Passing, 1), nullptr);
+  ASSERT_NE(passingTable.Subclass(gone, Passing, 2), nullptr);
+  EXPECT_EQ(passingTable.Subclass(window_, Passing, 3), nullptr);
+  EXPECT_EQ(passingTable.Subclass(third, Passing, 3), nullptr);
+  EXPECT_EQ(GetWindowLongA(third, GWL_WNDPROC), reinterpret_cast<LONG>(Counting));
+  DestroyWindow(gone);
+  ASSERT_NE(passingTable.Subclass(third, Passing, 3), nullptr);
+  EXPECT_EQ(passingTable.Find(third)->kept, 3);
+
+  saved = Passing;
+  SetWindowLongA(window_, GWL_WNDPROC, reinterpret_cast<LONG>(Theirs));
+  EXPECT_EQ(passingTable.Release(window_, Passing), 0);
+  SendMessageA(window_, WM_USER, 0, 0);
+  EXPECT_EQ(reachedControl, 1);
+  EXPECT_EQ(passingTable.Find(window_)->kept, 1);
+  EXPECT_EQ(passingTable.Release(third, Passing), 1);
+  EXPECT_EQ(passingTable.Find(third), nullptr);
+  EXPECT_EQ(GetWindowLongA(third, GWL_WNDPROC), reinterpret_cast<LONG>(Counting));
+  DestroyWindow(third);
+  passingTable.Forget(window_);
 }
 
 }  // namespace
