@@ -396,7 +396,8 @@ bool StepLine(RtfRewriteStream& s, Sink& sink, bool final) {
   size_t length = TokenLength(s.queue, s.queueBegin, s.queueEnd, final);
   if (length == 0) return false;
   bool endsLine = length == 2 && at[1] == '\n';
-  if (IsParagraphWord(at, length)) {
+  // Most tokens of a line are escapes: the word's first letter is looked at first.
+  if (at[1] == 'p' && IsParagraphWord(at, length)) {
     // Whether a line feed follows is known once the byte after it (and after
     // a CR) is.
     const size_t after = s.queueBegin + length;
