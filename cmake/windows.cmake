@@ -149,3 +149,8 @@ add_test(NAME release.dll_size_and_imports
 # The user's guide as released: plain text for Notepad.
 add_test(NAME release.guide
   COMMAND sh -c "python3 '${CMAKE_SOURCE_DIR}/tools/make_guide.py' '${CMAKE_SOURCE_DIR}/docs/guide.txt' Kovinard.txt && python3 '${CMAKE_SOURCE_DIR}/tests/guide/check_guide.py' Kovinard.txt")
+
+# The compose window's colouring is not where the time goes (the control's
+# own work is): built for size, so that the DLL keeps within its 100 KB.
+set_source_files_properties(quote/coloured_rtf.cpp quote/quote_runs.cpp quote/recolour_win.cpp
+  quote/editor_text_win.cpp quote/quote_marks_win.cpp PROPERTIES COMPILE_OPTIONS -Os)

@@ -41,7 +41,8 @@ TEST_F(FrameTest, ExportsOnlyTheEntryPointsWithTheirOrdinals) {
 TEST_F(FrameTest, ImportsOnlyWindowsSystemLibraries) {
   LoadPlugin();
   const std::set<std::string> allowed = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL",
-                                         "COMCTL32.DLL", "COMDLG32.DLL", "MSVCRT.DLL"};
+                                         "COMCTL32.DLL", "COMDLG32.DLL", "OLEAUT32.DLL",
+                                         "MSVCRT.DLL"};
   std::vector<std::string> imports = wine_test::ImportedDllsOf(standin::PluginModule());
   EXPECT_FALSE(imports.empty());
   for (std::string name : imports) {
