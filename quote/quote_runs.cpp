@@ -53,11 +53,14 @@ int PrefixOnFirstLine(const ParagraphText& text, const Paragraph& paragraph,
                       const QuotePrefix& prefix) {
   // The first display line holds at least one character.
   if (!text.wraps || prefix.marksEnd <= 1) return 0;
+  if (text.fittingPrefix && prefix.length <= *text.fittingPrefix) return 0;
   int lineStart = 0;
   int lineEnd = 0;
   text.displayLine(text.control, paragraph.start, &lineStart, &lineEnd);
   int onFirstLine = lineEnd - paragraph.start;
-  return onFirstLine > 0 && onFirstLine < prefix.length ? onFirstLine : 0;
+  if (onFirstLine > 0 && onFirstLine < prefix.length) return onFirstLine;
+  if (text.fittingPrefix && onFirstLine > 0) *text.fittingPrefix = prefix.length;
+  return 0;
 }
 
 // The level of the paragraph's first display line as the line buffer shows
