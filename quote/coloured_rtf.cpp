@@ -16,14 +16,15 @@ struct RtfOut {
   size_t length;
 };
 
-void Put(RtfOut* rtf, std::string_view bytes) {
+// Kept out of line: the RTF is written piece by piece from many places.
+[[gnu::noinline]] void Put(RtfOut* rtf, std::string_view bytes) {
   for (char byte : bytes) {
     if (rtf->out && rtf->length < rtf->capacity) rtf->out[rtf->length] = byte;
     ++rtf->length;
   }
 }
 
-void PutNumber(RtfOut* rtf, long number) {
+[[gnu::noinline]] void PutNumber(RtfOut* rtf, long number) {
   char digits[12];
   int count = 0;
   unsigned long magnitude = number < 0 ? 0UL - static_cast<unsigned long>(number)
@@ -96,7 +97,7 @@ void PutHeader(RtfOut* rtf, const RtfFont& font) {
   Put(rtf, " ");
 }
 
-void PutCharacter(RtfOut* rtf, char16_t character) {
+[[gnu::noinline]] void PutCharacter(RtfOut* rtf, char16_t character) {
   switch (character) {
     case u'\r':
       Put(rtf, "\\par\n");

@@ -141,11 +141,11 @@ ParagraphText DescribeParagraphs(EditorText* text) {
   // Only the whole text tells whether any paragraph wraps.
   bool wraps = text->length < text->total ||
                SendMessageA(text->editor, EM_GETLINECOUNT, 0, 0) > ParagraphCount(characters);
-  return {characters, wraps, text, DisplayLineAround, AnsiLength};
+  return {characters, wraps, text, DisplayLineAround, AnsiLength, &text->fittingPrefix};
 }
 
 ParagraphText DescribeUnlaidText(std::u16string_view characters) {
-  return {characters, false, nullptr, DisplayLineAround, AnsiLength};
+  return {characters, false, nullptr, DisplayLineAround, AnsiLength, nullptr};
 }
 
 int HoldPainting(HWND editor) {

@@ -23,6 +23,7 @@ struct EditorText {
   int length;
   int offset;
   int total;
+  int fittingPrefix = 0;
 };
 
 // Reads the whole text (paragraph ends as single CRs, so that positions are

@@ -56,11 +56,14 @@ LeadingMarks MarksAtStart(const ParagraphText& text, const Paragraph& paragraph)
 size_t MarksOnFirstLine(const ParagraphText& text, const Paragraph& paragraph, const LeadingMarks& marks) {
   // The first display line holds at least one character.
   if (!text.wraps || marks.markUnits <= 1) return 0;
+  if (text.fittingPrefix && static_cast<int>(marks.units) <= *text.fittingPrefix) return 0;
   int lineStart = 0;
   int lineEnd = 0;
   text.displayLine(text.control, paragraph.start, &lineStart, &lineEnd);
   int onFirstLine = lineEnd - paragraph.start;
-  return onFirstLine > 0 && static_cast<size_t>(onFirstLine) < marks.units ? static_cast<size_t>(onFirstLine) : 0;
+  if (onFirstLine > 0 && static_cast<size_t>(onFirstLine) < marks.units) return static_cast<size_t>(onFirstLine);
+  if (text.fittingPrefix && onFirstLine > 0) *text.fittingPrefix = static_cast<int>(marks.units);
+  return 0;
 }
 
 // The level of the paragraph's first display line as the line buffer shows

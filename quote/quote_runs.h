@@ -29,6 +29,10 @@ struct ParagraphText {
   void (*displayLine)(void* control, int index, int* start, int* end);
   // How many bytes the characters take in the control's 8-bit text.
   int (*byteLength)(void* control, std::u16string_view characters);
+  // Where given, the longest run of marks and blanks seen to fit on a
+  // paragraph's first display line: a shorter one fits too, and the display
+  // line is not asked for (each question walks the control's lines).
+  int* fittingPrefix;
 };
 
 // Receives one run: the characters from `start` up to (not including) `end`

@@ -52,13 +52,18 @@ void ColourRunThroughTextObjects(void* target, int start, int end, int32_t colou
 // a character typed at the end of the text takes. Where its colour is not
 // the last run's it is selected and coloured; the selection and the view
 // are put back (the selection with its start as the anchor).
-void ColourFinalParagraphMark(HWND editor, ITextRange* range, int total, int32_t colour) {
-  range->SetRange(total, total + 1);
-  ITextFont* font = nullptr;
+void ColourFinalParagraphMark(HWND editor, int total, int32_t colour) {
   long current = 0;
-  if (FAILED(range->GetFont(&font)) || !font) return;
-  font->GetForeColor(&current);
-  font->Release();
+  if (ITextDocument* document = kovinard::TextDocumentOf(editor)) {
+    ITextRange* range = nullptr;
+    ITextFont* font = nullptr;
+    if (SUCCEEDED(document->Range(total, total + 1, &range)) && range &&
+        SUCCEEDED(range->GetFont(&font)) && font)
+      font->GetForeColor(&current);
+    if (font) font->Release();
+    if (range) range->Release();
+    document->Release();
+  }
   if (current == static_cast<long>(colour)) return;
   DWORD selectionStart = 0;
   DWORD selectionEnd = 0;
@@ -99,7 +104,7 @@ int ColourThroughTextObjects(HWND editor, const ChangedParagraphs& changed,
   if (ready) {
     TextObjectRuns runs = {range, text.offset, text.total, false, 0};
     changed.walk(*changed.text, changed.from, changed.to, &runs, ColourRunThroughTextObjects);
-    if (runs.reachesEnd) ColourFinalParagraphMark(editor, range, text.total, runs.finalColour);
+    if (runs.reachesEnd) ColourFinalParagraphMark(editor, text.total, runs.finalColour);
     range->Release();
   }
   document->Release();
@@ -179,6 +184,36 @@ void ColourLayoutSensitive(const kovinard::ParagraphText& text, int, int, void* 
   kovinard::ColourLayoutSensitiveParagraphs(text, target, colourRun);
 }
 
+void RememberLastColour(void* target, int, int end, int32_t colour) {
+  if (end < 0) *static_cast<int32_t*>(target) = colour;
+}
+
+kovinard::RtfFont HostFont(HWND editor, CHARFORMATA* format) {
+  *format = {};
+  format->cbSize = sizeof *format;
+  SendMessageA(editor, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(format));
+  return {format->szFaceName,
+          static_cast<int>(GetACP()),
+          format->bCharSet,
+          static_cast<int>(format->yHeight / 10),
+          (format->dwEffects & CFE_BOLD) != 0,
+          (format->dwEffects & CFE_ITALIC) != 0,
+          (format->dwEffects & CFE_UNDERLINE) != 0,
+          (format->dwEffects & CFE_STRIKEOUT) != 0};
+}
+
+// The text from character `from` on as coloured RTF in the host's default
+// format; null when there is no memory for it.
+std::unique_ptr<char[]> ColouredRtf(HWND editor, const kovinard::ParagraphText& text, int from,
+                                    bool document) {
+  CHARFORMATA format;
+  kovinard::RtfFont font = HostFont(editor, &format);
+  size_t size = kovinard::WriteColouredRtf(text, from, document, font, nullptr, 0);
+  std::unique_ptr<char[]> rtf(new (std::nothrow) char[size + 1]);
+  if (rtf) kovinard::WriteColouredRtf(text, from, document, font, rtf.get(), size + 1);
+  return rtf;
+}
+
 int ParagraphCount(std::u16string_view text) {
   int count = 1;
   for (char16_t character : text)
@@ -199,20 +234,6 @@ int HostTextAsCharacters(const char* text, std::unique_ptr<char16_t[]>* characte
   return 1;
 }
 
-kovinard::RtfFont HostFont(HWND editor, CHARFORMATA* format) {
-  *format = {};
-  format->cbSize = sizeof *format;
-  SendMessageA(editor, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(format));
-  return {format->szFaceName,
-          static_cast<int>(GetACP()),
-          format->bCharSet,
-          static_cast<int>(format->yHeight / 10),
-          (format->dwEffects & CFE_BOLD) != 0,
-          (format->dwEffects & CFE_ITALIC) != 0,
-          (format->dwEffects & CFE_UNDERLINE) != 0,
-          (format->dwEffects & CFE_STRIKEOUT) != 0};
-}
-
 }  // namespace
 
 int kovinard::SetColouredText(HWND editor, WNDPROC below, const char* text, LRESULT* result) {
@@ -224,27 +245,14 @@ int kovinard::SetColouredText(HWND editor, WNDPROC below, const char* text, LRES
   if (length >= static_cast<size_t>(SendMessageA(editor, EM_GETLIMITTEXT, 0, 0))) return 0;
   std::u16string_view unlaid(characters.get(), length);
   ParagraphText paragraphs = DescribeUnlaidText(unlaid);
-  CHARFORMATA format;
-  RtfFont font = HostFont(editor, &format);
-  size_t size = WriteColouredRtf(paragraphs, 0, true, font, nullptr, 0);
-  std::unique_ptr<char[]> rtf(new (std::nothrow) char[size + 1]);
+  std::unique_ptr<char[]> rtf = ColouredRtf(editor, paragraphs, 0, true);
   if (!rtf) return 0;
-  WriteColouredRtf(paragraphs, 0, true, font, rtf.get(), size + 1);
   *result = CallWindowProcA(below, editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rtf.get()));
   // The control gives the final paragraph mark a format of its own choice.
   int32_t lastColour = 0;
   ColourChangedParagraphs(paragraphs, static_cast<int>(length), static_cast<int>(length),
-                          &lastColour, [](void* target, int, int end, int32_t colour) {
-                            if (end < 0) *static_cast<int32_t*>(target) = colour;
-                          });
-  if (ITextDocument* document = TextDocumentOf(editor)) {
-    ITextRange* range = nullptr;
-    if (SUCCEEDED(document->Range(0, 0, &range)) && range) {
-      ColourFinalParagraphMark(editor, range, static_cast<int>(length), lastColour);
-      range->Release();
-    }
-    document->Release();
-  }
+                          &lastColour, RememberLastColour);
+  ColourFinalParagraphMark(editor, static_cast<int>(length), lastColour);
   // The runs were found as if no paragraph wrapped; where the display lines
   // decide otherwise, those paragraphs are coloured again.
   if (SendMessageA(editor, EM_GETLINECOUNT, 0, 0) > ParagraphCount(unlaid))
@@ -281,14 +289,10 @@ int kovinard::ReplaceColoured(HWND editor, int start, int end, std::u16string_vi
   // A stream-in stops at the control's text limit.
   if (grown >= static_cast<int>(SendMessageA(editor, EM_GETLIMITTEXT, 0, 0))) return 0;
   ParagraphText paragraphs = DescribeUnlaidText(text);
-  CHARFORMATA format;
-  RtfFont font = HostFont(editor, &format);
-  size_t size = WriteColouredRtf(paragraphs, from, false, font, nullptr, 0);
-  std::unique_ptr<char[]> rtf(new (std::nothrow) char[size + 1]);
+  std::unique_ptr<char[]> rtf = ColouredRtf(editor, paragraphs, from, false);
   if (!rtf) return 0;
-  WriteColouredRtf(paragraphs, from, false, font, rtf.get(), size + 1);
   SendMessageA(editor, EM_SETSEL, start, end);
-  RtfSource source = {rtf.get(), size, 0};
+  RtfSource source = {rtf.get(), strlen(rtf.get()), 0};
   EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, FeedRtf};
   SendMessageA(editor, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
   // The runs were found as if no paragraph wrapped.

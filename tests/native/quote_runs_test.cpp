@@ -171,7 +171,8 @@ int ModelByteLength(void*, std::u16string_view characters) {
 
 kovinard::ParagraphText Describe(ModelControl& model) {
   int paragraphs = 1 + static_cast<int>(std::count(model.text.begin(), model.text.end(), u'\r'));
-  return {model.text, model.LineCount() > paragraphs, &model, ModelDisplayLine, ModelByteLength};
+  return {model.text, model.LineCount() > paragraphs, &model, ModelDisplayLine, ModelByteLength,
+          nullptr};
 }
 
 void Collect(void* target, int start, int end, int32_t colour) {
