@@ -148,6 +148,10 @@ ParagraphText DescribeUnlaidText(std::u16string_view characters) {
   return {characters, false, nullptr, DisplayLineAround, AnsiLength, nullptr};
 }
 
+// Painting is held only for a shown editor. WM_SETREDRAW(FALSE) clears the
+// window's visible state, so a hold taken inside another one (the colouring
+// inside a quote-mark edit) finds the editor hidden, holds nothing, and
+// leaves the one paint to the outer hold.
 int HoldPainting(HWND editor) {
   if (!IsWindowVisible(editor)) return 0;
   SendMessageA(editor, WM_SETREDRAW, FALSE, 0);

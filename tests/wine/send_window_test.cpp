@@ -1012,4 +1012,21 @@ TEST_F(SendWindowTest, ModifiedStateIsKeptByAControlThatSetsItOnFormatting) {
   }
 }
 
+// The edit and its colouring are held from painting together: the
+// colouring's own hold nests inside the edit's, and the editor is painted
+// once when the edit is done.
+TEST_F(SendWindowTest, AQuoteMarkEditIsPaintedOnce) {
+  HWND editor = Open("> a\r\nb\r\nc\r\n");
+  for (WPARAM key : {VK_RIGHT, VK_LEFT}) {
+    SCOPED_TRACE(key);
+    Select(editor, 0, -1);
+    standin::PumpMessages(50);
+    below.seen.clear();
+    PressWithControl(editor, key);
+    standin::PumpMessages(50);
+    EXPECT_EQ(Paints(), 1u);
+  }
+  EXPECT_EQ(EditorText(editor), "> a\rb\rc\r");
+}
+
 }  // namespace
