@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/plugin_texts.h"
+#include "receipt/rule_report_japanese.h"
 #include "receipt/mail_trial.h"
 #include "receipt/rule_loader.h"
 #include "receipt/charset_conversion.h"
