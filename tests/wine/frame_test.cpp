@@ -172,7 +172,7 @@ void ReceivePartnersMail(const std::string& root) {
   EXPECT_EQ(standin::ReceiveMail(path), 0);
 }
 
-HWND Popup() { return wine_test::OwnWindowOfClass("child01"); }
+HWND Popup() { return standin::OwnWindowOfClass("child01"); }
 
 TEST_F(FrameTest, CleanUpCancelsThePendingTimersAndNoneThatFired) {
   LoadAndStartPlugin();

@@ -124,7 +124,7 @@ class MailTrialTest : public wine_test::PluginTest {
     for (const char* call : {"APAImportFile", "APASetTimer", "APAFolderMailTo", "APAFolderOpenMail"})
       EXPECT_TRUE(standin::CallsTo(call).empty()) << call;
     EXPECT_EQ(standin::PendingHostTimers(), 0u);
-    HWND popup = wine_test::OwnWindowOfClass("child01");
+    HWND popup = standin::OwnWindowOfClass("child01");
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(IsWindowVisible(popup));
   }
