@@ -1,8 +1,8 @@
-// Sweeps of the header decoder over every character of a charset, held to
-// the one expectation of cp932_expectation.h or to what the platform makes
-// of each: the same sweeps for the native tier (iconv) and the Wine tier
-// (the system's code pages). Each gives at most 20 of the characters that
-// came out wrong.
+// The header decoder over the platform's conversions, and its sweeps over
+// every character of a charset, held to the one expectation of
+// cp932_expectation.h or to what the platform makes of each: the same for
+// the native tier (iconv) and the Wine tier (the system's code pages). Each
+// sweep gives at most 20 of the characters that came out wrong.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,10 @@
 
 namespace test_cp932 {
 
-inline std::string Decode(const std::string& text) {
-  std::string decoded(4096, '\0');
-  decoded.resize(kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, decoded.data(), decoded.size()));
+// The decoder's Shift_JIS for a header text, in a buffer of `capacity` bytes.
+inline std::string Decode(const std::string& text, size_t capacity = 4096) {
+  std::string decoded(capacity, '\0');
+  decoded.resize(kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, decoded.data(), capacity));
   return decoded;
 }
 
