@@ -469,10 +469,11 @@ void ExpectEachCharacterColoured(HWND editor, const std::vector<std::string>& li
   }
 }
 
+// The paragraphs of an editor's text, as EditorText ends each: with one CR.
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   for (size_t start = 0;;) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find('\r', start);
     lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) return lines;
     start = end + 1;
