@@ -49,6 +49,7 @@ add_custom_command(OUTPUT ${release_zip} ${release_folder}/unpacked/kovinard-rul
   DEPENDS Kovinard rulecheck ${CMAKE_SOURCE_DIR}/tools/package.sh ${CMAKE_SOURCE_DIR}/tools/make_guide.py
     ${CMAKE_SOURCE_DIR}/docs/guide.txt ${CMAKE_SOURCE_DIR}/assets/Kovinard.bmp
     ${CMAKE_SOURCE_DIR}/settings/settings_store.h ${CMAKE_SOURCE_DIR}/frame/plugin_texts.h
+    ${CMAKE_SOURCE_DIR}/dialog/mail_trial_texts.h
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 add_custom_target(release_zip ALL DEPENDS ${release_zip})
 

@@ -6,14 +6,15 @@
 #include <cstring>
 #include <vector>
 
+#include "dialog/mail_trial_texts.h"
 #include "dialog/rule_list_win.h"
 #include "dialog/settings_dialog_ids.h"
 #include "text/bounded_text.h"
 #include "host/host_api.h"
-#include "frame/plugin_texts.h"
 #include "receipt/mail_trial.h"
 #include "receipt/rule_loader.h"
 #include "receipt/rule_problems.h"
+#include "receipt/rule_report_japanese.h"
 #include "receipt/charset_conversion.h"
 #include "receipt/cp932_form.h"
 #include "settings/settings_store.h"

@@ -1,6 +1,6 @@
 #include "rulecheck/checker_texts.h"
 
-#include "frame/plugin_texts.h"
+#include "receipt/rule_report_japanese.h"
 
 namespace kovinard {
 

@@ -21,6 +21,7 @@
 #include "rulecheck/several_codes.h"
 #include "rulecheck/terminal_text.h"
 #include "settings/settings_store.h"
+#include "text/bounded_text.h"
 
 using namespace kovinard;
 
@@ -36,15 +37,12 @@ struct Settings {
 // The partners' addresses and the two options, read as start-up reads them;
 // the addresses in the one form of each character, as the filter compares them.
 Settings ReadSettings(const IniFile& mailbox) {
+  LoadSettingsFrom(ProfileReaderFor(mailbox));
   Settings settings;
-  ProfileText(mailbox, mailbox_ini::Haddr.section, mailbox_ini::Haddr.key, mailbox_ini::Haddr.fallback,
-              settings.honey, sizeof settings.honey);
-  ProfileText(mailbox, mailbox_ini::Daddr.section, mailbox_ini::Daddr.key, mailbox_ini::Daddr.fallback,
-              settings.darling, sizeof settings.darling);
-  settings.keepCopy = ProfileInt(mailbox, mailbox_ini::copym.section, mailbox_ini::copym.key,
-                                 mailbox_ini::copym.fallback) != 0;
-  settings.caseSensitive = ProfileInt(mailbox, mailbox_ini::uplow.section, mailbox_ini::uplow.key,
-                                      mailbox_ini::uplow.fallback) != 0;
+  CopyText(settings.honey, sizeof settings.honey, PartnerIdentity[kPartnerHoney].address);
+  CopyText(settings.darling, sizeof settings.darling, PartnerIdentity[kPartnerDarling].address);
+  settings.keepCopy = PluginSettings.copym != 0;
+  settings.caseSensitive = PluginSettings.uplow != 0;
   PutInOneForm(settings.honey, std::strlen(settings.honey));
   PutInOneForm(settings.darling, std::strlen(settings.darling));
   return settings;

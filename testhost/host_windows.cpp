@@ -273,6 +273,30 @@ HWND EditorOf(HWND window) {
 
 }  // namespace internal
 
+namespace {
+
+struct ClassSearch {
+  const char* className;
+  HWND found;
+};
+
+BOOL CALLBACK MatchClass(HWND window, LPARAM lParam) {
+  auto& search = *reinterpret_cast<ClassSearch*>(lParam);
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  if (lstrcmpA(name, search.className) != 0) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND OwnWindowOfClass(const char* className) {
+  ClassSearch search = {className, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), MatchClass, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 UINT FindMenuCommand(HWND window, const std::string& caption) {
   HostWindow* info = Find(window);
   if (!info) return 0;

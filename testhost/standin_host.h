@@ -121,6 +121,10 @@ std::string SendRecipient(HWND send);
 std::vector<HWND> SendWindows();
 void CloseSendWindow(HWND send);
 
+// A top-level window of this thread with the given class (such as the
+// plug-in's popup), or null: other tests run beside it in processes of their own.
+HWND OwnWindowOfClass(const char* className);
+
 // Menus: the item with `caption` anywhere in the window's menu bar; 0 if none.
 UINT FindMenuCommand(HWND window, const std::string& caption);
 // The client's own items of a menu (they come before the plug-in's).

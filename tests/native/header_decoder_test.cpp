@@ -5,24 +5,15 @@
 
 #include "receipt/header_decoder.h"
 #include "receipt/charset_conversion.h"
+#include "tests/support/decoder_sweeps.h"
+#include "tests/support/decoding_cases.h"
 
 namespace {
 
+using test_cp932::Decode;
+using test_cp932::DecodeCase;
+
 // Literals in this file are Shift_JIS once compiled; u8 literals stay UTF-8.
-std::string Decode(const std::string& text, size_t capacity = 4096) {
-  std::string decoded(capacity, '\0');
-  size_t length =
-      kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, decoded.data(), capacity);
-  decoded.resize(length);
-  return decoded;
-}
-
-struct DecodeCase {
-  const char* what;
-  std::string text;
-  std::string decoded;
-};
-
 TEST(HeaderDecoder, EncodedWordsAndRawBytesBecomeShiftJis) {
   const DecodeCase cases[] = {
       {"ISO-2022-JP, B", "=?ISO-2022-JP?B?GyRCMnE1RBsoQg==?=", "会議"},

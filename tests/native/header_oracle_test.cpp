@@ -16,6 +16,7 @@
 #include "receipt/cp932_form.h"
 #include "receipt/header_decoder.h"
 #include "tests/support/cp932_expectation.h"
+#include "tests/support/decoder_sweeps.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ std::string AsShiftJis(const std::string& utf8) {
   return {converted, length};
 }
 
-std::string Decode(const std::string& text) {
-  std::string decoded(8192, '\0');
-  decoded.resize(kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, decoded.data(), decoded.size()));
-  return decoded;
-}
+std::string Decode(const std::string& text) { return test_cp932::Decode(text, 8192); }
 
 struct Case {
   std::string value;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/plugin_texts.h"
+#include "receipt/rule_report_japanese.h"
 #include "receipt/mail_trial.h"
 #include "receipt/rule_loader.h"
 #include "receipt/charset_conversion.h"
@@ -32,9 +32,7 @@ size_t ReadMemory(void* source, unsigned char* into, size_t capacity) {
 
 std::vector<std::string> Report(const std::string& account, const std::string& mail, bool caseSensitive,
                                 bool keepCopy, const kovinard::RuleReportTexts& texts) {
-  kovinard::IniFile file;
-  file.text = account;
-  file.loaded = true;
+  const kovinard::IniFile file = {account, true};
   static kovinard::RuleTableRecord table;
   kovinard::LoadRuleTable(kovinard::ProfileReaderFor(file), table);
   Memory memory = {mail, 0};

@@ -93,6 +93,20 @@ class RtfRewrite : public ::testing::Test {
     return Rewrite(std::vector<std::string>{stream});
   }
 
+  struct StreamCase {
+    const char* name;
+    std::string stream;
+    std::string expected;
+  };
+  // Each stream rewritten whole and cut in two at every byte.
+  static void ExpectRewrites(const std::vector<StreamCase>& cases) {
+    for (const StreamCase& c : cases) {
+      EXPECT_EQ(Rewrite(c.stream), c.expected) << c.name;
+      for (size_t first = 1; first < c.stream.size(); ++first)
+        EXPECT_EQ(Rewrite(Cut(c.stream, c.stream.size(), first)), c.expected) << c.name << " cut at " << first;
+    }
+  }
+
  private:
   test_support::ScopedQuoteColours colours_{kovinard::kDefaultTextColor, kovinard::kDefaultLine1,
                                             kovinard::kDefaultLine2, kovinard::kDefaultLine3};
@@ -254,12 +268,7 @@ TEST_F(RtfRewrite, UnquotedLinesPassByteForByte) {
 TEST_F(RtfRewrite, QuotedLinesAreWrappedInTheirColour) {
   SetPrefix(kPrefix);
   const std::string& P = kPrefix;
-  struct Case {
-    const char* name;
-    std::string stream;
-    std::string expected;
-  };
-  const Case cases[] = {
+  ExpectRewrites({
       {"CR LF: the CR gives way to the closing words", ">> T\\par\r\n",
        P + "\\cf4 >> T\\par" + P + "\\cf0\n"},
       {"the line's own \\cf0 words take its colour", ">> a\\cf0 b\\cf0\\par\r\n",
@@ -288,8 +297,7 @@ TEST_F(RtfRewrite, QuotedLinesAreWrappedInTheirColour) {
        P + "\\cf3 " + std::string("> a\0b", 5) + P + "\\cf0\n"},
       {"an empty line between quoted ones", "> a\r\n\r\n> b\r\n",
        P + "\\cf3 > a" + P + "\\cf0\n\r\n" + P + "\\cf3 > b" + P + "\\cf0\n"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Rewrite(c.stream), c.expected) << c.name;
+  });
 }
 
 TEST_F(RtfRewrite, BeforeAnyPrefixTheColourWordsStandAlone) {
@@ -377,12 +385,7 @@ TEST_F(RtfRewrite, LinesCutAnywhereComeOutAsIfWholeWithTheUsersMarks) {
 TEST_F(RtfRewrite, AParWordThatNoLineFeedFollowsBeginsALine) {
   SetPrefix(kPrefix);
   const std::string& P = kPrefix;
-  struct Case {
-    const char* name;
-    std::string stream;
-    std::string expected;
-  };
-  const Case cases[] = {
+  ExpectRewrites({
       {"a quoted line, then one that begins with a digit", "> quoted\\par 5 starts with a digit\\par\r\n",
        P + "\\cf3 > quoted\\par " + P + "\\cf0 5 starts with a digit\\par\r\n"},
       {"a plain line, then a quoted one", "plain\\par > quoted\\par\r\n",
@@ -398,12 +401,7 @@ TEST_F(RtfRewrite, AParWordThatNoLineFeedFollowsBeginsALine) {
       {"words that only begin like it", "> a\\pard\\pararsid1 b\r\n",
        P + "\\cf3 > a\\pard\\pararsid1 b" + P + "\\cf0\n"},
       {"an escaped backslash before par is text", "> a\\\\par b\r\n", P + "\\cf3 > a\\\\par b" + P + "\\cf0\n"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Rewrite(c.stream), c.expected) << c.name;
-    for (size_t first = 1; first < c.stream.size(); ++first)
-      EXPECT_EQ(Rewrite(Cut(c.stream, c.stream.size(), first)), c.expected) << c.name << " cut at " << first;
-  }
+  });
 }
 
 TEST_F(RtfRewrite, UsersMarksCountEscapedRawAndMixed) {

@@ -9,11 +9,10 @@
 namespace {
 
 TEST(RuleLoader, AValueThatCannotBeSplitIsNoRuleAndKeepsItsPlace) {
-  kovinard::IniFile account;
-  account.loaded = true;
-  account.text =
+  const kovinard::IniFile account = {
       "[WEXORIM]\nRuleNumber=5\nRule1=From: a: one\nRule2=From only\nRule3=\nRule4=Subject:x\n"
-      "Rule5=To: b: five\n";
+      "Rule5=To: b: five\n",
+      true};
   static kovinard::RuleTableRecord table;
   for (bool& mark : table.unsplittable) mark = true;
   kovinard::LoadRuleTable(kovinard::ProfileReaderFor(account), table);

@@ -45,58 +45,50 @@ Rows PQRST(const std::string& selected) {
   return rows;
 }
 
+enum class Move { kUp, kDown };
+
 struct MoveCase {
+  Move move;
   const char* selected;
   const char* order;
   const char* selectedAfter;
   const char* focusedAfter;
 };
 
-// Runs `move` over P Q R S T with each case's selection and checks the rows.
-template <typename Move>
-void ExpectMoves(std::initializer_list<MoveCase> cases, Move move) {
+// Each case moves P Q R S T with its selection one way and checks the rows.
+TEST(MoveSelectedRows, RunsMoveAsBlocksAndTheLowestMovedRowIsMarked) {
+  const MoveCase cases[] = {
+      {Move::kUp, "QS", "QPSRT", "S", "S"},
+      {Move::kUp, "QR", "QRPST", "R", "R"},
+      {Move::kUp, "ST", "PQSTR", "T", "T"},
+      {Move::kUp, "QRT", "QRPTS", "T", "T"},
+      {Move::kUp, "T", "PQRTS", "T", "T"},
+      // The topmost selected row is the first one: nothing moves at all.
+      {Move::kUp, "PR", "PQRST", "PR", ""},
+      {Move::kUp, "P", "PQRST", "P", ""},
+      {Move::kUp, "", "PQRST", "", ""},
+      {Move::kDown, "Q", "PRQST", "Q", "Q"},
+      {Move::kDown, "QR", "PSQRT", "R", "R"},
+      // Only a run at the bottom stays in place.
+      {Move::kDown, "QT", "PRQST", "QT", "Q"},
+      {Move::kDown, "PR", "QPSRT", "R", "R"},
+      {Move::kDown, "PQST", "RPQST", "QST", "Q"},
+      {Move::kDown, "P", "QPRST", "P", "P"},
+      {Move::kDown, "T", "PQRST", "T", ""},
+      {Move::kDown, "RST", "PQRST", "RST", ""},
+      {Move::kDown, "", "PQRST", "", ""},
+  };
   for (const MoveCase& c : cases) {
+    SCOPED_TRACE(std::string(c.move == Move::kUp ? "up" : "down") + ", selected " + c.selected);
     Rows rows = PQRST(c.selected);
-    rows.Mark(move(rows));
-    EXPECT_FALSE(rows.indexOutside) << "selected " << c.selected;
-    EXPECT_EQ(rows.Order(), c.order) << "selected " << c.selected;
-    EXPECT_EQ(rows.Selected(), c.selectedAfter) << "selected " << c.selected;
-    EXPECT_EQ(rows.Focused(), c.focusedAfter) << "selected " << c.selected;
+    rows.Mark(c.move == Move::kUp
+                  ? kovinard::MoveSelectedRowsUp(rows.List())
+                  : kovinard::MoveSelectedRowsDown(rows.List(), static_cast<int>(rows.rows.size())));
+    EXPECT_FALSE(rows.indexOutside);
+    EXPECT_EQ(rows.Order(), c.order);
+    EXPECT_EQ(rows.Selected(), c.selectedAfter);
+    EXPECT_EQ(rows.Focused(), c.focusedAfter);
   }
-}
-
-TEST(MoveSelectedRowsUp, MovesRunsAsBlocksAndMarksTheLowestMovedRow) {
-  ExpectMoves(
-      {
-          {"QS", "QPSRT", "S", "S"},
-          {"QR", "QRPST", "R", "R"},
-          {"ST", "PQSTR", "T", "T"},
-          {"QRT", "QRPTS", "T", "T"},
-          {"T", "PQRTS", "T", "T"},
-          // The topmost selected row is the first one: nothing moves at all.
-          {"PR", "PQRST", "PR", ""},
-          {"P", "PQRST", "P", ""},
-          {"", "PQRST", "", ""},
-      },
-      [](Rows& rows) { return kovinard::MoveSelectedRowsUp(rows.List()); });
-}
-
-TEST(MoveSelectedRowsDown, LeavesOnlyARunAtTheBottomInPlace) {
-  ExpectMoves(
-      {
-          {"Q", "PRQST", "Q", "Q"},
-          {"QR", "PSQRT", "R", "R"},
-          {"QT", "PRQST", "QT", "Q"},
-          {"PR", "QPSRT", "R", "R"},
-          {"PQST", "RPQST", "QST", "Q"},
-          {"P", "QPRST", "P", "P"},
-          {"T", "PQRST", "T", ""},
-          {"RST", "PQRST", "RST", ""},
-          {"", "PQRST", "", ""},
-      },
-      [](Rows& rows) {
-        return kovinard::MoveSelectedRowsDown(rows.List(), static_cast<int>(rows.rows.size()));
-      });
 }
 
 }  // namespace

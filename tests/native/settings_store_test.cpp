@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "rulecheck/ini_file.h"
 #include "settings/settings_store.h"
+#include "tests/support/plugin_settings_expectation.h"
 
 namespace {
 
@@ -41,16 +41,13 @@ TEST_F(PartnerStrings, InitialTextsBeforeStartUp) {
 
 // Each key is read in the section its row names: TextColor is the editor's.
 TEST_F(PartnerStrings, LoadingReadsEveryKeyInItsSectionAndDefaultsTheMissingOnes) {
-  kovinard::IniFile mailbox;
-  mailbox.loaded = true;
-  mailbox.text =
+  const kovinard::IniFile mailbox = {
       "[WEXORIM]\nIsQelvo=0\nover3=0\ncopym=1\nuplow=1\nanother=1\nHname=花子\nHaddr=h@example.jp\n"
-      "Dname=\nline1=255\nline2=65280\nTextColor=9\n[Editor]\nTextColor=8421504\nline3=7\n";
+      "Dname=\nline1=255\nline2=65280\nTextColor=9\n[Editor]\nTextColor=8421504\nline3=7\n",
+      true};
   kovinard::LoadSettingsFrom(kovinard::ProfileReaderFor(mailbox));
-  const std::vector<int32_t> numbers = {PluginSettings.IsQelvo, PluginSettings.over3, PluginSettings.copym,
-                                        PluginSettings.uplow,   PluginSettings.another, PluginSettings.line1,
-                                        PluginSettings.line2,   PluginSettings.line3,   PluginSettings.TextColor};
-  EXPECT_EQ(numbers, (std::vector<int32_t>{0, 0, 1, 1, 1, 255, 65280, kovinard::kDefaultLine3, 8421504}));
+  // IsQelvo, over3, copym, uplow, another, line1, line2, line3, TextColor.
+  test_support::ExpectPluginSettings({0, 0, 1, 1, 1, 255, 65280, kovinard::kDefaultLine3, 8421504});
   EXPECT_STREQ(PartnerIdentity[1].recipientText, "h@example.jp (花子)");
   EXPECT_STREQ(PartnerIdentity[0].recipientText, kovinard::kDarlingDefaultAddress);
 }

@@ -148,7 +148,7 @@ RowSpans WindowRegionRuns(HWND window) {
 }
 
 // This test's own popup: other tests run beside it, each with its own.
-HWND FindPopup() { return wine_test::OwnWindowOfClass("child01"); }
+HWND FindPopup() { return standin::OwnWindowOfClass("child01"); }
 
 void ClickAt(int x, int y) {
   SetCursorPos(x, y);

@@ -38,8 +38,9 @@ TEST_F(FrameTest, ExportsOnlyTheEntryPointsWithTheirOrdinals) {
 
 TEST_F(FrameTest, ImportsOnlyWindowsSystemLibraries) {
   LoadPlugin();
-  const std::set<std::string> allowed = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL",
-                                         "COMCTL32.DLL", "COMDLG32.DLL", "MSVCRT.DLL", "OLEAUT32.DLL"};
+  // OLEAUT32 frees the strings that the rich-edit control's text object model hands back.
+  const std::set<std::string> allowed = {"KERNEL32.DLL", "USER32.DLL",   "GDI32.DLL",  "COMCTL32.DLL",
+                                         "COMDLG32.DLL", "OLEAUT32.DLL", "MSVCRT.DLL"};
   std::vector<std::string> imports = wine_test::ImportedDllsOf(standin::PluginModule());
   EXPECT_FALSE(imports.empty());
   for (std::string name : imports) {
@@ -172,7 +173,7 @@ void ReceivePartnersMail(const std::string& root) {
   EXPECT_EQ(standin::ReceiveMail(path), 0);
 }
 
-HWND Popup() { return wine_test::OwnWindowOfClass("child01"); }
+HWND Popup() { return standin::OwnWindowOfClass("child01"); }
 
 TEST_F(FrameTest, CleanUpCancelsThePendingTimersAndNoneThatFired) {
   LoadAndStartPlugin();

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "dialog/mail_trial_texts.h"
 #include "tests/wine_support/dialog_driver.h"
 #include "tests/wine_support/wine_test_support.h"
 
@@ -19,8 +20,8 @@ namespace {
 using wine_test::DialogStep;
 
 const char kCaption[] = "直通メールの宛先";
-const char kPickTitle[] = "試すメールのファイルを選んでください";
-const char kTrialCaption[] = "メールを試す";
+using kovinard::kTrialCaption;
+using kovinard::kTrialPickTitle;
 
 enum : int {
   kHoneyAddress = 1004, kHostList = 1021, kPluginList = 1022, kAdd = 1023, kTry = 1029, kUplow = 1028,
@@ -103,7 +104,7 @@ class MailTrialTest : public wine_test::PluginTest {
                                                   {edit,
                                                    [] { Click(kTry); },
                                                    [&] {
-                                                     HWND pick = wine_test::FindDialog(kPickTitle);
+                                                     HWND pick = wine_test::FindDialog(kTrialPickTitle);
                                                      ASSERT_NE(pick, nullptr) << "no open-file dialog";
                                                      char folder[MAX_PATH] = "";
                                                      SendMessageA(pick, CDM_GETFOLDERPATH, sizeof folder,
@@ -123,7 +124,7 @@ class MailTrialTest : public wine_test::PluginTest {
     for (const char* call : {"APAImportFile", "APASetTimer", "APAFolderMailTo", "APAFolderOpenMail"})
       EXPECT_TRUE(standin::CallsTo(call).empty()) << call;
     EXPECT_EQ(standin::PendingHostTimers(), 0u);
-    HWND popup = wine_test::OwnWindowOfClass("child01");
+    HWND popup = standin::OwnWindowOfClass("child01");
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(IsWindowVisible(popup));
   }

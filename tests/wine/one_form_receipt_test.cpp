@@ -30,7 +30,7 @@ TEST_F(OneFormReceiptTest, ARuleMeetsTheMailAsTheUserTypedIt) {
   wine_test::WriteIni(MailboxIni(), "WEXORIM", "Haddr", "\xEE\xE0@example.jp");
   LoadAndStartPlugin();
   ASSERT_NE(standin::CreateFolderWindow(), nullptr);
-  HWND popup = wine_test::OwnWindowOfClass("child01");
+  HWND popup = standin::OwnWindowOfClass("child01");
   ASSERT_NE(popup, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);

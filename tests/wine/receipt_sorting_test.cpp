@@ -92,7 +92,7 @@ TEST_F(ReceiptSortingTest, PartnersMailThatMatchesARuleShowsThePopupAndIsImporte
   wine_test::WriteFileBytes(path, "From: Honey <honey@example.com>\r\nSubject: SALE\r\n\r\n");
   EXPECT_EQ(standin::ReceiveMail(path), 4);
   EXPECT_EQ(standin::FilesIn("sales").size(), 1u);
-  HWND popup = wine_test::OwnWindowOfClass("child01");
+  HWND popup = standin::OwnWindowOfClass("child01");
   ASSERT_NE(popup, nullptr);
   EXPECT_TRUE(IsWindowVisible(popup));
   std::vector<standin::HostCall> imports = standin::CallsTo("APAImportFile");
@@ -162,7 +162,7 @@ TEST_F(JapaneseMailTest, RulesAndThePartnerCheckSeeTheHeadersAsTheReaderDoes) {
       {"wave_dash_subject.txt", "holidays", false},
   };
   StartWithJapaneseRules();
-  HWND popup = wine_test::OwnWindowOfClass("child01");
+  HWND popup = standin::OwnWindowOfClass("child01");
   ASSERT_NE(popup, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -83,7 +83,7 @@ TEST_F(RuleCheckAgreementTest, CheckerAndFilterAgreeOnEveryMail) {
   LoadAndStartPlugin();
   HWND folderWindow = standin::CreateFolderWindow();  // loads the rules from Account.ini
   ASSERT_NE(folderWindow, nullptr);
-  HWND popup = wine_test::OwnWindowOfClass("child01");
+  HWND popup = standin::OwnWindowOfClass("child01");
   ASSERT_NE(popup, nullptr);
   int taken = 0;
   for (size_t i = 0; i < paths.size(); ++i) {

@@ -469,6 +469,7 @@ void ExpectEachCharacterColoured(HWND editor, const std::vector<std::string>& li
   }
 }
 
+// The paragraphs of an editor's text, as EditorText ends each: with one CR.
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   for (size_t start = 0;;) {

@@ -118,24 +118,6 @@ const IMAGE_DATA_DIRECTORY& Directory(HMODULE module, int index) {
 
 }  // namespace
 
-namespace {
-
-struct ClassSearch {
-  const char* className;
-  HWND found;
-};
-
-BOOL CALLBACK MatchClass(HWND window, LPARAM lParam) {
-  auto& search = *reinterpret_cast<ClassSearch*>(lParam);
-  char name[64] = "";
-  GetClassNameA(window, name, sizeof name);
-  if (lstrcmpA(name, search.className) != 0) return TRUE;
-  search.found = window;
-  return FALSE;
-}
-
-}  // namespace
-
 std::string EditorText(HWND editor) {
   GETTEXTLENGTHEX length = {GTL_NUMBYTES | GTL_PRECISE, CP_ACP};
   LRESULT size = SendMessageA(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
@@ -148,12 +130,6 @@ std::string EditorText(HWND editor) {
                                 reinterpret_cast<LPARAM>(&text[0]));
   text.resize(copied);
   return text;
-}
-
-HWND OwnWindowOfClass(const char* className) {
-  ClassSearch search = {className, nullptr};
-  EnumThreadWindows(GetCurrentThreadId(), MatchClass, reinterpret_cast<LPARAM>(&search));
-  return search.found;
 }
 
 std::vector<ExportEntry> ExportsOf(HMODULE module) {

@@ -58,10 +58,6 @@ class PluginTest : public ::testing::Test {
 // end as one CR, as the control's character indexes count them.
 std::string EditorText(HWND editor);
 
-// A top-level window of this test's thread with the given class, or null:
-// other tests run beside it in processes of their own.
-HWND OwnWindowOfClass(const char* className);
-
 // Runs a program to its end; its exit code, or -1 when it could not be
 // started or did not end within the time.
 long RunProgram(std::string commandLine, const std::string& workingDirectory,

@@ -11,6 +11,7 @@
 #include "receipt/cp932_form.h"
 #include "receipt/header_decoder.h"
 #include "tests/support/cp932_expectation.h"
+#include "tests/support/decoder_sweeps.h"
 #include "tests/support/decoding_cases.h"
 #include "tests/wine_support/wine_test_support.h"
 
@@ -19,11 +20,7 @@ namespace {
 using test_cp932::Hex;
 using test_cp932::QWord;
 
-std::string Decode(const std::string& text) {
-  std::string decoded(4096, '\0');
-  decoded.resize(kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, decoded.data(), decoded.size()));
-  return decoded;
-}
+using test_cp932::Decode;
 
 // The system's round trip of code page 932 bytes through UTF-16; empty when
 // they are no character of it.
@@ -61,15 +58,7 @@ TEST(CharsetConversion, TheOneFormIsTheSystemsRoundTripForEveryDoubleByteCode) {
 }
 
 TEST(CharsetConversion, EveryBmpCharacterBecomesWhatTheRuleCheckerMakesOfIt) {
-  std::vector<std::string> wrong;
-  for (uint32_t codePoint = 0; codePoint < 0x10000; ++codePoint) {
-    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
-    std::string decoded = Decode(QWord("UTF-8", test_cp932::Utf8Of(codePoint)));
-    std::string expected = test_cp932::ExpectedBytes(codePoint);
-    if (decoded != expected && wrong.size() < 20)
-      wrong.push_back("U+" + Hex(std::string{static_cast<char>(codePoint >> 8), static_cast<char>(codePoint)}) +
-                      "gives " + Hex(decoded) + "instead of " + Hex(expected));
-  }
+  std::vector<std::string> wrong = test_cp932::BmpCharactersDecodedWrong();
   EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
 }
 
@@ -107,34 +96,8 @@ std::string SystemEucJp(const std::string& euc) {
 TEST(CharsetConversion, EveryJisX0208RowAndCellAndHalfWidthKatakanaAsTheSystemConvertsIt) {
   ASSERT_TRUE(IsValidCodePage(20932));
   int compared = 0;
-  std::vector<std::string> wrong;
-  auto check = [&](const std::string& what, const std::string& decoded, const std::string& expected) {
-    ++compared;
-    if (decoded != expected && wrong.size() < 20) wrong.push_back(what + ": " + Hex(decoded) + "not " + Hex(expected));
-  };
-  for (int row = 0x21; row <= 0x74; ++row)  // rows 1 to 84: JIS X 0208 itself
-    for (int cell = 0x21; cell <= 0x7E; ++cell) {
-      std::string jis{static_cast<char>(row), static_cast<char>(cell)};
-      std::string expected = SystemEucJp({static_cast<char>(row | 0x80), static_cast<char>(cell | 0x80)});
-      if (expected.empty()) continue;
-      std::string where = "row " + Hex(jis);
-      check(where + "ISO-2022-JP word", Decode(QWord("ISO-2022-JP", "\x1B$B" + jis + "\x1B(B")), expected);
-      check(where + "raw ISO-2022-JP", Decode("\x1B$B" + jis + "\x1B(B"), expected);
-      check(where + "EUC-JP word", Decode(QWord("EUC-JP", {static_cast<char>(row | 0x80), static_cast<char>(cell | 0x80)})),
-            expected);
-    }
+  std::vector<std::string> wrong = test_cp932::JisX0208AndKatakanaDecodedWrong(SystemEucJp, compared);
   EXPECT_GT(compared, 3 * 6800);
-  for (int kana = 0xA1; kana <= 0xDF; ++kana) {
-    std::string sjis(1, static_cast<char>(kana));
-    std::string where = "katakana " + Hex(sjis);
-    std::string expected = SystemRoundTrip(sjis);
-    ASSERT_EQ(expected, sjis) << where;
-    check(where + "EUC-JP word", Decode(QWord("EUC-JP", "\x8E" + sjis)), expected);
-    check(where + "ISO-2022-JP word",
-          Decode(QWord("ISO-2022-JP", "\x1B(I" + std::string(1, static_cast<char>(kana - 0x80)) + "\x1B(B")), expected);
-    check(where + "Shift_JIS word", Decode(QWord("Shift_JIS", sjis)), expected);
-    check(where + "raw Shift_JIS", Decode("x" + sjis), "x" + expected);
-  }
   EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
 }
 

@@ -5,6 +5,7 @@
 #include "host/host_api.h"
 #include "settings/settings_store.h"
 #include "settings/settings_store_win.h"
+#include "tests/support/plugin_settings_expectation.h"
 #include "tests/wine_support/wine_test_support.h"
 
 namespace {
@@ -23,15 +24,8 @@ class SettingsStoreTest : public wine_test::PluginTest {
 
 TEST_F(SettingsStoreTest, DefaultsWithoutAFile) {
   LoadSettings();
-  EXPECT_EQ(PluginSettings.IsQelvo, 1);
-  EXPECT_EQ(PluginSettings.over3, 1);
-  EXPECT_EQ(PluginSettings.copym, 0);
-  EXPECT_EQ(PluginSettings.uplow, 0);
-  EXPECT_EQ(PluginSettings.another, 0);
-  EXPECT_EQ(PluginSettings.line1, 12615680);
-  EXPECT_EQ(PluginSettings.line2, 32768);
-  EXPECT_EQ(PluginSettings.line3, 4227200);
-  EXPECT_EQ(PluginSettings.TextColor, 0);
+  // IsQelvo, over3, copym, uplow, another, line1, line2, line3, TextColor.
+  test_support::ExpectPluginSettings({1, 1, 0, 0, 0, 12615680, 32768, 4227200, 0});
   EXPECT_STREQ(PartnerIdentity[1].recipientText, "honey@example.com (Your Honey)");
   EXPECT_STREQ(PartnerIdentity[0].recipientText, "darling@example.com (Your Darling)");
   EXPECT_STREQ(PartnerIdentity[1].address, "honey@example.com");
@@ -53,15 +47,7 @@ TEST_F(SettingsStoreTest, StoredValuesOfBothSections) {
   Write("line3", "16711680");
   Write("TextColor", "8421504", "Editor");
   LoadSettings();
-  EXPECT_EQ(PluginSettings.IsQelvo, 0);
-  EXPECT_EQ(PluginSettings.over3, 0);
-  EXPECT_EQ(PluginSettings.copym, 1);
-  EXPECT_EQ(PluginSettings.uplow, 1);
-  EXPECT_EQ(PluginSettings.another, 1);
-  EXPECT_EQ(PluginSettings.line1, 255);
-  EXPECT_EQ(PluginSettings.line2, 65280);
-  EXPECT_EQ(PluginSettings.line3, 16711680);
-  EXPECT_EQ(PluginSettings.TextColor, 8421504);
+  test_support::ExpectPluginSettings({0, 0, 1, 1, 1, 255, 65280, 16711680, 8421504});
   EXPECT_STREQ(PartnerIdentity[1].recipientText, "hanako@example.jp (花子)");
   // An empty name makes the recipient the bare address.
   EXPECT_STREQ(PartnerIdentity[0].recipientText, "taro@example.jp");

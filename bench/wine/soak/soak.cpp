@@ -59,26 +59,6 @@ std::string MailboxIniText(bool separateWindows) {
          "\r\n[Editor]\r\nTextColor=8421504\r\n";
 }
 
-struct ClassSearch {
-  const char* className;
-  HWND found;
-};
-
-BOOL CALLBACK MatchClass(HWND window, LPARAM lParam) {
-  auto& search = *reinterpret_cast<ClassSearch*>(lParam);
-  char name[64] = "";
-  GetClassNameA(window, name, sizeof name);
-  if (lstrcmpA(name, search.className) != 0) return TRUE;
-  search.found = window;
-  return FALSE;
-}
-
-HWND OwnWindowOfClass(const char* className) {
-  ClassSearch search = {className, nullptr};
-  EnumThreadWindows(GetCurrentThreadId(), MatchClass, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // Every timer the plug-in asked for has fired (the popup's hide, the send
 // window's re-colouring), so that no pending one counts as growth.
 void LetTimersFire() {
@@ -275,7 +255,7 @@ class ReceivedMails : public Operations {
   explicit ReceivedMails(const SoakMailbox& mailbox) : mailbox_(mailbox), ready_(LoadAndStart()) {
     // The folder window's creation loads the rules.
     if (ready_) folder_ = standin::CreateFolderWindow();
-    popup_ = OwnWindowOfClass("child01");
+    popup_ = standin::OwnWindowOfClass("child01");
   }
   bool Ready() const override { return ready_ && folder_ && popup_; }
   bool Run(int number) override {
@@ -353,7 +333,7 @@ class PluginCycles : public Operations {
     standin::LoadMailIntoView(view, mailbox_.Mail(number));
     standin::CreateSendWindow("someone@example.net", compose_);
     standin::ReceiveMail(mailbox_.IncomingMail(MailText(kHoneyAddress, "hello", number)));
-    HWND popup = OwnWindowOfClass("child01");
+    HWND popup = standin::OwnWindowOfClass("child01");
     bool shown = popup && IsWindowVisible(popup);
     standin::PumpMessages(0);
     standin::UnloadPluginLeavingWindowsOpen();
