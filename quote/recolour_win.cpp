@@ -278,17 +278,18 @@ DWORD CALLBACK FeedRtf(DWORD_PTR cookie, LPBYTE buffer, LONG room, LONG* given) 
   return 0;
 }
 
-}  // namespace
-
-int kovinard::ReplaceColoured(HWND editor, int start, int end, std::u16string_view text,
-                              int from) {
+// Replaces characters `start` to `end` by `text` from its character `from`
+// on, with the colours of the runs of the whole of `text`. `text` begins
+// where a paragraph that cannot run on ends, and ends after one, as
+// FindSelfContainedPart finds.
+int StreamInColoured(HWND editor, int start, int end, std::u16string_view text, int from) {
   GETTEXTLENGTHEX measure = {GTL_NUMCHARS | GTL_PRECISE, 1200};
   int total = static_cast<int>(
       SendMessageA(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&measure), 0));
   int grown = total - (end - start) + static_cast<int>(text.size()) - from;
   // A stream-in stops at the control's text limit.
   if (grown >= static_cast<int>(SendMessageA(editor, EM_GETLIMITTEXT, 0, 0))) return 0;
-  ParagraphText paragraphs = DescribeUnlaidText(text);
+  kovinard::ParagraphText paragraphs = kovinard::DescribeUnlaidText(text);
   std::unique_ptr<char[]> rtf = ColouredRtf(editor, paragraphs, from, false);
   if (!rtf) return 0;
   SendMessageA(editor, EM_SETSEL, start, end);
@@ -297,10 +298,32 @@ int kovinard::ReplaceColoured(HWND editor, int start, int end, std::u16string_vi
   SendMessageA(editor, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
   // The runs were found as if no paragraph wrapped.
   int newEnd = start + static_cast<int>(text.size()) - from;
-  ColourParagraphs(editor, kSendWindowKind, start, newEnd, ColourLayoutSensitive);
+  ColourParagraphs(editor, kovinard::kSendWindowKind, start, newEnd, ColourLayoutSensitive);
   // The final paragraph mark lies outside any selection.
-  if (end >= total) ColourParagraphs(editor, kSendWindowKind, newEnd, newEnd);
+  if (end >= total) ColourParagraphs(editor, kovinard::kSendWindowKind, newEnd, newEnd);
   return 1;
+}
+
+}  // namespace
+
+int kovinard::ReplaceColoured(HWND editor, const EditorText& text, int start, int end,
+                              std::u16string_view replacement) {
+  // The read part as the change leaves it, from its start to its end.
+  const size_t before = static_cast<size_t>(start - text.offset);
+  const size_t after = static_cast<size_t>(text.offset + text.length - end);
+  const size_t length = before + replacement.size() + after;
+  std::unique_ptr<char16_t[]> part(new (std::nothrow) char16_t[length]);
+  if (!part) return 0;
+  memcpy(part.get(), text.characters.get(), before * sizeof(char16_t));
+  memcpy(part.get() + before, replacement.data(), replacement.size() * sizeof(char16_t));
+  memcpy(part.get() + before + replacement.size(), text.characters.get() + (end - text.offset),
+         after * sizeof(char16_t));
+  // Characters put in after a paragraph's start can change its level: the
+  // paragraph goes in again from its start.
+  size_t from = before;
+  while (from > 0 && part[from - 1] != u'\r') --from;
+  return StreamInColoured(editor, text.offset + static_cast<int>(from), text.offset + text.length,
+                          std::u16string_view(part.get(), length), static_cast<int>(from));
 }
 
 DWORD WINAPI RecolourQuotes(HWND window, DWORD kind) {
