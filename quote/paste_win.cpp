@@ -13,9 +13,10 @@
 namespace {
 
 // Whether EM_PASTESPECIAL with `format` pastes plain text: a text format, or
-// the best the clipboard holds when it holds no rich text.
+// the best the clipboard holds when it holds no rich text. What the control
+// makes of text in the OEM code page is left to it.
 bool PastesPlainText(WPARAM format) {
-  if (format == CF_TEXT || format == CF_UNICODETEXT || format == CF_OEMTEXT) return true;
+  if (format == CF_TEXT || format == CF_UNICODETEXT) return true;
   if (format != 0) return false;
   for (const char* rich :
        {"Rich Text Format", "Rich Text Format Without Objects", "RichEdit Text and Objects"})
@@ -59,10 +60,16 @@ int PastePlainText(HWND editor, WPARAM format) {
   if (selection.cpMax > text.total) selection.cpMax = text.total;
   int held = kovinard::HoldPainting(editor);
   SendMessageA(editor, EM_HIDESELECTION, 1, 0);
+  POINT scrolled = {};
+  SendMessageA(editor, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
   int pastedIn = kovinard::ReplaceColoured(editor, text, selection.cpMin, selection.cpMax,
                                            std::u16string_view(pasted.get(), length));
-  LONG caret = selection.cpMin + static_cast<LONG>(length);
-  if (pastedIn) SendMessageA(editor, EM_SETSEL, caret, caret);
+  if (pastedIn) {
+    // The view moves from where it was just as far as the caret needs.
+    LONG caret = selection.cpMin + static_cast<LONG>(length);
+    SendMessageA(editor, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
+    SendMessageA(editor, EM_SETSEL, caret, caret);
+  }
   SendMessageA(editor, EM_HIDESELECTION, 0, 0);
   kovinard::PaintOnce(editor, held);
   return pastedIn;

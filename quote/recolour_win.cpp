@@ -188,6 +188,16 @@ void RememberLastColour(void* target, int, int end, int32_t colour) {
   if (end < 0) *static_cast<int32_t*>(target) = colour;
 }
 
+// Gives the final paragraph mark, character `total`, the colour of the last
+// run of `paragraphs`, which end the text.
+void ColourFinalParagraphMarkAsLastRun(HWND editor, const kovinard::ParagraphText& paragraphs,
+                                       int total) {
+  int32_t lastColour = 0;
+  int length = static_cast<int>(paragraphs.text.size());
+  kovinard::ColourChangedParagraphs(paragraphs, length, length, &lastColour, RememberLastColour);
+  ColourFinalParagraphMark(editor, total, lastColour);
+}
+
 kovinard::RtfFont HostFont(HWND editor, CHARFORMATA* format) {
   *format = {};
   format->cbSize = sizeof *format;
@@ -249,10 +259,7 @@ int kovinard::SetColouredText(HWND editor, WNDPROC below, const char* text, LRES
   if (!rtf) return 0;
   *result = CallWindowProcA(below, editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rtf.get()));
   // The control gives the final paragraph mark a format of its own choice.
-  int32_t lastColour = 0;
-  ColourChangedParagraphs(paragraphs, static_cast<int>(length), static_cast<int>(length),
-                          &lastColour, RememberLastColour);
-  ColourFinalParagraphMark(editor, static_cast<int>(length), lastColour);
+  ColourFinalParagraphMarkAsLastRun(editor, paragraphs, static_cast<int>(length));
   // The runs were found as if no paragraph wrapped; where the display lines
   // decide otherwise, those paragraphs are coloured again.
   if (SendMessageA(editor, EM_GETLINECOUNT, 0, 0) > ParagraphCount(unlaid))
@@ -292,6 +299,9 @@ int StreamInColoured(HWND editor, int start, int end, std::u16string_view text, 
   kovinard::ParagraphText paragraphs = kovinard::DescribeUnlaidText(text);
   std::unique_ptr<char[]> rtf = ColouredRtf(editor, paragraphs, from, false);
   if (!rtf) return 0;
+  // The final paragraph mark lies outside any selection. It takes its
+  // colour first, so that the stream-in is the change an undo takes back.
+  if (end >= total) ColourFinalParagraphMarkAsLastRun(editor, paragraphs, total);
   SendMessageA(editor, EM_SETSEL, start, end);
   RtfSource source = {rtf.get(), strlen(rtf.get()), 0};
   EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, FeedRtf};
@@ -299,8 +309,6 @@ int StreamInColoured(HWND editor, int start, int end, std::u16string_view text, 
   // The runs were found as if no paragraph wrapped.
   int newEnd = start + static_cast<int>(text.size()) - from;
   ColourParagraphs(editor, kovinard::kSendWindowKind, start, newEnd, ColourLayoutSensitive);
-  // The final paragraph mark lies outside any selection.
-  if (end >= total) ColourParagraphs(editor, kovinard::kSendWindowKind, newEnd, newEnd);
   return 1;
 }
 
