@@ -2,7 +2,7 @@
 
 #include <richedit.h>
 
-#include <cstring>
+#include <memory>
 #include <new>
 
 #include "quote/editor_text_win.h"
@@ -51,22 +51,10 @@ Edited EditMarksOnce(HWND editor, BYTE add, LONG start, LONG end, kovinard::Quot
   if (!kovinard::PlanQuoteMarkEdit(kovinard::DescribeParagraphs(&text), start - text.offset,
                                    end - text.offset, add != 0, replacement.get(), capacity, edit))
     return Edited::kNothing;
-  // The read part as the edit leaves it, from its start to its end.
-  const size_t kept = static_cast<size_t>(text.length - edit->end);
-  const size_t edited = static_cast<size_t>(edit->start + edit->length) + kept;
-  std::unique_ptr<char16_t[]> part(new (std::nothrow) char16_t[edited]);
-  const int partFrom = edit->start;
-  const LONG partEnd = text.offset + text.length;
-  if (part) {
-    memcpy(part.get(), text.characters.get(), edit->start * sizeof(char16_t));
-    memcpy(part.get() + edit->start, replacement.get(), edit->length * sizeof(char16_t));
-    memcpy(part.get() + edit->start + edit->length, text.characters.get() + edit->end,
-           kept * sizeof(char16_t));
-  }
   edit->start += text.offset;
   edit->end += text.offset;
-  if (part && kovinard::ReplaceColoured(editor, edit->start, partEnd,
-                                        std::u16string_view(part.get(), edited), partFrom))
+  if (kovinard::ReplaceColoured(editor, text, edit->start, edit->end,
+                                std::u16string_view(replacement.get(), edit->length)))
     return Edited::kTextAndColours;
   // Given as UTF-16, the replacement is never taken for rich text, whatever
   // it begins with.

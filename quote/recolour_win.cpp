@@ -188,6 +188,16 @@ void RememberLastColour(void* target, int, int end, int32_t colour) {
   if (end < 0) *static_cast<int32_t*>(target) = colour;
 }
 
+// Gives the final paragraph mark, character `total`, the colour of the last
+// run of `paragraphs`, which end the text.
+void ColourFinalParagraphMarkAsLastRun(HWND editor, const kovinard::ParagraphText& paragraphs,
+                                       int total) {
+  int32_t lastColour = 0;
+  int length = static_cast<int>(paragraphs.text.size());
+  kovinard::ColourChangedParagraphs(paragraphs, length, length, &lastColour, RememberLastColour);
+  ColourFinalParagraphMark(editor, total, lastColour);
+}
+
 kovinard::RtfFont HostFont(HWND editor, CHARFORMATA* format) {
   *format = {};
   format->cbSize = sizeof *format;
@@ -249,10 +259,7 @@ int kovinard::SetColouredText(HWND editor, WNDPROC below, const char* text, LRES
   if (!rtf) return 0;
   *result = CallWindowProcA(below, editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rtf.get()));
   // The control gives the final paragraph mark a format of its own choice.
-  int32_t lastColour = 0;
-  ColourChangedParagraphs(paragraphs, static_cast<int>(length), static_cast<int>(length),
-                          &lastColour, RememberLastColour);
-  ColourFinalParagraphMark(editor, static_cast<int>(length), lastColour);
+  ColourFinalParagraphMarkAsLastRun(editor, paragraphs, static_cast<int>(length));
   // The runs were found as if no paragraph wrapped; where the display lines
   // decide otherwise, those paragraphs are coloured again.
   if (SendMessageA(editor, EM_GETLINECOUNT, 0, 0) > ParagraphCount(unlaid))
@@ -278,29 +285,53 @@ DWORD CALLBACK FeedRtf(DWORD_PTR cookie, LPBYTE buffer, LONG room, LONG* given) 
   return 0;
 }
 
-}  // namespace
-
-int kovinard::ReplaceColoured(HWND editor, int start, int end, std::u16string_view text,
-                              int from) {
+// Replaces characters `start` to `end` by `text` from its character `from`
+// on, with the colours of the runs of the whole of `text`. `text` begins
+// where a paragraph that cannot run on ends, and ends after one, as
+// FindSelfContainedPart finds.
+int StreamInColoured(HWND editor, int start, int end, std::u16string_view text, int from) {
   GETTEXTLENGTHEX measure = {GTL_NUMCHARS | GTL_PRECISE, 1200};
   int total = static_cast<int>(
       SendMessageA(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&measure), 0));
   int grown = total - (end - start) + static_cast<int>(text.size()) - from;
   // A stream-in stops at the control's text limit.
   if (grown >= static_cast<int>(SendMessageA(editor, EM_GETLIMITTEXT, 0, 0))) return 0;
-  ParagraphText paragraphs = DescribeUnlaidText(text);
+  kovinard::ParagraphText paragraphs = kovinard::DescribeUnlaidText(text);
   std::unique_ptr<char[]> rtf = ColouredRtf(editor, paragraphs, from, false);
   if (!rtf) return 0;
+  // The final paragraph mark lies outside any selection. It takes its
+  // colour first, so that the stream-in is the change an undo takes back.
+  if (end >= total) ColourFinalParagraphMarkAsLastRun(editor, paragraphs, total);
   SendMessageA(editor, EM_SETSEL, start, end);
   RtfSource source = {rtf.get(), strlen(rtf.get()), 0};
   EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, FeedRtf};
   SendMessageA(editor, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
   // The runs were found as if no paragraph wrapped.
   int newEnd = start + static_cast<int>(text.size()) - from;
-  ColourParagraphs(editor, kSendWindowKind, start, newEnd, ColourLayoutSensitive);
-  // The final paragraph mark lies outside any selection.
-  if (end >= total) ColourParagraphs(editor, kSendWindowKind, newEnd, newEnd);
+  ColourParagraphs(editor, kovinard::kSendWindowKind, start, newEnd, ColourLayoutSensitive);
   return 1;
+}
+
+}  // namespace
+
+int kovinard::ReplaceColoured(HWND editor, const EditorText& text, int start, int end,
+                              std::u16string_view replacement) {
+  // The read part as the change leaves it, from its start to its end.
+  const size_t before = static_cast<size_t>(start - text.offset);
+  const size_t after = static_cast<size_t>(text.offset + text.length - end);
+  const size_t length = before + replacement.size() + after;
+  std::unique_ptr<char16_t[]> part(new (std::nothrow) char16_t[length]);
+  if (!part) return 0;
+  memcpy(part.get(), text.characters.get(), before * sizeof(char16_t));
+  memcpy(part.get() + before, replacement.data(), replacement.size() * sizeof(char16_t));
+  memcpy(part.get() + before + replacement.size(), text.characters.get() + (end - text.offset),
+         after * sizeof(char16_t));
+  // Characters put in after a paragraph's start can change its level: the
+  // paragraph goes in again from its start.
+  size_t from = before;
+  while (from > 0 && part[from - 1] != u'\r') --from;
+  return StreamInColoured(editor, text.offset + static_cast<int>(from), text.offset + text.length,
+                          std::u16string_view(part.get(), length), static_cast<int>(from));
 }
 
 DWORD WINAPI RecolourQuotes(HWND window, DWORD kind) {

@@ -15,13 +15,16 @@ inline constexpr DWORD kSendWindowKind = 255;
 // RecolourQuotes would give them. Keeps the modified state and the selection.
 void RecolourChange(HWND editor, int from, int to);
 
-// Replaces characters `start` to `end` of the editor by `text` from its
-// character `from` on, with the colours of the runs of the whole of `text`,
-// in one RTF stream-in in the host's default format that can be undone as
-// one change. `text` begins where a paragraph that cannot run on ends, and
-// ends after one, as FindSelfContainedPart finds. 0 when it cannot go that
+struct EditorText;
+
+// Replaces characters `start` to `end` of the editor, which `text` holds as
+// ReadEditorTextAround read it around them, by `replacement`: the
+// paragraphs of `text` from `start` on as the change leaves them, with the
+// colours of the runs of the whole of it, in one RTF stream-in in the host's
+// default format that can be undone as one change. 0 when it cannot go that
 // way (longer than the control takes, no memory): nothing is sent.
-int ReplaceColoured(HWND editor, int start, int end, std::u16string_view text, int from);
+int ReplaceColoured(HWND editor, const EditorText& text, int start, int end,
+                    std::u16string_view replacement);
 
 // Sets the host's text (8-bit, as WM_SETTEXT gives it) with its colours in
 // one stream-in, passing WM_SETTEXT with the coloured text as RTF on to

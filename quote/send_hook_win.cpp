@@ -7,6 +7,7 @@
 #include "host/host_timers_win.h"
 #include "host/profile_files_win.h"
 #include "host/window_subclass_win.h"
+#include "quote/paste_win.h"
 #include "quote/quote_marks_win.h"
 #include "quote/recolour_win.h"
 #include "settings/settings_store.h"
@@ -71,9 +72,12 @@ LRESULT PassToEditor(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcA(sendEditors.PreviousOf(editor), editor, message, wParam, lParam);
 }
 
-// The pasted text replaces the selection and leaves the caret after it: only
-// the paragraphs from the selection's start to the caret can change colour.
+// Plain text goes in with its colours at once. Anything else the control
+// pastes: the pasted text replaces the selection and leaves the caret after
+// it, so only the paragraphs from the selection's start to the caret can
+// change colour.
 void PasteAndRecolour(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (PastePlainText(editor, wParam)) return;
   DWORD start = 0;
   DWORD end = 0;
   SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));

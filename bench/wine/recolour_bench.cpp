@@ -421,6 +421,11 @@ void MeasureEdits(int lines) {
   Record("paste of 10 lines", lines, Median(repeats, [&] {
            SendMessageA(sendEditor, EM_SETSEL, at, at);
          }, [&] { SendMessageA(sendEditor, EM_PASTESPECIAL, CF_TEXT, 0); }));
+  SendMessageA(sendEditor, EM_SETSEL, at, at);
+  byMessage.clear();
+  start = Now();
+  SendMessageA(sendEditor, EM_PASTESPECIAL, CF_TEXT, 0);
+  PrintMessageTimes("paste of 10 lines", (Now() - start) * 1e3);
 }
 
 void MeasureAllLines(int lines) {
@@ -462,21 +467,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Arguments: the sizes in lines; "--no-candidates" leaves out the other
-  // ways of colouring a whole text, the slowest part.
+  // ways of colouring a whole text, the slowest part; "--edits" measures
+  // only the edits of one line and the paste.
   standin::Config().sendEditorCreated = InstallTiming;
   std::vector<int> sizes;
   bool candidates = true;
+  bool editsOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--no-candidates")) candidates = false;
+    else if (!strcmp(argv[i], "--edits")) editsOnly = true;
     else sizes.push_back(std::atoi(argv[i]));
   }
   if (sizes.empty()) sizes = {100, 1000, 10000, 50000};
   std::printf("Re-colouring a realistic reply in a shown send editor; medians in ms.\n");
   for (int lines : sizes) {
-    MeasureWholeText(lines, candidates && (lines == 1000 || lines == 10000));
+    if (!editsOnly) MeasureWholeText(lines, candidates && (lines == 1000 || lines == 10000));
     std::fflush(stdout);
     MeasureEdits(lines);
-    if (lines >= 1000) MeasureAllLines(lines);
+    if (lines >= 1000 && !editsOnly) MeasureAllLines(lines);
   }
   std::printf("\n%-62s", "");
   for (int lines : sizes) std::printf(" %9d", lines);

@@ -6,8 +6,11 @@
 #include <tom.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/wine_support/quote_mark_lines.h"
@@ -891,22 +894,39 @@ size_t FirstDifference(const std::vector<long>& one, const std::vector<long>& ot
   return at;
 }
 
-void Paste(HWND editor, const std::string& text) {
+// Empties the clipboard and puts each format's bytes on it.
+void PutOnClipboard(std::initializer_list<std::pair<UINT, std::string>> formats) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
-  GlobalUnlock(memory);
-  SetClipboardData(CF_TEXT, memory);
+  for (const auto& [format, bytes] : formats) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+    GlobalUnlock(memory);
+    SetClipboardData(format, memory);
+  }
   CloseClipboard();
-  SendMessageA(editor, EM_PASTESPECIAL, CF_TEXT, 0);
+}
+
+// A text's bytes with its ending zero, as the clipboard holds them.
+std::string ClipboardBytes(std::string_view text) { return std::string(text) + '\0'; }
+std::string ClipboardBytes(std::u16string_view text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2) + std::string(2, '\0');
+}
+
+void SetCharacters(HWND editor, const std::wstring& text) {
+  SETTEXTEX set = {ST_DEFAULT, 1200};
+  SendMessageW(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&set), reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 TEST_F(SendWindowTest, EditsLeaveTheColoursOfAWholeRecolouring) {
   std::mt19937 random(20261221);
+  HWND plain = nullptr;
   for (int round = 0; round < 6; ++round) {
     standin::Config().sendEditorWidth = round % 2 ? 160 : 600;
     HWND editor = Open(RandomReply(random, 12 + round * 4));
+    // Made once the control's library is loaded, which the first send
+    // window does.
+    if (!IsWindow(plain)) plain = PlainEditor(600);
     for (int edit = 0; edit < 10; ++edit) {
       LONG length = static_cast<LONG>(EditorCharacters(editor).size());
       LONG start = static_cast<LONG>(random() % (length + 1));
@@ -915,8 +935,24 @@ TEST_F(SendWindowTest, EditsLeaveTheColoursOfAWholeRecolouring) {
       SCOPED_TRACE(testing::Message() << "round " << round << ", edit " << edit << ", kind " << kind
                                       << ", " << start << " to " << end);
       Select(editor, start, end);
-      if (kind == 2) Paste(editor, RandomReply(random, 1 + random() % 3));
-      else PressWithControl(editor, kind == 0 ? VK_RIGHT : VK_LEFT);
+      if (kind == 2) {
+        // Pasted text that may end inside a paragraph, in any of the formats
+        // a plain-text paste asks for: the same text and caret as a plain
+        // control's paste.
+        std::string pasted = RandomReply(random, 1 + random() % 3);
+        if (random() % 2) pasted.resize(pasted.size() - 2);
+        const WPARAM formats[] = {CF_TEXT, CF_UNICODETEXT, 0};
+        WPARAM format = formats[random() % 3];
+        SetCharacters(plain, EditorCharacters(editor));
+        Select(plain, start, end);
+        PutOnClipboard({{CF_TEXT, ClipboardBytes(pasted)}});
+        SendMessageA(plain, EM_PASTESPECIAL, format, 0);
+        SendMessageA(editor, EM_PASTESPECIAL, format, 0);
+        ASSERT_EQ(EditorCharacters(editor), EditorCharacters(plain)) << "format " << format;
+        ASSERT_EQ(Selection(editor), Selection(plain)) << "format " << format;
+      } else {
+        PressWithControl(editor, kind == 0 ? VK_RIGHT : VK_LEFT);
+      }
       std::vector<long> colours = CharacterColours(editor);
       PressWithControl(editor, VK_DOWN);
       std::vector<long> whole = CharacterColours(editor);
@@ -932,6 +968,107 @@ TEST_F(SendWindowTest, EditsLeaveTheColoursOfAWholeRecolouring) {
                             << FirstDifference(colours, set) << ", text: " << text;
     standin::CloseAllWindows();
   }
+  DestroyWindow(GetParent(plain));
+}
+
+// A paste of plain text as a plain control's paste leaves the text, the
+// caret, the view, the modified flag and one undo step, with the colours of
+// a whole re-colouring; a paste of rich text stays the control's own.
+TEST_F(SendWindowTest, PasteOfPlainTextIsAPlainControlsWithTheColoursOfAWholeRecolouring) {
+  std::string reply;
+  for (int line = 0; line < 60; ++line) reply += (line % 5 < 2 ? "> quoted " : "plain ") + std::to_string(line) + "\r\n";
+  const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 rich {\\b bold}\\par > two}";
+  struct Case {
+    const char* body;
+    std::u16string_view pasted;
+    bool asBytes;  // on the clipboard as CF_TEXT, in code page 932
+    bool withRtf;  // and as rich text too
+    WPARAM format;
+    LONG start, end;
+  };
+  const Case cases[] = {
+      {"plain\r\n> quoted\r\n", u"> 日本語の引用\r\nｶﾀｶﾅ ﾊﾝｶｸ\r\n\tタブ\tの行\r\n", true, false, CF_TEXT, 0, 0},
+      {"plain\r\n> quoted\r\n", u"①髙ⅰ € 한글 \U0001F600 \\par {brace} \\'82\r\n> x", false, false, CF_UNICODETEXT, 3, 9},
+      // What the control makes of text in the OEM code page stays its own
+      // (Wine's pastes nothing).
+      {"plain\r\n", u"> oem", true, false, CF_OEMTEXT, 0, 0},
+      {"plain\r\n> quoted\r\n", u"lone\nfeed\rreturn\r\r\ndouble\n\r\n\r", false, false, 0, 6, 6},
+      // Marks put in after a paragraph's start change its level.
+      {"> a\r\nplain\r\n", u">>", false, false, CF_UNICODETEXT, 1, 1},
+      {"> a\r\nplain\r\n", u"x", false, false, CF_UNICODETEXT, 0, 1},
+      // At the end, over everything, with the final paragraph mark.
+      {"plain\r\n> no final break", u"\r\n>> end", false, false, CF_UNICODETEXT, 23, 23},
+      {"plain\r\n> quoted\r\n", u"> all", false, false, CF_UNICODETEXT, 0, -1},
+      {reply.c_str(), u"> into\r\nthe middle\r\n", true, false, CF_TEXT, 200, 260},
+      // Text asked for where rich text is on the clipboard too.
+      {"plain\r\n", u"> text", true, true, CF_TEXT, 0, 0},
+      // The best the clipboard holds: rich text, pasted by the control.
+      {"plain\r\n", u"> text", true, true, 0, 0, 0},
+  };
+  HWND editor = Open("");
+  HWND plain = PlainEditor(600);
+  RECT size = {};
+  GetWindowRect(editor, &size);
+  SetWindowPos(plain, nullptr, 0, 0, size.right - size.left, size.bottom - size.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(testing::Message() << test.body << ", format " << test.format << ", " << test.start
+                                    << " to " << test.end);
+    std::string bytes(test.pasted.size() * 3 + 1, '\0');
+    bytes.resize(WideCharToMultiByte(932, 0, reinterpret_cast<const wchar_t*>(test.pasted.data()),
+                                     static_cast<int>(test.pasted.size()), &bytes[0],
+                                     static_cast<int>(bytes.size()), nullptr, nullptr));
+    std::string text = test.asBytes ? ClipboardBytes(bytes) : ClipboardBytes(test.pasted);
+    UINT textFormat = test.asBytes ? CF_TEXT : CF_UNICODETEXT;
+    UINT rich = RegisterClipboardFormatA("Rich Text Format");
+    // Twice: the second time for the undo step, after the first one's checks.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (HWND control : {editor, plain}) {
+        SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(test.body));
+        SendMessageA(control, EM_EMPTYUNDOBUFFER, 0, 0);
+        SendMessageA(control, EM_SETMODIFY, 0, 0);
+        Select(control, test.start, test.end);
+        POINT top = {};
+        SendMessageA(control, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&top));
+      }
+      std::wstring before = EditorCharacters(editor);
+      ASSERT_EQ(before, EditorCharacters(plain));
+      if (test.withRtf) PutOnClipboard({{textFormat, text}, {rich, ClipboardBytes(rtf)}});
+      else PutOnClipboard({{textFormat, text}});
+      below.seen.clear();
+      SendMessageA(editor, EM_PASTESPECIAL, test.format, 0);
+      standin::PumpMessages(50);
+      EXPECT_LE(Paints(), 1u);
+      SendMessageA(plain, EM_PASTESPECIAL, test.format, 0);
+      std::wstring pasted = EditorCharacters(editor);
+      ASSERT_EQ(pasted, EditorCharacters(plain));
+      if (pass == 1) {
+        // One undo gives the text back as it was (the rich text that the
+        // control pastes is re-coloured after, in steps of their own).
+        if (test.withRtf && test.format == 0) continue;
+        SendMessageA(editor, EM_UNDO, 0, 0);
+        SendMessageA(plain, EM_UNDO, 0, 0);
+        EXPECT_EQ(EditorCharacters(plain), before);
+        EXPECT_EQ(EditorCharacters(editor), before);
+        continue;
+      }
+      // Over a selection past the final paragraph mark Wine's control
+      // leaves its caret past the end of the text.
+      const DWORD end = static_cast<DWORD>(pasted.size());
+      if (test.end < 0) EXPECT_EQ(Selection(editor), std::make_pair(end, end));
+      else EXPECT_EQ(Selection(editor), Selection(plain));
+      EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0) != 0, SendMessageA(plain, EM_GETMODIFY, 0, 0) != 0);
+      EXPECT_EQ(ViewOf(editor).first, ViewOf(plain).first);
+      EXPECT_EQ(ViewOf(editor).second.y, ViewOf(plain).second.y);
+      for (LONG at = 0; at < static_cast<LONG>(pasted.size()); ++at)
+        ASSERT_EQ(FontOf(editor, at, at + 1), FontOf(plain, at, at + 1)) << "at " << at;
+      std::vector<long> colours = CharacterColours(editor);
+      PressWithControl(editor, VK_DOWN);
+      std::vector<long> whole = CharacterColours(editor);
+      ASSERT_EQ(colours, whole) << "first difference at " << FirstDifference(colours, whole);
+    }
+  }
+  DestroyWindow(GetParent(plain));
 }
 
 // The colour that a character typed at the very end of the text takes: the
