@@ -433,6 +433,12 @@ void DecodePlainText(Decoder& d, size_t from, size_t to) {
 
 }  // namespace
 
+bool IsOwnDecodedForm(std::string_view text) {
+  bool decodes = false;
+  for (char byte : text) decodes |= static_cast<unsigned char>(byte) >= 0x80 || byte == kEscape;
+  return !decodes && text.find("=?") == std::string_view::npos;
+}
+
 size_t DecodeHeaderText(std::string_view text, ToShiftJis convert, char* decoded, size_t capacity,
                         uint16_t* decodedAt) {
   if (text.size() > kMaxDecodedText) text = text.substr(0, kMaxDecodedText);

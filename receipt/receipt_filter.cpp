@@ -73,9 +73,12 @@ struct HeaderBlock {
   size_t length;
   size_t lineStart[kMaxHeaderLines];
   size_t lines;
-  // Filled when a rule or the partner check first needs them.
+  // Filled when a rule or the partner check first needs them; a text that
+  // needs no decoding is its own decoded form, and is not copied.
   char decoded[kHeaderTextSize];
+  const char* decodedText;
   size_t decodedLength;
+  bool decodedIsText;
   uint16_t decodedAt[kHeaderTextSize + 1];
   bool isDecoded;
   char lowered[kHeaderTextSize];
@@ -118,22 +121,26 @@ struct Judging {
 std::string_view DecodedValue(Judging& judging, size_t at) {
   HeaderBlock& block = judging.block;
   if (!block.isDecoded) {
-    block.decodedLength = DecodeHeaderText({block.text, block.length}, judging.convert, block.decoded,
-                                           sizeof block.decoded, block.decodedAt);
+    std::string_view text(block.text, block.length);
+    block.decodedIsText = IsOwnDecodedForm(text);
+    block.decodedText = block.decodedIsText ? block.text : block.decoded;
+    block.decodedLength = block.decodedIsText ? block.length
+                                              : DecodeHeaderText(text, judging.convert, block.decoded,
+                                                                 sizeof block.decoded, block.decodedAt);
     block.isDecoded = true;
   }
-  size_t start = block.decodedAt[at];
-  return {block.decoded + start, block.decodedLength - start};
+  size_t start = block.decodedIsText ? at : block.decodedAt[at];
+  return {block.decodedText + start, block.decodedLength - start};
 }
 
 std::string_view LoweredValue(Judging& judging, size_t at) {
   std::string_view value = DecodedValue(judging, at);
   HeaderBlock& block = judging.block;
   if (!block.isLowered) {
-    LowerAsciiLetters({block.decoded, block.decodedLength}, block.lowered);
+    LowerAsciiLetters({block.decodedText, block.decodedLength}, block.lowered);
     block.isLowered = true;
   }
-  return {block.lowered + (value.data() - block.decoded), value.size()};
+  return {block.lowered + (value.data() - block.decodedText), value.size()};
 }
 
 bool ValueHolds(Judging& judging, size_t valueStart, int32_t index) {
@@ -242,7 +249,21 @@ TextModeReader MakeTextModeReader(ByteSource read, void* source) {
 
 size_t ReadMailLine(TextModeReader& reader, char (&line)[kMailLineSize]) {
   size_t length = 0;
-  while (length < kMailLineSize - 1) {
+  while (length < kMailLineSize - 1 && !reader.finished) {
+    if (RawByte(reader, false) == kEndOfFile) {
+      reader.finished = true;
+      break;
+    }
+    // The bytes up to the first that text mode reads otherwise, or that ends the line, copied at once.
+    const unsigned char* from = reader.chunk + reader.at;
+    size_t room = std::min(kMailLineSize - 1 - length, reader.end - reader.at);
+    size_t plain = room;
+    for (int stop : {int{'\n'}, int{'\r'}, int{kCtrlZ}})
+      if (const void* found = std::memchr(from, stop, plain)) plain = static_cast<const unsigned char*>(found) - from;
+    std::memcpy(line + length, from, plain);
+    length += plain;
+    reader.at += plain;
+    if (plain == room) continue;
     int byte = TextByte(reader);
     if (byte == kEndOfFile) break;
     line[length++] = static_cast<char>(byte);

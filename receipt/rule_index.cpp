@@ -38,6 +38,7 @@ void StartKey(Key& key, bool folded, std::string_view text) {
 
 // The key's byte at `at` (below its text's size).
 char KeyByte(Key& key, size_t at) {
+  if (at < key.made) return key.bytes[at];
   for (; key.made <= at; ++key.made) {
     bool inCharacter = key.inCharacter[key.made];
     char byte = key.text[key.made];

@@ -19,13 +19,14 @@ char FoldNext(char byte, bool& inCharacter) {
 
 }  // namespace
 
-bool IsShiftJisLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 void LowerAsciiLetters(std::string_view text, char* lowered) {
-  bool inCharacter = false;
-  for (size_t i = 0; i < text.size(); ++i) lowered[i] = FoldNext(text[i], inCharacter);
+  for (size_t i = 0; i < text.size(); ++i) {
+    lowered[i] = LowerLetter(text[i]);
+    if (IsShiftJisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+      ++i;
+      lowered[i] = text[i];
+    }
+  }
 }
 
 bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {

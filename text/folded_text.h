@@ -9,7 +9,9 @@
 namespace kovinard {
 
 // The first byte of a double-byte Shift_JIS character.
-bool IsShiftJisLeadByte(unsigned char byte);
+inline bool IsShiftJisLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 // A byte that begins a character, lowered: A to Z become a to z.
 inline char LowerLetter(char byte) {
