@@ -1,5 +1,7 @@
 #include "receipt/header_decoder.h"
 
+#include <cstring>
+
 #include "receipt/cp932_form.h"
 #include "text/folded_text.h"
 
@@ -434,9 +436,18 @@ void DecodePlainText(Decoder& d, size_t from, size_t to) {
 }  // namespace
 
 bool IsOwnDecodedForm(std::string_view text) {
-  bool decodes = false;
-  for (char byte : text) decodes |= static_cast<unsigned char>(byte) >= 0x80 || byte == kEscape;
-  return !decodes && text.find("=?") == std::string_view::npos;
+  // Eight bytes at a time: an 8-bit byte sets its high bit, an escape leaves
+  // a zero byte after the exclusive or.
+  constexpr uint64_t kEveryByte = 0x0101010101010101ULL, kHighBits = 0x80 * kEveryByte;
+  size_t at = 0;
+  for (uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
+    std::memcpy(&word, text.data() + at, sizeof word);
+    uint64_t escapes = word ^ (kEscape * kEveryByte);
+    if (((word | ((escapes - kEveryByte) & ~escapes)) & kHighBits) != 0) return false;
+  }
+  for (; at < text.size(); ++at)
+    if (static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == kEscape) return false;
+  return text.find("=?") == std::string_view::npos;
 }
 
 size_t DecodeHeaderText(std::string_view text, ToShiftJis convert, char* decoded, size_t capacity,
