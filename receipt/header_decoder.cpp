@@ -438,7 +438,6 @@ void DecodePlainText(Decoder& d, size_t from, size_t to) {
 bool IsOwnDecodedForm(std::string_view text) {
   // Eight bytes at a time: an 8-bit byte sets its high bit, an escape leaves
   // a zero byte after the exclusive or.
-  constexpr uint64_t kEveryByte = 0x0101010101010101ULL, kHighBits = 0x80 * kEveryByte;
   size_t at = 0;
   for (uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
     std::memcpy(&word, text.data() + at, sizeof word);

@@ -143,18 +143,16 @@ std::string_view LoweredValue(Judging& judging, size_t at) {
   return {block.lowered + (value.data() - block.decodedText), value.size()};
 }
 
-bool ValueHolds(Judging& judging, size_t valueStart, int32_t index) {
-  std::string_view search = FieldText(judging.rules->rules[index].searchText);
-  std::string_view value = judging.rules->caseSensitive ? DecodedValue(judging, valueStart)
-                                                        : LoweredValue(judging, valueStart);
-  if (judging.tried != nullptr)
-    judging.tried->tried(judging.tried->context, index, DecodedValue(judging, valueStart));
-  if (judging.rules->caseSensitive) return Contains(value, search);
-  return FindInLowered(value, search) != std::string_view::npos;
+// Whether the value holds the rule's search text, as the rules compare.
+bool ValueHolds(const RuleSet& rules, std::string_view compared, int32_t index) {
+  std::string_view search = FieldText(rules.rules[index].searchText);
+  if (rules.caseSensitive) return Contains(compared, search);
+  return FindInLowered(compared, search) != std::string_view::npos;
 }
 
 // Decides the rules of every name that begins the line and was not met on
-// an earlier line: all rules of a name are decided on its first line.
+// an earlier line: all rules of a name are decided on its first line, on
+// the one value that follows the name.
 void TryNamesBeginning(Judging& judging, size_t line) {
   OpenRules& open = judging.open;
   const RuleNameOrder& order = *open.order;
@@ -164,8 +162,12 @@ void TryNamesBeginning(Judging& judging, size_t line) {
     int16_t first = order.firstRule[names[n]];
     if (first >= open.count || open.state[first] != RuleState::Open) continue;
     size_t valueStart = judging.block.lineStart[line] + static_cast<size_t>(order.nameLength[names[n]]);
-    for (int16_t i = first; i != kChainEnd && i < open.count; i = order.nextRule[i])
-      open.state[i] = ValueHolds(judging, valueStart, i) ? RuleState::Matched : RuleState::Failed;
+    std::string_view decoded = DecodedValue(judging, valueStart);
+    std::string_view compared = judging.rules->caseSensitive ? decoded : LoweredValue(judging, valueStart);
+    for (int16_t i = first; i != kChainEnd && i < open.count; i = order.nextRule[i]) {
+      if (judging.tried != nullptr) judging.tried->tried(judging.tried->context, i, decoded);
+      open.state[i] = ValueHolds(*judging.rules, compared, i) ? RuleState::Matched : RuleState::Failed;
+    }
   }
 }
 

@@ -1,6 +1,5 @@
 #include "text/folded_text.h"
 
-#include <cstdint>
 #include <cstring>
 
 namespace kovinard {
@@ -18,19 +17,10 @@ char FoldNext(char byte, bool& inCharacter) {
   return LowerLetter(byte);
 }
 
-// Eight bytes at a time while they are all below 0x80 (so none begins a
-// double-byte character): a byte from A to Z gains 0x20.
-constexpr uint64_t kEveryByte = 0x0101010101010101ULL;
-constexpr uint64_t kHighBits = 0x80 * kEveryByte;
-
-uint64_t LowerSevenBitWord(uint64_t word) {
-  uint64_t fromA = word + (0x80 - 'A') * kEveryByte;
-  uint64_t afterZ = word + (0x80 - 'Z' - 1) * kEveryByte;
-  return word | (((fromA ^ afterZ) & kHighBits) >> 2);
-}
-
 }  // namespace
 
+// Eight bytes at a time while they are all below 0x80, so that none begins a
+// double-byte character.
 void LowerAsciiLetters(std::string_view text, char* lowered) {
   for (size_t i = 0; i < text.size(); ++i) {
     uint64_t word;
