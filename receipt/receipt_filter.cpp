@@ -105,7 +105,24 @@ std::string_view LineOf(const HeaderBlock& block, size_t line) {
   return {block.text + block.lineStart[line], end - block.lineStart[line]};
 }
 
+// The pairs of neighbouring bytes that a value holds, hashed into 4096
+// bits: a search text with a pair that is not among them is not in the value.
+struct BytePairs {
+  uint64_t bits[64];
+};
+
+size_t PairBit(unsigned char first, unsigned char second) { return (first << 6 ^ second) & 4095; }
+
+void GatherPairs(BytePairs& pairs, std::string_view value) {
+  std::fill(std::begin(pairs.bits), std::end(pairs.bits), 0);
+  for (size_t at = 1; at < value.size(); ++at) {
+    size_t bit = PairBit(static_cast<unsigned char>(value[at - 1]), static_cast<unsigned char>(value[at]));
+    pairs.bits[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+}
+
 struct Judging {
+  BytePairs pairs;  // of the value the rules of a name are tried on
   OpenRules open;
   HeaderBlock block;
   char piece[kMailLineSize];
@@ -143,9 +160,28 @@ std::string_view LoweredValue(Judging& judging, size_t at) {
   return {block.lowered + (value.data() - block.decodedText), value.size()};
 }
 
+// Whether the first bytes of the search text, compared as the rules compare
+// (lowered where a byte begins a character, unless case-sensitive), are pairs
+// that the value holds.
+bool MayHold(const BytePairs& pairs, std::string_view search, bool caseSensitive) {
+  constexpr size_t kPairsTried = 4;
+  bool inCharacter = false;
+  unsigned char before = 0;
+  for (size_t at = 0; at < std::min(search.size(), kPairsTried + 1); ++at) {
+    unsigned char byte = static_cast<unsigned char>(search[at]);
+    unsigned char compared = caseSensitive || inCharacter ? byte : static_cast<unsigned char>(LowerLetter(search[at]));
+    inCharacter = !inCharacter && IsShiftJisLeadByte(byte);
+    size_t bit = PairBit(before, compared);
+    if (at > 0 && (pairs.bits[bit / 64] >> (bit % 64) & 1) == 0) return false;
+    before = compared;
+  }
+  return true;
+}
+
 // Whether the value holds the rule's search text, as the rules compare.
-bool ValueHolds(const RuleSet& rules, std::string_view compared, int32_t index) {
+bool ValueHolds(const RuleSet& rules, std::string_view compared, const BytePairs* pairs, int32_t index) {
   std::string_view search = FieldText(rules.rules[index].searchText);
+  if (pairs != nullptr && !MayHold(*pairs, search, rules.caseSensitive)) return false;
   if (rules.caseSensitive) return Contains(compared, search);
   return FindInLowered(compared, search) != std::string_view::npos;
 }
@@ -164,9 +200,15 @@ void TryNamesBeginning(Judging& judging, size_t line) {
     size_t valueStart = judging.block.lineStart[line] + static_cast<size_t>(order.nameLength[names[n]]);
     std::string_view decoded = DecodedValue(judging, valueStart);
     std::string_view compared = judging.rules->caseSensitive ? decoded : LoweredValue(judging, valueStart);
+    // The pairs pay for themselves only over many rules.
+    constexpr int kRulesBeforePairs = 4;
+    int rulesTried = 0;
     for (int16_t i = first; i != kChainEnd && i < open.count; i = order.nextRule[i]) {
       if (judging.tried != nullptr) judging.tried->tried(judging.tried->context, i, decoded);
-      open.state[i] = ValueHolds(*judging.rules, compared, i) ? RuleState::Matched : RuleState::Failed;
+      if (rulesTried++ == kRulesBeforePairs) GatherPairs(judging.pairs, compared);
+      const BytePairs* pairs = rulesTried > kRulesBeforePairs ? &judging.pairs : nullptr;
+      bool holds = ValueHolds(*judging.rules, compared, pairs, i);
+      open.state[i] = holds ? RuleState::Matched : RuleState::Failed;
     }
   }
 }
