@@ -1,5 +1,7 @@
 #include "receipt/header_decoder.h"
 
+#include <cstring>
+
 #include "receipt/cp932_form.h"
 #include "text/folded_text.h"
 
@@ -432,6 +434,20 @@ void DecodePlainText(Decoder& d, size_t from, size_t to) {
 }
 
 }  // namespace
+
+bool IsOwnDecodedForm(std::string_view text) {
+  // Eight bytes at a time: an 8-bit byte sets its high bit, an escape leaves
+  // a zero byte after the exclusive or.
+  size_t at = 0;
+  for (uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
+    std::memcpy(&word, text.data() + at, sizeof word);
+    uint64_t escapes = word ^ (kEscape * kEveryByte);
+    if (((word | ((escapes - kEveryByte) & ~escapes)) & kHighBits) != 0) return false;
+  }
+  for (; at < text.size(); ++at)
+    if (static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == kEscape) return false;
+  return text.find("=?") == std::string_view::npos;
+}
 
 size_t DecodeHeaderText(std::string_view text, ToShiftJis convert, char* decoded, size_t capacity,
                         uint16_t* decodedAt) {

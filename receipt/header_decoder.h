@@ -53,4 +53,9 @@ inline constexpr size_t kMaxDecodedText = 65535;
 size_t DecodeHeaderText(std::string_view text, ToShiftJis convert, char* decoded, size_t capacity,
                         uint16_t* decodedAt = nullptr);
 
+// Whether the text is its own decoded form: no encoded-word can begin in it
+// ("=?"), and it has no escape and no 8-bit byte, so DecodeHeaderText would
+// copy it byte for byte, each value beginning where it began.
+bool IsOwnDecodedForm(std::string_view text);
+
 }  // namespace kovinard

@@ -73,9 +73,12 @@ struct HeaderBlock {
   size_t length;
   size_t lineStart[kMaxHeaderLines];
   size_t lines;
-  // Filled when a rule or the partner check first needs them.
+  // Filled when a rule or the partner check first needs them; a text that
+  // needs no decoding is its own decoded form, and is not copied.
   char decoded[kHeaderTextSize];
+  const char* decodedText;
   size_t decodedLength;
+  bool decodedIsText;
   uint16_t decodedAt[kHeaderTextSize + 1];
   bool isDecoded;
   char lowered[kHeaderTextSize];
@@ -102,7 +105,24 @@ std::string_view LineOf(const HeaderBlock& block, size_t line) {
   return {block.text + block.lineStart[line], end - block.lineStart[line]};
 }
 
+// The pairs of neighbouring bytes that a value holds, hashed into 4096
+// bits: a search text with a pair that is not among them is not in the value.
+struct BytePairs {
+  uint64_t bits[64];
+};
+
+size_t PairBit(unsigned char first, unsigned char second) { return (first << 6 ^ second) & 4095; }
+
+void GatherPairs(BytePairs& pairs, std::string_view value) {
+  std::fill(std::begin(pairs.bits), std::end(pairs.bits), 0);
+  for (size_t at = 1; at < value.size(); ++at) {
+    size_t bit = PairBit(static_cast<unsigned char>(value[at - 1]), static_cast<unsigned char>(value[at]));
+    pairs.bits[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+}
+
 struct Judging {
+  BytePairs pairs;  // of the value the rules of a name are tried on
   OpenRules open;
   HeaderBlock block;
   char piece[kMailLineSize];
@@ -118,36 +138,57 @@ struct Judging {
 std::string_view DecodedValue(Judging& judging, size_t at) {
   HeaderBlock& block = judging.block;
   if (!block.isDecoded) {
-    block.decodedLength = DecodeHeaderText({block.text, block.length}, judging.convert, block.decoded,
-                                           sizeof block.decoded, block.decodedAt);
+    std::string_view text(block.text, block.length);
+    block.decodedIsText = IsOwnDecodedForm(text);
+    block.decodedText = block.decodedIsText ? block.text : block.decoded;
+    block.decodedLength = block.decodedIsText ? block.length
+                                              : DecodeHeaderText(text, judging.convert, block.decoded,
+                                                                 sizeof block.decoded, block.decodedAt);
     block.isDecoded = true;
   }
-  size_t start = block.decodedAt[at];
-  return {block.decoded + start, block.decodedLength - start};
+  size_t start = block.decodedIsText ? at : block.decodedAt[at];
+  return {block.decodedText + start, block.decodedLength - start};
 }
 
 std::string_view LoweredValue(Judging& judging, size_t at) {
   std::string_view value = DecodedValue(judging, at);
   HeaderBlock& block = judging.block;
   if (!block.isLowered) {
-    LowerAsciiLetters({block.decoded, block.decodedLength}, block.lowered);
+    LowerAsciiLetters({block.decodedText, block.decodedLength}, block.lowered);
     block.isLowered = true;
   }
-  return {block.lowered + (value.data() - block.decoded), value.size()};
+  return {block.lowered + (value.data() - block.decodedText), value.size()};
 }
 
-bool ValueHolds(Judging& judging, size_t valueStart, int32_t index) {
-  std::string_view search = FieldText(judging.rules->rules[index].searchText);
-  std::string_view value = judging.rules->caseSensitive ? DecodedValue(judging, valueStart)
-                                                        : LoweredValue(judging, valueStart);
-  if (judging.tried != nullptr)
-    judging.tried->tried(judging.tried->context, index, DecodedValue(judging, valueStart));
-  if (judging.rules->caseSensitive) return Contains(value, search);
-  return FindInLowered(value, search) != std::string_view::npos;
+// Whether the first bytes of the search text, compared as the rules compare
+// (lowered where a byte begins a character, unless case-sensitive), are pairs
+// that the value holds.
+bool MayHold(const BytePairs& pairs, std::string_view search, bool caseSensitive) {
+  constexpr size_t kPairsTried = 4;
+  bool inCharacter = false;
+  unsigned char before = 0;
+  for (size_t at = 0; at < std::min(search.size(), kPairsTried + 1); ++at) {
+    unsigned char byte = static_cast<unsigned char>(search[at]);
+    unsigned char compared = caseSensitive || inCharacter ? byte : static_cast<unsigned char>(LowerLetter(search[at]));
+    inCharacter = !inCharacter && IsShiftJisLeadByte(byte);
+    size_t bit = PairBit(before, compared);
+    if (at > 0 && (pairs.bits[bit / 64] >> (bit % 64) & 1) == 0) return false;
+    before = compared;
+  }
+  return true;
+}
+
+// Whether the value holds the rule's search text, as the rules compare.
+bool ValueHolds(const RuleSet& rules, std::string_view compared, const BytePairs* pairs, int32_t index) {
+  std::string_view search = FieldText(rules.rules[index].searchText);
+  if (pairs != nullptr && !MayHold(*pairs, search, rules.caseSensitive)) return false;
+  if (rules.caseSensitive) return Contains(compared, search);
+  return FindInLowered(compared, search) != std::string_view::npos;
 }
 
 // Decides the rules of every name that begins the line and was not met on
-// an earlier line: all rules of a name are decided on its first line.
+// an earlier line: all rules of a name are decided on its first line, on
+// the one value that follows the name.
 void TryNamesBeginning(Judging& judging, size_t line) {
   OpenRules& open = judging.open;
   const RuleNameOrder& order = *open.order;
@@ -157,8 +198,18 @@ void TryNamesBeginning(Judging& judging, size_t line) {
     int16_t first = order.firstRule[names[n]];
     if (first >= open.count || open.state[first] != RuleState::Open) continue;
     size_t valueStart = judging.block.lineStart[line] + static_cast<size_t>(order.nameLength[names[n]]);
-    for (int16_t i = first; i != kChainEnd && i < open.count; i = order.nextRule[i])
-      open.state[i] = ValueHolds(judging, valueStart, i) ? RuleState::Matched : RuleState::Failed;
+    std::string_view decoded = DecodedValue(judging, valueStart);
+    std::string_view compared = judging.rules->caseSensitive ? decoded : LoweredValue(judging, valueStart);
+    // The pairs pay for themselves only over many rules.
+    constexpr int kRulesBeforePairs = 4;
+    int rulesTried = 0;
+    for (int16_t i = first; i != kChainEnd && i < open.count; i = order.nextRule[i]) {
+      if (judging.tried != nullptr) judging.tried->tried(judging.tried->context, i, decoded);
+      if (rulesTried++ == kRulesBeforePairs) GatherPairs(judging.pairs, compared);
+      const BytePairs* pairs = rulesTried > kRulesBeforePairs ? &judging.pairs : nullptr;
+      bool holds = ValueHolds(*judging.rules, compared, pairs, i);
+      open.state[i] = holds ? RuleState::Matched : RuleState::Failed;
+    }
   }
 }
 
@@ -242,7 +293,21 @@ TextModeReader MakeTextModeReader(ByteSource read, void* source) {
 
 size_t ReadMailLine(TextModeReader& reader, char (&line)[kMailLineSize]) {
   size_t length = 0;
-  while (length < kMailLineSize - 1) {
+  while (length < kMailLineSize - 1 && !reader.finished) {
+    if (RawByte(reader, false) == kEndOfFile) {
+      reader.finished = true;
+      break;
+    }
+    // The bytes up to the first that text mode reads otherwise, or that ends the line, copied at once.
+    const unsigned char* from = reader.chunk + reader.at;
+    size_t room = std::min(kMailLineSize - 1 - length, reader.end - reader.at);
+    size_t plain = room;
+    for (int stop : {int{'\n'}, int{'\r'}, int{kCtrlZ}})
+      if (const void* found = std::memchr(from, stop, plain)) plain = static_cast<const unsigned char*>(found) - from;
+    std::memcpy(line + length, from, plain);
+    length += plain;
+    reader.at += plain;
+    if (plain == room) continue;
     int byte = TextByte(reader);
     if (byte == kEndOfFile) break;
     line[length++] = static_cast<char>(byte);

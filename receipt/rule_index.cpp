@@ -1,6 +1,7 @@
 #include "receipt/rule_index.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "text/bounded_text.h"
 #include "text/folded_text.h"
@@ -38,6 +39,7 @@ void StartKey(Key& key, bool folded, std::string_view text) {
 
 // The key's byte at `at` (below its text's size).
 char KeyByte(Key& key, size_t at) {
+  if (at < key.made) return key.bytes[at];
   for (; key.made <= at; ++key.made) {
     bool inCharacter = key.inCharacter[key.made];
     char byte = key.text[key.made];
@@ -169,6 +171,12 @@ void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules
   for (int16_t rule = 0; rule < count; ++rule)
     if (isRule[rule]) sorted[indexed++] = rule;
   GatherNames(order, rules, sorted, indexed);
+  std::fill(std::begin(order.beginsName), std::end(order.beginsName), false);
+  for (int16_t name = 0; name < order.names; ++name) {
+    std::string_view text = NameText(order, rules, name);
+    if (text.empty()) std::fill(std::begin(order.beginsName), std::end(order.beginsName), true);
+    else order.beginsName[static_cast<unsigned char>(folded ? LowerLetter(text[0]) : text[0])] = true;
+  }
   LinkShorterNames(order, rules);
   LinkSearchSteps(order, rules, -1, order.names);
 }
@@ -191,6 +199,9 @@ const RuleNameOrder& NameOrderFor(const RuleNameIndex& index, bool caseSensitive
 size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules, std::string_view line,
                       int16_t (&names)[kMaxNamesPerLine]) {
   if (order.names == 0) return 0;
+  // A line's first byte always begins a character.
+  if (!line.empty() && !order.beginsName[static_cast<unsigned char>(order.folded ? LowerLetter(line[0]) : line[0])])
+    return 0;
   Key key;
   StartKey(key, order.folded, line);
   // The last name that orders before the line or begins it: every name that

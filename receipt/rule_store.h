@@ -48,6 +48,9 @@ struct RuleNameOrder {
   int16_t sharedBelow[kMaxRules];
   int16_t sharedAbove[kMaxRules];
   int16_t nextRule[kMaxRules];      // per rule: the next rule with the same name
+  // Per byte, compared as the order compares: whether a name can begin a
+  // line that begins with it (every byte, when a name is empty).
+  bool beginsName[256];
 };
 
 struct RuleNameIndex {

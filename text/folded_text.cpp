@@ -19,13 +19,26 @@ char FoldNext(char byte, bool& inCharacter) {
 
 }  // namespace
 
-bool IsShiftJisLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
+// Eight bytes at a time while they are all below 0x80, so that none begins a
+// double-byte character.
 void LowerAsciiLetters(std::string_view text, char* lowered) {
-  bool inCharacter = false;
-  for (size_t i = 0; i < text.size(); ++i) lowered[i] = FoldNext(text[i], inCharacter);
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint64_t word;
+    if (i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & kHighBits) == 0) {
+        word = LowerSevenBitWord(word);
+        std::memcpy(lowered + i, &word, sizeof word);
+        i += sizeof word - 1;
+        continue;
+      }
+    }
+    lowered[i] = LowerLetter(text[i]);
+    if (IsShiftJisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+      ++i;
+      lowered[i] = text[i];
+    }
+  }
 }
 
 bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {

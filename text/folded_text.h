@@ -4,16 +4,30 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace kovinard {
 
 // The first byte of a double-byte Shift_JIS character.
-bool IsShiftJisLeadByte(unsigned char byte);
+inline bool IsShiftJisLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 // A byte that begins a character, lowered: A to Z become a to z.
 inline char LowerLetter(char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : byte;
+}
+
+// Eight bytes as one word, for comparing and lowering 7-bit text a word at a time.
+inline constexpr uint64_t kEveryByte = 0x0101010101010101ULL;
+inline constexpr uint64_t kHighBits = 0x80 * kEveryByte;  // set in the bytes of 0x80 and above
+
+// Eight bytes below 0x80 lowered at once: a byte from A to Z gains 0x20.
+inline uint64_t LowerSevenBitWord(uint64_t word) {
+  uint64_t fromA = word + (0x80 - 'A') * kEveryByte;
+  uint64_t afterZ = word + (0x80 - 'Z' - 1) * kEveryByte;
+  return word | (((fromA ^ afterZ) & kHighBits) >> 2);
 }
 
 // Writes `text` into `lowered` (text.size() bytes) with A to Z lowered.

@@ -201,6 +201,34 @@ TEST(RuleMatching, EachRuleOnTheFirstLineThatBeginsWithItsName) {
   for (const RuleCase& c : cases) EXPECT_EQ(Judge(c.mail, c.rules, c.caseSensitive).rule, c.rule) << c.what;
 }
 
+// Past a name's first few rules the search first looks for the text's first
+// byte pairs among the value's pairs, folded as the search folds them.
+TEST(RuleMatching, ManyRulesOfOneNameFindWhatOneRuleFinds) {
+  struct Case {
+    const char* what;
+    std::string mail;
+    std::string search;
+    bool caseSensitive;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"folded", "Subject: Big sale today\n", "SALE", false, true},
+      {"exact", "Subject: Big SALE today\n", "Sale", true, false},
+      {"one byte", "Subject: x\n", "X", false, true},
+      {"the line feed", "Subject: abc\n", "C\n", false, true},
+      {"at the value's start", "Subject:Abc\n", "ab", false, true},
+      {"a second byte never folds", "Subject: \x83\x61z\n", "\x83\x41Z", false, false},
+      {"a letter after a double-byte character folds", "Subject: \x83\x61z\n", "\x83\x61Z", false, true},
+      {"pairs present, text absent", "Subject: ab bc\n", "abc", false, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<DistributionRule> rules;
+    for (int i = 0; i < 6; ++i) rules.push_back(Rule("Subject", "q" + std::to_string(i)));
+    rules.push_back(Rule("Subject", c.search));
+    EXPECT_EQ(Judge(c.mail, rules, c.caseSensitive).rule, c.matches ? 6 : -1) << c.what;
+  }
+}
+
 TEST(RuleMatching, RulesKeepTheirTableOrderWhateverTheLines) {
   // Many rules on the same first letters: the first in table order wins even
   // when a later rule is decided on an earlier line.
