@@ -40,7 +40,7 @@ std::vector<std::string_view> NumberedRuleValues(std::string_view section, int l
   for (std::string_view rest = section; !TakeLine(rest).empty();) ++lines;
   // Index n - 1 holds the value of the first line of key n, once seen.
   std::vector<std::string_view> byNumber;
-  std::vector<bool> seen;
+  std::vector<unsigned char> seen;  // 1 once key n has been seen
   for (std::string_view line = TakeLine(section); !line.empty(); line = TakeLine(section)) {
     if (line.find('=') == std::string_view::npos) continue;
     ProfileEntry entry = ParseProfileLine(line);
@@ -48,10 +48,10 @@ std::vector<std::string_view> NumberedRuleValues(std::string_view section, int l
     if (number == 0 || (limit >= 0 && number > limit) || static_cast<size_t>(number) > lines) continue;
     if (static_cast<size_t>(number) > byNumber.size()) {
       byNumber.resize(number);
-      seen.resize(number, false);
+      seen.resize(number, 0);
     }
     if (seen[number - 1]) continue;
-    seen[number - 1] = true;
+    seen[number - 1] = 1;
     byNumber[number - 1] = entry.value.substr(0, valueLimit);
   }
   std::vector<std::string_view> values;
