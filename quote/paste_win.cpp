@@ -48,7 +48,8 @@ int ClipboardText(HWND editor, std::unique_ptr<char16_t[]>* text, size_t* length
 }  // namespace
 
 int PastePlainText(HWND editor, WPARAM format) {
-  if (!PastesPlainText(format) || (GetWindowLongA(editor, GWL_STYLE) & ES_READONLY)) return 0;
+  if (!PastesPlainText(format) || (SendMessageA(editor, EM_GETOPTIONS, 0, 0) & ECO_READONLY))
+    return 0;
   std::unique_ptr<char16_t[]> pasted;
   size_t length = 0;
   if (!ClipboardText(editor, &pasted, &length)) return 0;

@@ -451,6 +451,7 @@ double Figure(const std::string& what, int lines) {
 }
 
 void Ratio(const char* name, double value, double goal) {
+  if (value != value) return;  // a figure not measured in this run
   std::printf("  %-62s %8.2f   (goal: at most %.1f) %s\n", name, value, goal,
               value <= goal ? "" : "  <-- above the goal");
 }
@@ -512,9 +513,10 @@ int main(int argc, char** argv) {
         "candidate: WM_SETTEXT, one colour per run (selection)",
         "candidate: EM_STREAMIN of the coloured RTF", "candidate: WM_SETTEXT of the coloured RTF"})
     for (int lines : {1000, 10000})
-      std::printf("  %-62s %8.2f\n",
-                  (std::string(candidate + 11) + " / plain, " + std::to_string(lines)).c_str(),
-                  Figure(candidate, lines) / Figure("plain WM_SETTEXT", lines));
+      if (Figure(candidate, lines) > 0)
+        std::printf("  %-62s %8.2f\n",
+                    (std::string(candidate + 11) + " / plain, " + std::to_string(lines)).c_str(),
+                    Figure(candidate, lines) / Figure("plain WM_SETTEXT", lines));
   std::printf("\nGrowth from 1,000 to 50,000 lines (x50 the text):\n");
   for (const auto& [what, by] : figures) {
     double small = Figure(what, 1000);

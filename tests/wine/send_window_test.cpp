@@ -536,7 +536,26 @@ TEST_F(SendWindowTest, AutoColouredDefaultFormatStillShowsTheQuoteColours) {
   EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kText, kLine1}));
 }
 
+// The clipboard is one for all the test programs that run at once: a test
+// that uses it holds it from start to end.
+class ClipboardHeld {
+ public:
+  ClipboardHeld() : mutex_(CreateMutexA(nullptr, FALSE, "kovinard-wine-tests-clipboard")) {
+    WaitForSingleObject(mutex_, INFINITE);
+  }
+  ~ClipboardHeld() {
+    ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+  }
+  ClipboardHeld(const ClipboardHeld&) = delete;
+  ClipboardHeld& operator=(const ClipboardHeld&) = delete;
+
+ private:
+  HANDLE mutex_;
+};
+
 TEST_F(SendWindowTest, PasteSpecialRecolours) {
+  ClipboardHeld clipboard;
   HWND editor = Open("plain\r\n");
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
@@ -919,6 +938,7 @@ void SetCharacters(HWND editor, const std::wstring& text) {
 }
 
 TEST_F(SendWindowTest, EditsLeaveTheColoursOfAWholeRecolouring) {
+  ClipboardHeld clipboard;
   std::mt19937 random(20261221);
   HWND plain = nullptr;
   for (int round = 0; round < 6; ++round) {
@@ -975,6 +995,7 @@ TEST_F(SendWindowTest, EditsLeaveTheColoursOfAWholeRecolouring) {
 // caret, the view, the modified flag and one undo step, with the colours of
 // a whole re-colouring; a paste of rich text stays the control's own.
 TEST_F(SendWindowTest, PasteOfPlainTextIsAPlainControlsWithTheColoursOfAWholeRecolouring) {
+  ClipboardHeld clipboard;
   std::string reply;
   for (int line = 0; line < 60; ++line) reply += (line % 5 < 2 ? "> quoted " : "plain ") + std::to_string(line) + "\r\n";
   const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 rich {\\b bold}\\par > two}";
@@ -1068,6 +1089,12 @@ TEST_F(SendWindowTest, PasteOfPlainTextIsAPlainControlsWithTheColoursOfAWholeRec
       ASSERT_EQ(colours, whole) << "first difference at " << FirstDifference(colours, whole);
     }
   }
+  // A read-only editor takes no paste.
+  SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("plain\r\n"));
+  SendMessageA(editor, EM_SETREADONLY, 1, 0);
+  PutOnClipboard({{CF_UNICODETEXT, ClipboardBytes(u"> text")}});
+  SendMessageA(editor, EM_PASTESPECIAL, CF_UNICODETEXT, 0);
+  EXPECT_EQ(EditorCharacters(editor), L"plain\r");
   DestroyWindow(GetParent(plain));
 }
 
