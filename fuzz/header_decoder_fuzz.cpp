@@ -37,10 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < at.size(); ++i) FUZZ_CHECK(at[i] <= length && (i == 0 || at[i - 1] <= at[i]));
   FUZZ_CHECK(at[header.size()] == length);
 
-  std::vector<char> whole(header.size() * 2 + 1);
+  // A byte of the header gives at most two bytes of Shift_JIS (a single-byte
+  // charset's letter, a quoted-printable "=XX" or a raw byte in a word), so a
+  // buffer of three times the header's size is never cut.
+  std::vector<char> whole(header.size() * 3 + 1);
   size_t wholeLength = kovinard::DecodeHeaderText(header, kovinard::PlatformToShiftJis, whole.data(),
                                                   whole.size());
-  FUZZ_CHECK(wholeLength <= header.size());  // decoding never makes a text longer
+  FUZZ_CHECK(wholeLength <= header.size() * 2);
   FUZZ_CHECK(length <= wholeLength && std::memcmp(decoded.data(), whole.data(), length) == 0);
 
   bool plainAscii = header.find("=?") == std::string_view::npos;

@@ -402,7 +402,10 @@ bool StepLine(RtfRewriteStream& s, Sink& sink, bool final) {
     // a CR) is.
     const size_t after = s.queueBegin + length;
     if (!final && (after == s.queueEnd || (after + 1 == s.queueEnd && s.queue[after] == '\r'))) return false;
-    endsLine = !LineFeedAt(s, after);
+    // A word whose parameter has more digits than a token holds goes on in
+    // the next token: nothing may come between them.
+    const bool parameterGoesOn = after < s.queueEnd && IsDigit(s.queue[after]);
+    endsLine = !parameterGoesOn && !LineFeedAt(s, after);
   }
   if (quoted && IsDefaultColourWord(at, length)) at[3] = s.digit;
   PassUnit(s, sink, length);
