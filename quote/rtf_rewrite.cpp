@@ -404,7 +404,7 @@ bool StepLine(RtfRewriteStream& s, Sink& sink, bool final) {
     if (!final && (after == s.queueEnd || (after + 1 == s.queueEnd && s.queue[after] == '\r'))) return false;
     // A word whose parameter has more digits than a token holds goes on in
     // the next token: nothing may come between them.
-    const bool parameterGoesOn = after < s.queueEnd && IsDigit(s.queue[after]);
+    const bool parameterGoesOn = IsDigit(at[length - 1]) && after < s.queueEnd && IsDigit(s.queue[after]);
     endsLine = !parameterGoesOn && !LineFeedAt(s, after);
   }
   if (quoted && IsDefaultColourWord(at, length)) at[3] = s.digit;

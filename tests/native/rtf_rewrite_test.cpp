@@ -401,6 +401,8 @@ TEST_F(RtfRewrite, AParWordThatNoLineFeedFollowsBeginsALine) {
       {"words that only begin like it", "> a\\pard\\pararsid1 b\r\n",
        P + "\\cf3 > a\\pard\\pararsid1 b" + P + "\\cf0\n"},
       {"an escaped backslash before par is text", "> a\\\\par b\r\n", P + "\\cf3 > a\\\\par b" + P + "\\cf0\n"},
+      {"a parameter longer than a token holds", "> a\\par000042366646b\r\n",
+       P + "\\cf3 > a\\par000042366646b" + P + "\\cf0\n"},
   });
 }
 
