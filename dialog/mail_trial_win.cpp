@@ -35,7 +35,8 @@ bool PickMailFile(HWND dialog, char (&path)[kPathSize]) {
   choice.lpstrInitialDir = HostApi.APAGetMailbox();
   choice.lpstrTitle = kTrialPickTitle;
   // The client's current folder is where the plug-in's picture is looked for.
-  choice.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  choice.Flags =
+      OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   return GetOpenFileNameA(&choice) != 0;
 }
 
@@ -62,7 +63,8 @@ int32_t ListedInt(void* context, const char*, const char* key, int32_t fallback)
   return lstrcmpA(key, kRuleCountKey) == 0 ? listed.rows : fallback;
 }
 
-void ListedText(void* context, const char*, const char* key, const char* fallback, char* value, size_t capacity) {
+void ListedText(void* context, const char*, const char* key, const char* fallback, char* value,
+                size_t capacity) {
   const ListedRules& listed = *static_cast<const ListedRules*>(context);
   size_t row = 0;
   for (const char* digit = key + sizeof kRuleKeyPrefix - 1; *digit >= '0' && *digit <= '9'; ++digit)
@@ -71,7 +73,8 @@ void ListedText(void* context, const char*, const char* key, const char* fallbac
     CopyText(value, capacity, fallback);
     return;
   }
-  std::string_view whole(listed.text.data() + listed.starts[row - 1], listed.starts[row] - listed.starts[row - 1]);
+  std::string_view whole(listed.text.data() + listed.starts[row - 1],
+                         listed.starts[row] - listed.starts[row - 1]);
   CopyText(value, capacity, whole.substr(0, ShiftJisPrefixLength(whole, capacity - 1)));
 }
 
@@ -156,10 +159,12 @@ void TryMailInDialog(HWND dialog, HWND pluginList) {
   sink.endLine(sink.context);
   std::vector<std::string_view> values;
   for (size_t row = 0; row + 1 < listed.starts.size(); ++row)
-    values.emplace_back(listed.text.data() + listed.starts[row], listed.starts[row + 1] - listed.starts[row]);
+    values.emplace_back(listed.text.data() + listed.starts[row],
+                        listed.starts[row + 1] - listed.starts[row]);
   std::vector<char> problems;
   ReportSink problemSink = {AppendPiece, EndReportLine, &problems};
-  if (ReportRuleProblems({listed.rows, values.data()}, table, caseSensitive, kRuleReportJapanese, problemSink) > 0) {
+  if (ReportRuleProblems({listed.rows, values.data()}, table, caseSensitive, kRuleReportJapanese,
+                         problemSink) > 0) {
     PutLine(sink, kTrialProblemsHeading);
     report.insert(report.end(), problems.begin(), problems.end());
   } else {

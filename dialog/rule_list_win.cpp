@@ -94,7 +94,8 @@ void WriteRow(HWND list, int row, const char* const (&cells)[kColumnCount], RowK
   item.iItem = row;
   item.pszText = const_cast<char*>(cells[0]);
   item.lParam = kind;
-  int inserted = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  int inserted =
+      static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
   if (inserted < 0) return;
   item.mask = LVIF_TEXT;
   item.iItem = inserted;
@@ -112,7 +113,8 @@ void CopyRow(HWND from, int source, HWND to, int insertAt) {
   RowKind kind = KindOfRow(from, source);
   char cells[kColumnCount][kDialogTextSize];
   for (int cell = 0; cell < kColumnCount; ++cell)
-    ReadCell(from, source, cell, cells[cell], kind == kNoRuleRow ? sizeof cells[cell] : kCopiedCellSize);
+    ReadCell(from, source, cell, cells[cell],
+             kind == kNoRuleRow ? sizeof cells[cell] : kCopiedCellSize);
   const char* const texts[kColumnCount] = {cells[0], cells[1], cells[2], cells[3]};
   WriteRow(to, insertAt, texts, kind);
 }
@@ -213,7 +215,9 @@ int JoinRow(HWND pluginList, int row, char (&value)[kDialogTextSize]) {
   return JoinCells(pluginList, row, value, kRuleFieldSize);
 }
 
-int ListNextSelected(void* list, int after) { return NextSelectedRow(static_cast<HWND>(list), after); }
+int ListNextSelected(void* list, int after) {
+  return NextSelectedRow(static_cast<HWND>(list), after);
+}
 
 void ListCopyRow(void* list, int source, int insertAt) {
   CopyRow(static_cast<HWND>(list), source, static_cast<HWND>(list), insertAt);
@@ -223,7 +227,9 @@ void ListDeleteRow(void* list, int row) {
   SendMessageA(static_cast<HWND>(list), LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
 }
 
-RowList LiveRows(HWND pluginList) { return {pluginList, ListNextSelected, ListCopyRow, ListDeleteRow}; }
+RowList LiveRows(HWND pluginList) {
+  return {pluginList, ListNextSelected, ListCopyRow, ListDeleteRow};
+}
 
 // Selects and focuses the lowest row that moved; with none, the selection
 // stays as it was.
@@ -263,7 +269,8 @@ void FillRuleLists(HWND hostList, HWND pluginList, const char* accountIniPath) {
   // Rows go in without a redraw each; the lists are drawn once, filled.
   SendMessageA(hostList, WM_SETREDRAW, FALSE, 0);
   SendMessageA(pluginList, WM_SETREDRAW, FALSE, 0);
-  int stored = static_cast<int>(GetPrivateProfileIntA(kRuleSection, kRuleCountKey, 0, accountIniPath));
+  int stored =
+      static_cast<int>(GetPrivateProfileIntA(kRuleSection, kRuleCountKey, 0, accountIniPath));
   // No cap at 500 here: the list shows what the file holds.
   if (stored > 0) FillFromSection(pluginList, kRuleSection, stored, accountIniPath);
   FillFromSection(hostList, kHostRuleSection, -1, accountIniPath);
@@ -283,7 +290,8 @@ void AddHostRules(HWND hostList, HWND pluginList) {
 void DeleteRules(HWND pluginList) {
   if (lastFocusedRuleList != kPluginRuleListFocused) return;
   // After a deletion the next row has taken the deleted one's index.
-  for (int row = NextSelectedRow(pluginList, -1); row != -1; row = NextSelectedRow(pluginList, row - 1))
+  for (int row = NextSelectedRow(pluginList, -1); row != -1;
+       row = NextSelectedRow(pluginList, row - 1))
     SendMessageA(pluginList, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
   SetFocus(pluginList);
 }
@@ -325,7 +333,8 @@ void kovinard::ReadListedRules(HWND pluginList, ListedRules& listed) {
 
 void kovinard::ShowRuleRow(HWND pluginList, int row) {
   ListView_SetItemState(pluginList, -1, 0, LVIS_SELECTED);
-  ListView_SetItemState(pluginList, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetItemState(pluginList, row, LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
   ListView_EnsureVisible(pluginList, row, FALSE);
 }
 

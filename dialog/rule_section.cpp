@@ -34,7 +34,8 @@ std::string_view TakeLine(std::string_view& section) {
 
 }  // namespace
 
-std::vector<std::string_view> NumberedRuleValues(std::string_view section, int limit, size_t valueLimit) {
+std::vector<std::string_view> NumberedRuleValues(std::string_view section, int limit,
+                                                 size_t valueLimit) {
   // A list without gaps has no more keys than the section has lines.
   size_t lines = 0;
   for (std::string_view rest = section; !TakeLine(rest).empty();) ++lines;
@@ -45,7 +46,8 @@ std::vector<std::string_view> NumberedRuleValues(std::string_view section, int l
     if (line.find('=') == std::string_view::npos) continue;
     ProfileEntry entry = ParseProfileLine(line);
     int number = RuleKeyNumber(entry.key);
-    if (number == 0 || (limit >= 0 && number > limit) || static_cast<size_t>(number) > lines) continue;
+    if (number == 0 || (limit >= 0 && number > limit) || static_cast<size_t>(number) > lines)
+      continue;
     if (static_cast<size_t>(number) > byNumber.size()) {
       byNumber.resize(number);
       seen.resize(number, 0);

@@ -15,6 +15,7 @@ namespace kovinard {
 // dropped and a value is cut to `valueLimit` bytes. Stops before the first
 // key that is missing or whose value begins with "NULL", and after `limit`
 // keys when `limit` is not negative.
-std::vector<std::string_view> NumberedRuleValues(std::string_view section, int limit, size_t valueLimit);
+std::vector<std::string_view> NumberedRuleValues(std::string_view section, int limit,
+                                                 size_t valueLimit);
 
 }  // namespace kovinard

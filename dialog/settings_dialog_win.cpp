@@ -69,10 +69,12 @@ bool rulesUnread;
 // right to read it) as if it were missing: `unreadable` tells it apart from
 // a missing file, the normal first use.
 HANDLE HoldForReading(const char* path, bool& unreadable) {
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-  unreadable = error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+  unreadable =
+      error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
   return file;
 }
 
@@ -93,7 +95,8 @@ DialogContext ContextOf(HWND dialog) {
   DialogContext context;
   context.owner = GetParent(dialog);
   LPCSTR account = HostApi.APAGetAccount(context.owner);
-  JoinPath(context.accountIniPath, sizeof context.accountIniPath, account ? account : "", kAccountIniName);
+  JoinPath(context.accountIniPath, sizeof context.accountIniPath, account ? account : "",
+           kAccountIniName);
   BuildMailboxIniPath(context.settingsIniPath);
   context.hostList = GetDlgItem(dialog, IDC_HOST_RULES);
   context.pluginList = GetDlgItem(dialog, IDC_PLUGIN_RULES);
@@ -112,7 +115,8 @@ bool PathsUsable(HWND dialog, const DialogContext& context) {
 }
 
 // Each key is written in the section that its row of the key table names.
-bool WriteValue(const DialogContext& context, const char* section, const char* key, const char* value) {
+bool WriteValue(const DialogContext& context, const char* section, const char* key,
+                const char* value) {
   return WritePrivateProfileStringA(section, key, value, context.settingsIniPath) != 0;
 }
 
@@ -159,14 +163,15 @@ struct PartnerFields {
   int addressControl;
   TextKey address;
 };
-constexpr PartnerFields kHoneyFields = {kPartnerHoney, IDC_HONEY_NAME, mailbox_ini::Hname, IDC_HONEY_ADDRESS,
-                                        mailbox_ini::Haddr};
+constexpr PartnerFields kHoneyFields = {kPartnerHoney, IDC_HONEY_NAME, mailbox_ini::Hname,
+                                        IDC_HONEY_ADDRESS, mailbox_ini::Haddr};
 constexpr PartnerFields kDarlingFields = {kPartnerDarling, IDC_DARLING_NAME, mailbox_ini::Dname,
                                           IDC_DARLING_ADDRESS, mailbox_ini::Daddr};
 
 void ShowStoredText(HWND dialog, const DialogContext& context, int control, const TextKey& row) {
   char text[kDialogTextSize];
-  GetPrivateProfileStringA(row.section, row.key, row.fallback, text, sizeof text, context.settingsIniPath);
+  GetPrivateProfileStringA(row.section, row.key, row.fallback, text, sizeof text,
+                           context.settingsIniPath);
   SetDlgItemTextA(dialog, control, text);
 }
 
@@ -174,7 +179,8 @@ void ShowStoredText(HWND dialog, const DialogContext& context, int control, cons
 void ShowStoredQuoteMarks(HWND dialog, const DialogContext& context) {
   char text[kDialogTextSize];
   const TextKey& row = mailbox_ini::qmarks;
-  GetPrivateProfileStringA(row.section, row.key, row.fallback, text, sizeof text, context.settingsIniPath);
+  GetPrivateProfileStringA(row.section, row.key, row.fallback, text, sizeof text,
+                           context.settingsIniPath);
   SetDlgItemTextA(dialog, IDC_QUOTE_MARKS, ReadQuoteMarks(text).marks);
 }
 
@@ -196,14 +202,16 @@ void InitSettingsDialog(HWND dialog, const DialogContext& context) {
   HANDLE rulesHold = HoldForReading(context.accountIniPath, rulesUnread);
   HANDLE settingsHold = HoldForReading(context.settingsIniPath, settingsUnread);
   BeginRuleListTracking(context.hostList, context.pluginList);
-  LPARAM extended = SendMessageA(context.hostList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) | LVS_EX_FULLROWSELECT;
+  LPARAM extended =
+      SendMessageA(context.hostList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) | LVS_EX_FULLROWSELECT;
   SendMessageA(context.hostList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, extended);
   SendMessageA(context.pluginList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, extended);
   FillRuleLists(context.hostList, context.pluginList, context.accountIniPath);
   if (context.owner != nullptr) CentreOnOwnerWindow(dialog, context.owner);
   SendDlgItemMessageA(dialog, PluginSettings.IsQelvo ? IDC_TO_HONEY : IDC_TO_DARLING, BM_SETCHECK,
                       BST_CHECKED, 0);
-  for (const OptionBox& box : kOptionBoxes) CheckIf(dialog, box.control, PluginSettings.*box.row.field);
+  for (const OptionBox& box : kOptionBoxes)
+    CheckIf(dialog, box.control, PluginSettings.*box.row.field);
   // From the file again, so that the fields show the stored texts whole.
   ShowStoredText(dialog, context, IDC_HONEY_NAME, mailbox_ini::Hname);
   ShowStoredText(dialog, context, IDC_DARLING_NAME, mailbox_ini::Dname);
@@ -242,8 +250,8 @@ bool WriteQuoteMarks(HWND dialog, const DialogContext& context) {
   char marks[kDialogTextSize];
   TypedQuoteMarks(dialog, marks);
   std::string_view typed = marks;
-  const bool enclosed =
-      typed.size() >= 2 && (typed.front() == '"' || typed.front() == '\'') && typed.back() == typed.front();
+  const bool enclosed = typed.size() >= 2 && (typed.front() == '"' || typed.front() == '\'') &&
+                        typed.back() == typed.front();
   char stored[kDialogTextSize + 2] = "";
   if (enclosed) AppendText(stored, sizeof stored, "\"");
   AppendText(stored, sizeof stored, typed);
@@ -257,7 +265,8 @@ bool QuoteMarksAcceptable(HWND dialog) {
   char marks[kDialogTextSize];
   TypedQuoteMarks(dialog, marks);
   QuoteMarkReading reading = ReadQuoteMarks(marks);
-  if (!reading.hasBlank && !reading.hasControl && !reading.hasOtherByte && !reading.tooMany) return true;
+  if (!reading.hasBlank && !reading.hasControl && !reading.hasOtherByte && !reading.tooMany)
+    return true;
   MessageBoxA(dialog, kQuoteMarksRefused, kSavingCaption, MB_OK | MB_ICONEXCLAMATION);
   HWND field = GetDlgItem(dialog, IDC_QUOTE_MARKS);
   SetFocus(field);
@@ -265,7 +274,9 @@ bool QuoteMarksAcceptable(HWND dialog) {
   return false;
 }
 
-int ChosenPartner(HWND dialog) { return IsChecked(dialog, IDC_TO_HONEY) ? kPartnerHoney : kPartnerDarling; }
+int ChosenPartner(HWND dialog) {
+  return IsChecked(dialog, IDC_TO_HONEY) ? kPartnerHoney : kPartnerDarling;
+}
 
 // Writes what the dialog shows to Mailbox.ini; false at the first key that
 // could not be written.
@@ -276,15 +287,16 @@ bool WriteDialogSettings(HWND dialog, const DialogContext& context) {
     return false;
   for (const OptionBox& box : kOptionBoxes)
     if (!WriteSetting(context, box.row, IsChecked(dialog, box.control) ? 1 : 0)) return false;
-  return WritePartner(dialog, context, kHoneyFields) && WritePartner(dialog, context, kDarlingFields) &&
-         WriteQuoteMarks(dialog, context);
+  return WritePartner(dialog, context, kHoneyFields) &&
+         WritePartner(dialog, context, kDarlingFields) && WriteQuoteMarks(dialog, context);
 }
 
 // Puts the written settings in force.
 void ApplyDialogSettings(HWND dialog) {
   int partner = ChosenPartner(dialog);
   PluginSettings.IsQelvo = partner;
-  for (const OptionBox& box : kOptionBoxes) PluginSettings.*box.row.field = IsChecked(dialog, box.control) ? 1 : 0;
+  for (const OptionBox& box : kOptionBoxes)
+    PluginSettings.*box.row.field = IsChecked(dialog, box.control) ? 1 : 0;
   ApplyPartner(dialog, kHoneyFields);
   ApplyPartner(dialog, kDarlingFields);
   char marks[kDialogTextSize];
@@ -322,7 +334,8 @@ bool RuleCountAccepted(HWND dialog, const DialogContext& context) {
 // what it holds stays in force.
 void ConfirmSettings(HWND dialog, const DialogContext& context) {
   if (!settingsUnread && !QuoteMarksAcceptable(dialog)) return;
-  if (!rulesUnread && (!RulesSavable(dialog, context) || !RuleCountAccepted(dialog, context))) return;
+  if (!rulesUnread && (!RulesSavable(dialog, context) || !RuleCountAccepted(dialog, context)))
+    return;
   if (!settingsUnread) {
     if (!WriteDialogSettings(dialog, context)) {
       TellFileProblem(dialog, kSettingsNotWrittenFormat, context.settingsIniPath);
@@ -419,5 +432,6 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 }
 
 INT_PTR kovinard::ShowSettingsDialog(HWND owner) {
-  return DialogBoxParamA(pluginInstance, MAKEINTRESOURCEA(SETTINGS_DIALOG), owner, SettingsDialogProc, 0);
+  return DialogBoxParamA(pluginInstance, MAKEINTRESOURCEA(SETTINGS_DIALOG), owner,
+                         SettingsDialogProc, 0);
 }

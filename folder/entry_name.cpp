@@ -13,7 +13,8 @@ constexpr size_t kExtensionLength = 4;
 // Where the character after the one at `at` begins: a Shift_JIS lead byte
 // and the byte after it are one character, whatever that second byte is.
 size_t NextCharacter(std::string_view text, size_t at) {
-  bool doubleByte = IsShiftJisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size();
+  bool doubleByte =
+      IsShiftJisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size();
   return at + (doubleByte ? 2 : 1);
 }
 

@@ -19,7 +19,8 @@ constexpr char kSeparateWindowCaption[] = "別ウィンドウで表示(&/)";
 }  // namespace
 
 DWORD WINAPI PartnerMailCommand(HWND window, DWORD) {
-  return HostApi.APAFolderMailTo(window, PartnerIdentity[kovinard::ChosenPartnerIndex()].recipientText);
+  return HostApi.APAFolderMailTo(window,
+                                 PartnerIdentity[kovinard::ChosenPartnerIndex()].recipientText);
 }
 
 DWORD WINAPI OpenSeparateCommand(HWND window, DWORD) {
@@ -51,7 +52,8 @@ extern "C" void WINAPI APCFolderCreate(HWND folder) {
 extern "C" void WINAPI APCFolderInitMenu(HWND, HMENU menu, DWORD menuNumber) {
   if (menuNumber == kPartnerMenu) {
     partnerCommandId = HostApi.APARegistCallback(PartnerMailCommand, 0);
-    AppendMenuA(menu, MF_STRING, partnerCommandId, PartnerIdentity[kovinard::ChosenPartnerIndex()].menuCaption);
+    AppendMenuA(menu, MF_STRING, partnerCommandId,
+                PartnerIdentity[kovinard::ChosenPartnerIndex()].menuCaption);
   } else if (menuNumber == kViewMenu) {
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     UINT command = HostApi.APARegistCallback(OpenSeparateCommand, 0);

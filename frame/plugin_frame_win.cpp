@@ -39,7 +39,8 @@ HBITMAP FindPopupPicture() {
   LPCSTR mailbox = HostApi.APAGetMailbox();
   // A mailbox path too long for the buffer is not tried rather than cut, and
   // the plug-in does not go off without a word.
-  if (!kovinard::JoinPath(path, sizeof path, mailbox ? mailbox : "", kovinard::kPicturePathPlugins)) {
+  if (!kovinard::JoinPath(path, sizeof path, mailbox ? mailbox : "",
+                          kovinard::kPicturePathPlugins)) {
     TellMailboxPathTooLong();
     return nullptr;
   }
@@ -80,7 +81,8 @@ extern "C" int WINAPI APCStartUp(DWORD) {
 extern "C" INT_PTR WINAPI APCSetup(HWND owner) {
   int32_t partner = PluginSettings.IsQelvo;
   INT_PTR result = kovinard::ShowSettingsDialog(owner);
-  if (PluginSettings.IsQelvo != partner) kovinard::RecaptionPartnerItem(owner, kovinard::ChosenPartnerIndex());
+  if (PluginSettings.IsQelvo != partner)
+    kovinard::RecaptionPartnerItem(owner, kovinard::ChosenPartnerIndex());
   return result;
 }
 

@@ -13,17 +13,17 @@ inline constexpr char kLoadErrorFormat[] =
 inline constexpr char kLoadErrorCaption[] = "プラグインエラー";
 
 inline constexpr char kAboutCaption[] = "Wexorim - プラグイン情報";
-inline constexpr char kAboutText[] =
-    "Kovinard plugins　Ver. " KOVINARD_VERSION_TEXT "\n"
-    "　　for AL-Mail32 Version 1.10以降\n"
-    "\n"
-    "機能：\n"
-    "・メニューからハニーorダーリンにメール出来る\n"
-    "・メール表示画面をたくさん出せるようにした\n"
-    "・View画面・送信画面とも引用文の色が3レベルまで変わる\n"
-    "・Ctrl+右or左矢印で、引用マーク(\">\")がついたり消したり\n"
-    "・ハニーorダーリンからのメールでビットマップが立ちあがる\n"
-    "・受信時のメール振り分け\n";
+inline constexpr char kAboutText[] = "Kovinard plugins　Ver. " KOVINARD_VERSION_TEXT
+                                     "\n"
+                                     "　　for AL-Mail32 Version 1.10以降\n"
+                                     "\n"
+                                     "機能：\n"
+                                     "・メニューからハニーorダーリンにメール出来る\n"
+                                     "・メール表示画面をたくさん出せるようにした\n"
+                                     "・View画面・送信画面とも引用文の色が3レベルまで変わる\n"
+                                     "・Ctrl+右or左矢印で、引用マーク(\">\")がついたり消したり\n"
+                                     "・ハニーorダーリンからのメールでビットマップが立ちあがる\n"
+                                     "・受信時のメール振り分け\n";
 
 // Shown once, with kLoadErrorCaption, when the mailbox directory's path
 // leaves no room for the picture's path after it; %s is kPluginName.

@@ -30,19 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<char> decoded(capacity + kGuardBytes, kGuard);
   std::vector<uint16_t> at(header.size() + 1);
-  size_t length = kovinard::DecodeHeaderText(header, kovinard::PlatformToShiftJis, decoded.data(), capacity,
-                                             at.data());
+  size_t length = kovinard::DecodeHeaderText(header, kovinard::PlatformToShiftJis, decoded.data(),
+                                             capacity, at.data());
   FUZZ_CHECK(length <= capacity);
   for (size_t i = capacity; i < decoded.size(); ++i) FUZZ_CHECK(decoded[i] == kGuard);
-  for (size_t i = 0; i < at.size(); ++i) FUZZ_CHECK(at[i] <= length && (i == 0 || at[i - 1] <= at[i]));
+  for (size_t i = 0; i < at.size(); ++i)
+    FUZZ_CHECK(at[i] <= length && (i == 0 || at[i - 1] <= at[i]));
   FUZZ_CHECK(at[header.size()] == length);
 
   // A byte of the header gives at most two bytes of Shift_JIS (a single-byte
   // charset's letter, a quoted-printable "=XX" or a raw byte in a word), so a
   // buffer of three times the header's size is never cut.
   std::vector<char> whole(header.size() * 3 + 1);
-  size_t wholeLength = kovinard::DecodeHeaderText(header, kovinard::PlatformToShiftJis, whole.data(),
-                                                  whole.size());
+  size_t wholeLength =
+      kovinard::DecodeHeaderText(header, kovinard::PlatformToShiftJis, whole.data(), whole.size());
   FUZZ_CHECK(wholeLength <= header.size() * 2);
   FUZZ_CHECK(length <= wholeLength && std::memcmp(decoded.data(), whole.data(), length) == 0);
 

@@ -21,7 +21,7 @@ bool Fetch(void* source, int32_t y, uint32_t* row) {
   auto& picture = *static_cast<Picture*>(source);
   if (picture.width > 0)
     std::memcpy(row, picture.pixels->data() + static_cast<size_t>(y) * picture.width,
-              picture.width * sizeof(uint32_t));
+                picture.width * sizeof(uint32_t));
   return true;
 }
 
@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 8) {
     int32_t width = Int32At(data), height = Int32At(data + 4);
     size_t bufferSize = kovinard::RegionBufferSize(width, height);
-    uint64_t rectangles = std::min<uint64_t>(static_cast<uint64_t>(width) * height, kovinard::kMaxRegionRectangles);
+    uint64_t rectangles =
+        std::min<uint64_t>(static_cast<uint64_t>(width) * height, kovinard::kMaxRegionRectangles);
     FUZZ_CHECK(width >= 0 && height >= 0 ? bufferSize == (rectangles + 2) * 16 : bufferSize == 0);
   }
   if (size < 2) return 0;
@@ -50,18 +51,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < pixels.size(); ++i) {
     uint8_t byte = size > 2 ? data[2 + i % (size - 2)] : 0;
     uint32_t top = static_cast<uint32_t>(byte) << 24;
-    pixels[i] = byte % 3 == 0 ? top | 0xFF00FF : byte % 3 == 1 ? 0xFF00FF ^ (1u << (byte % 24)) : byte * 0x10101u;
+    pixels[i] = byte % 3 == 0   ? top | 0xFF00FF
+                : byte % 3 == 1 ? 0xFF00FF ^ (1u << (byte % 24))
+                                : byte * 0x10101u;
   }
   std::vector<unsigned char> buffer(kovinard::RegionBufferSize(width, height));
   std::vector<uint32_t> row(width + 1);
   Picture picture = {width, &pixels};
-  uint32_t count = kovinard::DescribeRegion(width, height, Fetch, &picture, row.data(), buffer.data());
+  uint32_t count =
+      kovinard::DescribeRegion(width, height, Fetch, &picture, row.data(), buffer.data());
   kovinard::RegionHeader header;
   std::memcpy(&header, buffer.data(), sizeof header);
-  FUZZ_CHECK(header.size == 32 && header.type == 1 && header.count == count && header.describedSize == (count + 2) * 16);
-  FUZZ_CHECK(header.bound.left == 0 && header.bound.top == 0 && header.bound.right == width && header.bound.bottom == height);
+  FUZZ_CHECK(header.size == 32 && header.type == 1 && header.count == count &&
+             header.describedSize == (count + 2) * 16);
+  FUZZ_CHECK(header.bound.left == 0 && header.bound.top == 0 && header.bound.right == width &&
+             header.bound.bottom == height);
   std::vector<kovinard::RegionRect> rectangles(count);
-  if (count) std::memcpy(rectangles.data(), buffer.data() + 32, count * sizeof(kovinard::RegionRect));
+  if (count)
+    std::memcpy(rectangles.data(), buffer.data() + 32, count * sizeof(kovinard::RegionRect));
   // Walk the picture in the order the rectangles must come in.
   size_t next = 0;
   for (int32_t y = 0; y < height; ++y)

@@ -89,7 +89,9 @@ struct Header {
   std::vector<uint16_t> decodedAt;
 };
 
-bool IsLead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+bool IsLead(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 // Which bytes begin a character, reading from the start.
 std::vector<bool> CharacterStarts(const std::string& text) {
@@ -106,7 +108,8 @@ std::string Lowered(const std::string& text) {
   std::string lowered = text;
   std::vector<bool> starts = CharacterStarts(text);
   for (size_t i = 0; i < lowered.size(); ++i)
-    if (starts[i] && lowered[i] >= 'A' && lowered[i] <= 'Z') lowered[i] = static_cast<char>(lowered[i] + 0x20);
+    if (starts[i] && lowered[i] >= 'A' && lowered[i] <= 'Z')
+      lowered[i] = static_cast<char>(lowered[i] + 0x20);
   return lowered;
 }
 
@@ -120,7 +123,8 @@ std::vector<Header> Headers(const std::vector<Piece>& pieces) {
       if (headers.back().text.size() < kovinard::kHeaderTextSize) headers.back().text += '\n';
       continue;
     }
-    bool folded = !headers.empty() && !piece.text.empty() && (piece.text[0] == ' ' || piece.text[0] == '\t');
+    bool folded =
+        !headers.empty() && !piece.text.empty() && (piece.text[0] == ' ' || piece.text[0] == '\t');
     if (folded && headers.back().lineStarts.size() < kovinard::kMaxHeaderLines &&
         headers.back().text.size() + piece.text.size() <= kovinard::kHeaderTextSize) {
       Header& header = headers.back();
@@ -157,7 +161,8 @@ bool HoldsWholeAddress(const std::string& lowered, const std::string& address) {
     size_t previous = at;  // where the character before begins
     while (previous > 0 && !starts[--previous]) {
     }
-    bool addressBefore = at > 0 && at - previous == 1 && IsAddressByte(static_cast<unsigned char>(lowered[at - 1]));
+    bool addressBefore =
+        at > 0 && at - previous == 1 && IsAddressByte(static_cast<unsigned char>(lowered[at - 1]));
     bool addressAfter = at + wanted.size() < lowered.size() &&
                         IsAddressByte(static_cast<unsigned char>(lowered[at + wanted.size()]));
     if (!addressBefore && !addressAfter) return true;
@@ -165,9 +170,10 @@ bool HoldsWholeAddress(const std::string& lowered, const std::string& address) {
   return false;
 }
 
-kovinard::MailVerdict PlainVerdict(const std::vector<Header>& headers, const std::vector<DistributionRule>& rules,
-                                   const std::vector<bool>& unsplittable, bool caseSensitive, const char* honey,
-                                   const char* darling) {
+kovinard::MailVerdict PlainVerdict(const std::vector<Header>& headers,
+                                   const std::vector<DistributionRule>& rules,
+                                   const std::vector<bool>& unsplittable, bool caseSensitive,
+                                   const char* honey, const char* darling) {
   kovinard::MailVerdict verdict = {false, -1, -1};
   bool fromSeen = false;
   for (const Header& header : headers) {
@@ -190,14 +196,18 @@ kovinard::MailVerdict PlainVerdict(const std::vector<Header>& headers, const std
     for (const Header& header : headers) {
       for (size_t line = 0; line < header.lineStarts.size() && !tried; ++line) {
         size_t start = header.lineStarts[line];
-        size_t end = line + 1 < header.lineStarts.size() ? header.lineStarts[line + 1] : header.text.size();
+        size_t end =
+            line + 1 < header.lineStarts.size() ? header.lineStarts[line + 1] : header.text.size();
         std::string text = header.text.substr(start, end - start);
         std::string begin = text.substr(0, name.size());
-        if (begin.size() < name.size() || (caseSensitive ? begin != name : Lowered(begin) != Lowered(name))) continue;
+        if (begin.size() < name.size() ||
+            (caseSensitive ? begin != name : Lowered(begin) != Lowered(name)))
+          continue;
         tried = true;
         size_t valueStart = header.decodedAt[start + name.size()];
-        bool holds = caseSensitive ? header.decoded.find(search, valueStart) != std::string::npos
-                                   : header.lowered.find(Lowered(search), valueStart) != std::string::npos;
+        bool holds = caseSensitive
+                         ? header.decoded.find(search, valueStart) != std::string::npos
+                         : header.lowered.find(Lowered(search), valueStart) != std::string::npos;
         if (holds) verdict.rule = static_cast<int32_t>(i);
       }
       if (tried) break;
@@ -219,12 +229,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool caseSensitive = flags & 1;
   size_t step = 1 + input.Byte() * 17;
   // Up to twelve rules from the input, or up to 500 drawn from small sets.
-  size_t ruleCount = flags & 4 ? 1 + (input.Byte() * 256 + input.Byte()) % kovinard::kMaxRules : input.Byte() % 12;
+  size_t ruleCount =
+      flags & 4 ? 1 + (input.Byte() * 256 + input.Byte()) % kovinard::kMaxRules : input.Byte() % 12;
   std::vector<DistributionRule> rules(ruleCount);
   std::vector<bool> unsplittable(ruleCount);
   // Names from a few that differ only in case or length share lines and groups.
-  static const char* const kNames[] = {"", "F", "From", "from", "FROM", "From:", "Fro", "To", "to:", "X-"};
-  static const char* const kTexts[] = {"", "a", "x@", "\x83\x5A", "ISO", "B?", "会", "?", "\t", " "};
+  static const char* const kNames[] = {"",      "F",   "From", "from", "FROM",
+                                       "From:", "Fro", "To",   "to:",  "X-"};
+  static const char* const kTexts[] = {"",   "a",  "x@", "\x83\x5A", "ISO",
+                                       "B?", "会", "?",  "\t",       " "};
   uint32_t draw = 1 + input.Byte();
   for (size_t i = 0; i < rules.size(); ++i) {
     DistributionRule& rule = rules[i];
@@ -255,7 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kovinard::RuleNameIndex names;
   kovinard::IndexRuleNames(rules.data(), marks.get(), static_cast<int32_t>(rules.size()), names);
   kovinard::RuleSet set = {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive, &names};
-  kovinard::MailVerdict verdict = kovinard::JudgeMailHeader(reader, {honey, darling}, set, kovinard::PlatformToShiftJis);
+  kovinard::MailVerdict verdict =
+      kovinard::JudgeMailHeader(reader, {honey, darling}, set, kovinard::PlatformToShiftJis);
   kovinard::MailVerdict expected =
       PlainVerdict(Headers(HeaderPieces(file)), rules, unsplittable, caseSensitive, honey, darling);
   FUZZ_CHECK(verdict.fromPartner == expected.fromPartner);

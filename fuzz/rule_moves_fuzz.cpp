@@ -22,8 +22,10 @@ std::vector<Run> SelectedRuns(const std::vector<Row>& rows) {
   std::vector<Run> runs;
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     if (!rows[i].selected) continue;
-    if (!runs.empty() && runs.back().last == i - 1) runs.back().last = i;
-    else runs.push_back({i, i});
+    if (!runs.empty() && runs.back().last == i - 1)
+      runs.back().last = i;
+    else
+      runs.push_back({i, i});
   }
   return runs;
 }
@@ -72,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t count = data[0] % 65;
   if (size < 1 + count) return 0;
   std::vector<Row> start;
-  for (size_t i = 0; i < count; ++i) start.push_back({static_cast<int>(i), (data[1 + i] & 1) != 0, false});
+  for (size_t i = 0; i < count; ++i)
+    start.push_back({static_cast<int>(i), (data[1 + i] & 1) != 0, false});
   for (bool up : {true, false}) {
     test_support::RowListModel moved = {start};
     std::vector<Row> expected = start;

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool anchors : {false, true}) {
       ParseRuleValue(input, {fields.header, fields.search, fields.folder, capacity}, anchors);
       FUZZ_CHECK(std::strlen(fields.header) < capacity && std::strlen(fields.search) < capacity &&
-            std::strlen(fields.folder) < capacity);
+                 std::strlen(fields.folder) < capacity);
     }
   }
 
@@ -64,9 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(kovinard::IsRuleListEnd(value) == (header.substr(0, 4) == "NULL"));
   Buffers back;
-  FUZZ_CHECK(ParseRuleValue(value, {back.header, back.search, back.folder, sizeof back.header}) == 1);
+  FUZZ_CHECK(ParseRuleValue(value, {back.header, back.search, back.folder, sizeof back.header}) ==
+             1);
   FUZZ_CHECK(header == back.header && search == back.search && folder == back.folder);
-  FUZZ_CHECK(ParseRuleValue(value, {back.header, back.search, back.folder, sizeof back.header}, true) == 1);
-  FUZZ_CHECK(header == back.header && WithoutAnchors(std::string(search)) == back.search && folder == back.folder);
+  FUZZ_CHECK(ParseRuleValue(value, {back.header, back.search, back.folder, sizeof back.header},
+                            true) == 1);
+  FUZZ_CHECK(header == back.header && WithoutAnchors(std::string(search)) == back.search &&
+             folder == back.folder);
   return 0;
 }

@@ -6,7 +6,8 @@
 
 #include "host/host_contract.h"
 
-#define KOVINARD_DECLARE_ENTRY_POINT(name, ordinal, bytes, result, params) result WINAPI name params;
+#define KOVINARD_DECLARE_ENTRY_POINT(name, ordinal, bytes, result, params) \
+  result WINAPI name params;
 extern "C" {
 KOVINARD_ENTRY_POINTS(KOVINARD_DECLARE_ENTRY_POINT)
 }

@@ -14,8 +14,9 @@ int BindEntry(HMODULE host, Function& entry, const char* exportName) {
 
 // Each row of the table in its order, stopping at the first name not found.
 int BindAllEntries(HMODULE host) {
-#define KOVINARD_BIND_ROW(name, bytes, result, params) \
-  if (!BindEntry(host, HostApi.name, KOVINARD_HOST_EXPORT_NAME(name, bytes, result, params))) return 0;
+#define KOVINARD_BIND_ROW(name, bytes, result, params)                                        \
+  if (!BindEntry(host, HostApi.name, KOVINARD_HOST_EXPORT_NAME(name, bytes, result, params))) \
+    return 0;
   KOVINARD_HOST_FUNCTIONS(KOVINARD_BIND_ROW)
 #undef KOVINARD_BIND_ROW
   return 1;

@@ -16,7 +16,8 @@ DWORD WINAPI FireTimerAt(DWORD value, DWORD data) {
 }
 
 template <size_t... Places>
-constexpr std::array<HostTimerCallback, sizeof...(Places)> PlaceCallbacks(std::index_sequence<Places...>) {
+constexpr std::array<HostTimerCallback, sizeof...(Places)> PlaceCallbacks(
+    std::index_sequence<Places...>) {
   return {FireTimerAt<Places>...};
 }
 constexpr auto kPlaceCallbacks = PlaceCallbacks(std::make_index_sequence<kTimerPlaces>());

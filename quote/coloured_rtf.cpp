@@ -27,8 +27,8 @@ struct RtfOut {
 [[gnu::noinline]] void PutNumber(RtfOut* rtf, long number) {
   char digits[12];
   int count = 0;
-  unsigned long magnitude = number < 0 ? 0UL - static_cast<unsigned long>(number)
-                                       : static_cast<unsigned long>(number);
+  unsigned long magnitude =
+      number < 0 ? 0UL - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
   do {
     digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;

@@ -32,8 +32,7 @@ void DisplayLineAround(void* control, int index, int* start, int* end) {
 
 int TextLength(HWND editor) {
   GETTEXTLENGTHEX measure = {GTL_NUMCHARS | GTL_PRECISE, kUnicodeCodePage};
-  LRESULT length =
-      SendMessageA(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&measure), 0);
+  LRESULT length = SendMessageA(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&measure), 0);
   return length < 0 ? 0 : static_cast<int>(length);
 }
 

@@ -29,7 +29,7 @@ struct LeadingMarks {
   int level;         // marks counted
   size_t units;      // units that the blanks and marks take
   size_t markUnits;  // units up to the end of the last mark
-  bool settled;  // a character other than a blank or mark followed, or the limit was reached
+  bool settled;      // a character other than a blank or mark followed, or the limit was reached
 };
 
 // Reads characters with `read(at)` from unit 0 on over blanks (0x20) and

@@ -77,9 +77,11 @@ void EditQuoteMarks(HWND editor, BYTE add) {
   const LONG end = static_cast<LONG>(selectionEnd);
   kovinard::QuoteMarkEdit edit;
   Edited edited = EditMarksOnce(editor, add, start, end, &edit);
-  SendMessageA(editor, EM_SETSEL, start, SelectionEndAfterEdit(editor, add, start, end, edit.count));
+  SendMessageA(editor, EM_SETSEL, start,
+               SelectionEndAfterEdit(editor, add, start, end, edit.count));
   SendMessageA(editor, EM_HIDESELECTION, 0, 0);
   // Only the edited paragraphs can have changed their colour.
-  if (edited == Edited::kText) kovinard::RecolourChange(editor, edit.start, edit.start + edit.length);
+  if (edited == Edited::kText)
+    kovinard::RecolourChange(editor, edit.start, edit.start + edit.length);
   kovinard::PaintOnce(editor, held);
 }

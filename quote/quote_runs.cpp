@@ -53,7 +53,8 @@ LeadingMarks MarksAtStart(const ParagraphText& text, const Paragraph& paragraph)
 // How many of the paragraph's blanks and marks its first display line holds,
 // when the control wrapped some of its marks onto the next display line; 0
 // otherwise.
-size_t MarksOnFirstLine(const ParagraphText& text, const Paragraph& paragraph, const LeadingMarks& marks) {
+size_t MarksOnFirstLine(const ParagraphText& text, const Paragraph& paragraph,
+                        const LeadingMarks& marks) {
   // The first display line holds at least one character.
   if (!text.wraps || marks.markUnits <= 1) return 0;
   if (text.fittingPrefix && static_cast<int>(marks.units) <= *text.fittingPrefix) return 0;
@@ -61,7 +62,8 @@ size_t MarksOnFirstLine(const ParagraphText& text, const Paragraph& paragraph, c
   int lineEnd = 0;
   text.displayLine(text.control, paragraph.start, &lineStart, &lineEnd);
   int onFirstLine = lineEnd - paragraph.start;
-  if (onFirstLine > 0 && static_cast<size_t>(onFirstLine) < marks.units) return static_cast<size_t>(onFirstLine);
+  if (onFirstLine > 0 && static_cast<size_t>(onFirstLine) < marks.units)
+    return static_cast<size_t>(onFirstLine);
   if (text.fittingPrefix && onFirstLine > 0) *text.fittingPrefix = static_cast<int>(marks.units);
   return 0;
 }
@@ -93,11 +95,14 @@ bool RunsOnIntoNext(const ParagraphText& text, const Paragraph& paragraph, int e
   if (text.wraps) {
     int lineEnd = 0;
     text.displayLine(text.control, paragraph.end, &lineStart, &lineEnd);
-    if (lineStart > paragraph.start) extraBytes = 0;  // the edit lies on an earlier line
-    else lineStart = paragraph.start;
+    if (lineStart > paragraph.start)
+      extraBytes = 0;  // the edit lies on an earlier line
+    else
+      lineStart = paragraph.start;
   }
-  int bytes = text.byteLength(text.control, text.text.substr(static_cast<size_t>(lineStart),
-                                                              static_cast<size_t>(paragraph.end - lineStart)));
+  int bytes = text.byteLength(text.control,
+                              text.text.substr(static_cast<size_t>(lineStart),
+                                               static_cast<size_t>(paragraph.end - lineStart)));
   return bytes + 1 + extraBytes > static_cast<int>(kLineBufferSize);
 }
 
@@ -116,7 +121,8 @@ Paragraph ParagraphHolding(std::u16string_view text, int index) {
   Paragraph paragraph = ParagraphAt(text, 0);
   if (index > 0) {
     size_t found = text.rfind(kParagraphBreak, static_cast<size_t>(index - 1));
-    if (found != std::u16string_view::npos) paragraph = ParagraphAt(text, static_cast<int>(found) + 1);
+    if (found != std::u16string_view::npos)
+      paragraph = ParagraphAt(text, static_cast<int>(found) + 1);
   }
   return paragraph;
 }
@@ -233,8 +239,8 @@ int PlanQuoteMarkEdit(const ParagraphText& text, int selectionStart, int selecti
   for (int at = blockStart;;) {
     Paragraph paragraph = ParagraphAt(text.text, at);
     int extraBytes = 0;
-    bool hasMark = paragraph.start < paragraph.end &&
-                   IsQuoteMark(text.text[paragraph.start], MarkForm::Utf16);
+    bool hasMark =
+        paragraph.start < paragraph.end && IsQuoteMark(text.text[paragraph.start], MarkForm::Utf16);
     if (!runsOn && (add || hasMark)) {
       if (first < 0) first = copyFrom = paragraph.start;
       size_t kept = static_cast<size_t>(paragraph.start - copyFrom);

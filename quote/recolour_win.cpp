@@ -18,7 +18,7 @@ namespace {
 
 HWND ControlOf(HWND window, DWORD kind) {
   HWND editor = kind == kovinard::kSendWindowKind ? HostApi.APASendGetEditor(window)
-                                        : HostApi.APAViewGetEditor(window);
+                                                  : HostApi.APAViewGetEditor(window);
   return editor ? editor : window;
 }
 

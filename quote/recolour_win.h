@@ -42,4 +42,3 @@ int SetColouredText(HWND editor, WNDPROC below, const char* text, LRESULT* resul
 // selection. Also the send menu's command callback, so it has the host
 // callback's form; the result is always 0.
 DWORD WINAPI RecolourQuotes(HWND window, DWORD kind);
-

@@ -61,8 +61,12 @@ bool WordIs(const char* token, size_t length, const char* name, bool foldCase) {
 }
 
 bool IsPlainWord(const char* token, size_t length) { return WordIs(token, length, "plain", true); }
-bool IsColourTableWord(const char* token, size_t length) { return WordIs(token, length, "colortbl", false); }
-bool IsParagraphWord(const char* token, size_t length) { return WordIs(token, length, "par", false); }
+bool IsColourTableWord(const char* token, size_t length) {
+  return WordIs(token, length, "colortbl", false);
+}
+bool IsParagraphWord(const char* token, size_t length) {
+  return WordIs(token, length, "par", false);
+}
 bool IsColourWord(const char* token, size_t length) { return WordIs(token, length, "cf", false); }
 // "\cf0", alone or with its blank; "\cf01" is another colour.
 bool IsDefaultColourWord(const char* token, size_t length) {
@@ -84,11 +88,13 @@ RtfTextByte TextByteAt(const char* queue, size_t at, size_t end, bool final) {
   const size_t left = end - at;
   if (left < 2) return {0, final ? left : 0, false};
   const char symbol = queue[at + 1];
-  if (symbol == '\\' || symbol == '{' || symbol == '}') return {static_cast<unsigned char>(symbol), 2, true};
+  if (symbol == '\\' || symbol == '{' || symbol == '}')
+    return {static_cast<unsigned char>(symbol), 2, true};
   if (symbol != '\'') return {0, 2, false};
   if (left < 4) return {0, final ? left : 0, false};
   if (!IsHexDigit(queue[at + 2]) || !IsHexDigit(queue[at + 3])) return {0, 4, false};
-  return {static_cast<unsigned char>(HexValue(queue[at + 2]) << 4 | HexValue(queue[at + 3])), 4, true};
+  return {static_cast<unsigned char>(HexValue(queue[at + 2]) << 4 | HexValue(queue[at + 3])), 4,
+          true};
 }
 
 // The character at `at` for the quote-mark scan: a double-byte character may
@@ -274,7 +280,8 @@ bool StepHeaderWord(RtfRewriteStream& s, Sink& sink, bool final) {
 bool StepHeader(RtfRewriteStream& s, Sink& sink, bool final) {
   char* at = s.queue + s.queueBegin;
   size_t run = TextRunLength(s, false, false);
-  if (const void* brace = memchr(at, '{', run)) run = static_cast<size_t>(static_cast<const char*>(brace) - at);
+  if (const void* brace = memchr(at, '{', run))
+    run = static_cast<size_t>(static_cast<const char*>(brace) - at);
   if (run) {
     s.queueBegin += sink.PutRun(at, run);
     return true;
@@ -333,8 +340,10 @@ bool StepFormatWords(RtfRewriteStream& s, Sink& sink, bool final) {
     s.place = RtfPlace::LineStart;
     return true;
   }
-  if (Capture(s, at, length)) PassUnit(s, sink, length);
-  else StartLine(s, 0);
+  if (Capture(s, at, length))
+    PassUnit(s, sink, length);
+  else
+    StartLine(s, 0);
   return true;
 }
 
@@ -401,10 +410,12 @@ bool StepLine(RtfRewriteStream& s, Sink& sink, bool final) {
     // Whether a line feed follows is known once the byte after it (and after
     // a CR) is.
     const size_t after = s.queueBegin + length;
-    if (!final && (after == s.queueEnd || (after + 1 == s.queueEnd && s.queue[after] == '\r'))) return false;
+    if (!final && (after == s.queueEnd || (after + 1 == s.queueEnd && s.queue[after] == '\r')))
+      return false;
     // A word whose parameter has more digits than a token holds goes on in
     // the next token: nothing may come between them.
-    const bool parameterGoesOn = IsDigit(at[length - 1]) && after < s.queueEnd && IsDigit(s.queue[after]);
+    const bool parameterGoesOn =
+        IsDigit(at[length - 1]) && after < s.queueEnd && IsDigit(s.queue[after]);
     endsLine = !parameterGoesOn && !LineFeedAt(s, after);
   }
   if (quoted && IsDefaultColourWord(at, length)) at[3] = s.digit;
@@ -431,12 +442,24 @@ void ProcessQueue(RtfRewriteStream& s, Sink& sink) {
           s.place = RtfPlace::LineStart;
         }
         break;
-      case RtfPlace::Header: moved = StepHeader(s, sink, final); break;
-      case RtfPlace::ColourTable: moved = StepColourTable(s, sink, final); break;
-      case RtfPlace::HeaderTail: moved = StepHeaderTail(s, sink, final); break;
-      case RtfPlace::FormatWords: moved = StepFormatWords(s, sink, final); break;
-      case RtfPlace::LineStart: moved = StepLineStart(s, sink, final); break;
-      case RtfPlace::Line: moved = StepLine(s, sink, final); break;
+      case RtfPlace::Header:
+        moved = StepHeader(s, sink, final);
+        break;
+      case RtfPlace::ColourTable:
+        moved = StepColourTable(s, sink, final);
+        break;
+      case RtfPlace::HeaderTail:
+        moved = StepHeaderTail(s, sink, final);
+        break;
+      case RtfPlace::FormatWords:
+        moved = StepFormatWords(s, sink, final);
+        break;
+      case RtfPlace::LineStart:
+        moved = StepLineStart(s, sink, final);
+        break;
+      case RtfPlace::Line:
+        moved = StepLine(s, sink, final);
+        break;
     }
     if (!moved) return;
   }

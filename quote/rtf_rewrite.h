@@ -25,9 +25,9 @@ enum class RtfPlace : unsigned char {
   Header,       // in the header, before its colour table
   ColourTable,  // in the "{\colortbl" group, up to the "}" that closes it
   HeaderTail,   // after the colour table, up to the first "\plain"
-  FormatWords,      // from "\plain" up to the first "\cf" word
-  LineStart,        // at a body line's start, counting its quote marks
-  Line,             // in a body line, up to its line feed
+  FormatWords,  // from "\plain" up to the first "\cf" word
+  LineStart,    // at a body line's start, counting its quote marks
+  Line,         // in a body line, up to its line feed
 };
 
 // Bytes the host may hand over per call, and what one inserted run of words

@@ -99,8 +99,10 @@ LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (wParam == 0) {
       ++sendHideCount;
     } else {
-      if (sendHideCount == 0) RecolourQuotes(window, kovinard::kSendWindowKind);
-      else --sendHideCount;
+      if (sendHideCount == 0)
+        RecolourQuotes(window, kovinard::kSendWindowKind);
+      else
+        --sendHideCount;
       HookEditorAtFirstShow(window, hook->kept);
     }
   }
@@ -112,8 +114,8 @@ LRESULT CALLBACK SendEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM
     case WM_SETTEXT: {
       auto* hook = sendEditors.Find(editor);
       LRESULT result = 0;
-      if (hook && kovinard::SetColouredText(editor, hook->previous, reinterpret_cast<const char*>(lParam),
-                                            &result))
+      if (hook && kovinard::SetColouredText(editor, hook->previous,
+                                            reinterpret_cast<const char*>(lParam), &result))
         return result;
       PrepareForHostText(editor);
       result = PassToEditor(editor, message, wParam, lParam);
@@ -160,9 +162,7 @@ extern "C" void WINAPI APCSendCreate(HWND send) {
   sendWindows.Subclass(send, SendWindowProc, {nullptr, true});
 }
 
-extern "C" void WINAPI APCSendClose(HWND send) {
-  Unhook(send);
-}
+extern "C" void WINAPI APCSendClose(HWND send) { Unhook(send); }
 
 void kovinard::ReleaseSendHooks() {
   sendWindows.VisitFromLast(Unhook);

@@ -68,15 +68,17 @@ LRESULT StreamInThroughRewrite(HWND editor, WPARAM format, LPARAM lParam) {
 DWORD CALLBACK RewriteRtfChunk(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* count) {
   ViewStream* stream = reinterpret_cast<ViewStream*>(cookie);
   *count = kovinard::NextRewrittenPiece(stream->rewrite, reinterpret_cast<char*>(buffer), size,
-                              ReadFromHost, stream);
+                                        ReadFromHost, stream);
   return 0;
 }
 
 LRESULT CALLBACK ViewEditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_KEYDOWN:
-      if (wParam == 'J') wParam = VK_NEXT;
-      else if (wParam == 'K') wParam = VK_PRIOR;
+      if (wParam == 'J')
+        wParam = VK_NEXT;
+      else if (wParam == 'K')
+        wParam = VK_PRIOR;
       break;
     case WM_CHAR:
       if (IsPagingLetter(wParam)) return 0;

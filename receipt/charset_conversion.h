@@ -11,6 +11,7 @@
 namespace kovinard {
 
 // As ToShiftJis in receipt/header_decoder.h.
-size_t PlatformToShiftJis(const PlatformCharset& from, std::string_view text, char* shiftJis, size_t capacity);
+size_t PlatformToShiftJis(const PlatformCharset& from, std::string_view text, char* shiftJis,
+                          size_t capacity);
 
 }  // namespace kovinard

@@ -13,7 +13,8 @@ namespace {
 template <size_t N>
 uint16_t Lookup(const cp932::CodePair (&pairs)[N], uint16_t from, uint16_t otherwise) {
   const cp932::CodePair* found =
-      std::lower_bound(pairs, pairs + N, from, [](const cp932::CodePair& pair, uint16_t code) { return pair.from < code; });
+      std::lower_bound(pairs, pairs + N, from,
+                       [](const cp932::CodePair& pair, uint16_t code) { return pair.from < code; });
   return found != pairs + N && found->from == from ? found->to : otherwise;
 }
 
@@ -40,8 +41,9 @@ uint16_t CodeAt(int ordinal) {
 uint16_t OneFormOf(uint16_t code) {
   if (!IsTrailByte(code & 0xFF)) return code;
   const cp932::CodeRun* end = std::end(cp932::kOneForm);
-  const cp932::CodeRun* after = std::upper_bound(std::begin(cp932::kOneForm), end, code,
-                                                 [](uint16_t c, const cp932::CodeRun& run) { return c < run.from; });
+  const cp932::CodeRun* after =
+      std::upper_bound(std::begin(cp932::kOneForm), end, code,
+                       [](uint16_t c, const cp932::CodeRun& run) { return c < run.from; });
   if (after == std::begin(cp932::kOneForm)) return code;
   const cp932::CodeRun& run = after[-1];
   int offset = Ordinal(code) - Ordinal(run.from);
@@ -54,7 +56,8 @@ void PutInOneForm(char* text, size_t length, int cutByte) {
     bool last = at + 1 == length;
     if (last && cutByte < 0) return;
     int trail = last ? cutByte : static_cast<unsigned char>(text[at + 1]);
-    uint16_t kept = OneFormOf(static_cast<uint16_t>(static_cast<unsigned char>(text[at]) << 8 | trail));
+    uint16_t kept =
+        OneFormOf(static_cast<uint16_t>(static_cast<unsigned char>(text[at]) << 8 | trail));
     text[at] = static_cast<char>(kept >> 8);
     if (!last) text[at + 1] = static_cast<char>(kept & 0xFF);
     ++at;

@@ -24,8 +24,10 @@ struct Decoder {
 };
 
 void Put(Decoder& d, char byte) {
-  if (d.length < d.capacity) d.out[d.length++] = byte;
-  else if (d.firstCutByte < 0) d.firstCutByte = static_cast<unsigned char>(byte);
+  if (d.length < d.capacity)
+    d.out[d.length++] = byte;
+  else if (d.firstCutByte < 0)
+    d.firstCutByte = static_cast<unsigned char>(byte);
 }
 
 void PutBytes(Decoder& d, std::string_view bytes) {
@@ -69,9 +71,10 @@ void MarkSourceUnit(Decoder& d, const Source& source, size_t from, size_t to, si
 
 // JIS X 0208 row and cell bytes (0x21 to 0x7E each) as Shift_JIS.
 void PutJisAsShiftJis(Decoder& d, unsigned char first, unsigned char second) {
-  unsigned char lead = static_cast<unsigned char>(((first + 1) >> 1) + (first <= 0x5E ? 0x70 : 0xB0));
-  unsigned char trail = static_cast<unsigned char>(
-      second + ((first & 1) ? (second >= 0x60 ? 0x20 : 0x1F) : 0x7E));
+  unsigned char lead =
+      static_cast<unsigned char>(((first + 1) >> 1) + (first <= 0x5E ? 0x70 : 0xB0));
+  unsigned char trail =
+      static_cast<unsigned char>(second + ((first & 1) ? (second >= 0x60 ? 0x20 : 0x1F) : 0x7E));
   Put(d, static_cast<char>(lead));
   Put(d, static_cast<char>(trail));
 }
@@ -81,8 +84,10 @@ bool IsJisByte(unsigned char byte) { return byte >= 0x21 && byte <= 0x7E; }
 // The JIS X 0212 character at `row` and `cell` as code page 932 has it, or the placeholder.
 void PutJisX0212(Decoder& d, unsigned char row, unsigned char cell) {
   uint16_t code = Cp932OfJisX0212(row, cell);
-  if (code == 0) Put(d, kUndecodableByte);
-  else PutCode(d, code);
+  if (code == 0)
+    Put(d, kUndecodableByte);
+  else
+    PutCode(d, code);
 }
 
 enum class JisMode { Ascii, Kanji, Kana, Supplementary, OtherDoubleByte };
@@ -94,16 +99,25 @@ size_t JisEscape(std::string_view bytes, size_t at, JisMode& mode) {
     JisMode mode;
   };
   static constexpr Escape kEscapes[] = {
-      {"\x1B(B", JisMode::Ascii},  {"\x1B(J", JisMode::Ascii},       {"\x1B(I", JisMode::Kana},
-      {"\x1B$@", JisMode::Kanji},  {"\x1B$B", JisMode::Kanji},       {"\x1B$(B", JisMode::Kanji},
-      {"\x1B$(Q", JisMode::Kanji}, {"\x1B$(O", JisMode::Kanji},      {"\x1B&@\x1B$B", JisMode::Kanji},
-      {"\x1B$(D", JisMode::Supplementary}, {"\x1B$A", JisMode::OtherDoubleByte},
-      {"\x1B$(C", JisMode::OtherDoubleByte}, {"\x1B$(P", JisMode::OtherDoubleByte},
+      {"\x1B(B", JisMode::Ascii},
+      {"\x1B(J", JisMode::Ascii},
+      {"\x1B(I", JisMode::Kana},
+      {"\x1B$@", JisMode::Kanji},
+      {"\x1B$B", JisMode::Kanji},
+      {"\x1B$(B", JisMode::Kanji},
+      {"\x1B$(Q", JisMode::Kanji},
+      {"\x1B$(O", JisMode::Kanji},
+      {"\x1B&@\x1B$B", JisMode::Kanji},
+      {"\x1B$(D", JisMode::Supplementary},
+      {"\x1B$A", JisMode::OtherDoubleByte},
+      {"\x1B$(C", JisMode::OtherDoubleByte},
+      {"\x1B$(P", JisMode::OtherDoubleByte},
   };
   std::string_view rest = bytes.substr(at);
   size_t longest = 0;
   for (const Escape& escape : kEscapes)
-    if (escape.sequence.size() > longest && rest.substr(0, escape.sequence.size()) == escape.sequence) {
+    if (escape.sequence.size() > longest &&
+        rest.substr(0, escape.sequence.size()) == escape.sequence) {
       longest = escape.sequence.size();
       mode = escape.mode;
     }
@@ -118,7 +132,8 @@ void DecodeJis(Decoder& d, const Source& source) {
     size_t before = d.length;
     size_t start = at;
     unsigned char byte = static_cast<unsigned char>(bytes[at]);
-    bool doubleByteMode = mode == JisMode::Kanji || mode == JisMode::Supplementary || mode == JisMode::OtherDoubleByte;
+    bool doubleByteMode = mode == JisMode::Kanji || mode == JisMode::Supplementary ||
+                          mode == JisMode::OtherDoubleByte;
     if (byte == kEscape) {
       size_t length = JisEscape(bytes, at, mode);
       if (length == 0) {
@@ -132,9 +147,12 @@ void DecodeJis(Decoder& d, const Source& source) {
     } else if (doubleByteMode && IsJisByte(byte)) {
       if (at + 1 < bytes.size() && IsJisByte(static_cast<unsigned char>(bytes[at + 1]))) {
         unsigned char cell = static_cast<unsigned char>(bytes[at + 1]);
-        if (mode == JisMode::Kanji) PutJisAsShiftJis(d, byte, cell);
-        else if (mode == JisMode::Supplementary) PutJisX0212(d, byte, cell);
-        else Put(d, kUndecodableByte);
+        if (mode == JisMode::Kanji)
+          PutJisAsShiftJis(d, byte, cell);
+        else if (mode == JisMode::Supplementary)
+          PutJisX0212(d, byte, cell);
+        else
+          Put(d, kUndecodableByte);
         at += 2;
       } else {
         Put(d, kUndecodableByte);
@@ -169,7 +187,8 @@ void DecodeEucJp(Decoder& d, std::string_view bytes) {
       Put(d, bytes[at + 1]);  // half-width katakana
       at += 2;
     } else if (byte == 0x8F && high(at + 1) && high(at + 2)) {
-      PutJisX0212(d, static_cast<unsigned char>(bytes[at + 1]) & 0x7F, static_cast<unsigned char>(bytes[at + 2]) & 0x7F);
+      PutJisX0212(d, static_cast<unsigned char>(bytes[at + 1]) & 0x7F,
+                  static_cast<unsigned char>(bytes[at + 2]) & 0x7F);
       at += 3;
     } else {
       Put(d, kUndecodableByte);
@@ -180,7 +199,9 @@ void DecodeEucJp(Decoder& d, std::string_view bytes) {
 
 // The length of the valid UTF-8 character at `at`, 0 when it is none.
 size_t Utf8CharacterLength(std::string_view bytes, size_t at) {
-  auto byteAt = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0; };
+  auto byteAt = [&](size_t i) {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+  };
   auto continuation = [&](size_t i, unsigned char low = 0x80, unsigned char top = 0xBF) {
     return byteAt(i) >= low && byteAt(i) <= top;
   };
@@ -224,14 +245,25 @@ void DecodeUtf8(Decoder& d, std::string_view bytes) {
 
 void DecodeInCharset(Decoder& d, const Charset& charset, std::string_view bytes) {
   switch (charset.family) {
-    case CharsetFamily::Jis: DecodeJis(d, {bytes, false, 0}); break;
-    case CharsetFamily::EucJp: DecodeEucJp(d, bytes); break;
-    case CharsetFamily::Utf8: DecodeUtf8(d, bytes); break;
-    case CharsetFamily::Platform: ConvertRun(d, charset.platform, bytes); break;
-    case CharsetFamily::Ascii:
-      for (char byte : bytes) Put(d, static_cast<unsigned char>(byte) < 0x80 ? byte : kUndecodableByte);
+    case CharsetFamily::Jis:
+      DecodeJis(d, {bytes, false, 0});
       break;
-    case CharsetFamily::ShiftJis: PutBytes(d, bytes); break;
+    case CharsetFamily::EucJp:
+      DecodeEucJp(d, bytes);
+      break;
+    case CharsetFamily::Utf8:
+      DecodeUtf8(d, bytes);
+      break;
+    case CharsetFamily::Platform:
+      ConvertRun(d, charset.platform, bytes);
+      break;
+    case CharsetFamily::Ascii:
+      for (char byte : bytes)
+        Put(d, static_cast<unsigned char>(byte) < 0x80 ? byte : kUndecodableByte);
+      break;
+    case CharsetFamily::ShiftJis:
+      PutBytes(d, bytes);
+      break;
   }
 }
 
@@ -288,16 +320,19 @@ bool DecodeWordBytes(const EncodedWord& word, Put put, bool validateOnly) {
   }
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '=') continue;
-    if (i + 2 >= text.size() || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) return false;
+    if (i + 2 >= text.size() || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0)
+      return false;
     i += 2;
   }
   if (validateOnly) return true;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '_') put(' ');
+    if (text[i] == '_')
+      put(' ');
     else if (text[i] == '=') {
       put(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
       i += 2;
-    } else put(text[i]);
+    } else
+      put(text[i]);
   }
   return true;
 }
@@ -306,7 +341,8 @@ bool IsTokenByte(char byte) { return byte > 0x20 && byte < 0x7F && byte != '?'; 
 
 bool CanConvert(const Decoder& d, const Charset* charset) {
   if (charset == nullptr) return false;
-  return charset->family != CharsetFamily::Platform || d.convert(charset->platform, {}, nullptr, 0) != kUnknownCharset;
+  return charset->family != CharsetFamily::Platform ||
+         d.convert(charset->platform, {}, nullptr, 0) != kUnknownCharset;
 }
 
 // An encoded-word at `at` that this decoder can decode.
@@ -315,7 +351,8 @@ bool DecodableWordAt(const Decoder& d, size_t at, EncodedWord& word) {
   if (text.substr(at, 2) != "=?") return false;
   size_t charsetEnd = at + 2;
   while (charsetEnd < text.size() && IsTokenByte(text[charsetEnd])) ++charsetEnd;
-  if (charsetEnd == at + 2 || text.substr(charsetEnd, 1) != "?" || charsetEnd + 2 >= text.size()) return false;
+  if (charsetEnd == at + 2 || text.substr(charsetEnd, 1) != "?" || charsetEnd + 2 >= text.size())
+    return false;
   char encoding = text[charsetEnd + 1];
   if (text[charsetEnd + 2] != '?') return false;
   if (encoding != 'B' && encoding != 'b' && encoding != 'Q' && encoding != 'q') return false;
@@ -328,7 +365,8 @@ bool DecodableWordAt(const Decoder& d, size_t at, EncodedWord& word) {
   word.base64 = encoding == 'B' || encoding == 'b';
   word.encoded = text.substr(textStart, textEnd - textStart);
   word.end = textEnd + 2;
-  return DecodeWordBytes(word, [](char) {}, true);
+  return DecodeWordBytes(
+      word, [](char) {}, true);
 }
 
 // The bytes of neighbouring words in one charset, converted together.
@@ -400,11 +438,14 @@ bool IsHalfWidthKatakana(unsigned char byte) { return byte >= 0xA1 && byte <= 0x
 // that it would give.
 bool ReadsAsShiftJisKatakana(const Decoder& d, std::string_view bytes) {
   for (char byte : bytes)
-    if (static_cast<unsigned char>(byte) >= 0x80 && !IsHalfWidthKatakana(static_cast<unsigned char>(byte))) return false;
+    if (static_cast<unsigned char>(byte) >= 0x80 &&
+        !IsHalfWidthKatakana(static_cast<unsigned char>(byte)))
+      return false;
   for (size_t at = 0; at < bytes.size();) {
     size_t length = Utf8CharacterLength(bytes, at);
     char converted[2];
-    if (length > 1 && d.convert(kUtf8Charset, bytes.substr(at, length), converted, sizeof converted) == 1 &&
+    if (length > 1 &&
+        d.convert(kUtf8Charset, bytes.substr(at, length), converted, sizeof converted) == 1 &&
         converted[0] == kUndecodableByte)
       return true;
     at += length;

@@ -24,7 +24,8 @@ inline constexpr size_t kUnknownCharset = static_cast<size_t>(-1);
 // Writes at most `capacity` bytes and returns how many, or kUnknownCharset
 // (for any text, the empty one too) when the platform cannot convert from
 // that charset. The platform supplies it (the system's code pages, or iconv).
-using ToShiftJis = size_t (*)(const PlatformCharset& from, std::string_view text, char* shiftJis, size_t capacity);
+using ToShiftJis = size_t (*)(const PlatformCharset& from, std::string_view text, char* shiftJis,
+                              size_t capacity);
 
 // Stands for a character that was sent but has no Shift_JIS form, or for a
 // byte that is no character of its charset.

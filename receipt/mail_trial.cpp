@@ -26,21 +26,23 @@ void TryMail(TextModeReader& reader, const PartnerAddresses& partners, const Rul
   trial.verdict = JudgeMailHeader(reader, partners, rules, convert, &keeper);
 }
 
-void ReportMailTrial(const MailTrial& trial, const RuleTableRecord& table, const TrialSettings& settings,
-                     const RuleReportTexts& texts, const ReportSink& sink) {
+void ReportMailTrial(const MailTrial& trial, const RuleTableRecord& table,
+                     const TrialSettings& settings, const RuleReportTexts& texts,
+                     const ReportSink& sink) {
   const MailVerdict& verdict = trial.verdict;
   if (verdict.fromPartner) {
     bool honey = verdict.partner == kPartnerHoney;
     PutLine(sink, texts.popupShown,
-            {honey ? texts.honey : texts.darling, honey ? settings.partners.honey : settings.partners.darling});
+            {honey ? texts.honey : texts.darling,
+             honey ? settings.partners.honey : settings.partners.darling});
   } else {
     PutLine(sink, texts.popupNotShown);
   }
   if (verdict.rule >= 0) {
     const DistributionRule& rule = table.entries[verdict.rule];
     PutLine(sink, texts.takenBy,
-            {Decimal(verdict.rule + 1).view(), FieldView(rule.headerName), FieldView(rule.searchText),
-             FieldView(rule.folderPath)});
+            {Decimal(verdict.rule + 1).view(), FieldView(rule.headerName),
+             FieldView(rule.searchText), FieldView(rule.folderPath)});
     PutLine(sink, settings.keepCopy ? texts.resultCopyKept : texts.resultLeftOut);
   } else {
     PutLine(sink, texts.takenByNone);
@@ -64,7 +66,8 @@ void ReportMailTrial(const MailTrial& trial, const RuleTableRecord& table, const
               {number.view(), FieldView(rule.headerName), value, FieldView(rule.searchText)});
     }
   }
-  if (last + 1 < table.count) PutLine(sink, texts.laterRules, {Decimal(last + 2).view(), Decimal(last + 1).view()});
+  if (last + 1 < table.count)
+    PutLine(sink, texts.laterRules, {Decimal(last + 2).view(), Decimal(last + 1).view()});
 }
 
 }  // namespace kovinard

@@ -34,7 +34,8 @@ struct TrialSettings {
 // Tells whether the popup shows and for whom, which rule takes the mail and
 // what becomes of it, then each rule up to the one that takes it, in rule
 // order: the value it was tried on and why it did not match.
-void ReportMailTrial(const MailTrial& trial, const RuleTableRecord& table, const TrialSettings& settings,
-                     const RuleReportTexts& texts, const ReportSink& sink);
+void ReportMailTrial(const MailTrial& trial, const RuleTableRecord& table,
+                     const TrialSettings& settings, const RuleReportTexts& texts,
+                     const ReportSink& sink);
 
 }  // namespace kovinard

@@ -37,14 +37,16 @@ uint32_t DescribeRegion(int32_t width, int32_t height, RowFetch fetch, void* pic
                         void* buffer) {
   auto* header = static_cast<RegionHeader*>(buffer);
   auto* rectangles = reinterpret_cast<RegionRect*>(header + 1);
-  uint32_t capacity = static_cast<uint32_t>(RegionBufferSize(width, height) / sizeof(RegionRect)) - 2;
+  uint32_t capacity =
+      static_cast<uint32_t>(RegionBufferSize(width, height) / sizeof(RegionRect)) - 2;
   uint32_t count = 0;
   for (int32_t y = 0; y < height; ++y) {
     if (!fetch(picture, y, row)) continue;
     count = AppendRowRuns(row, width, y, rectangles, count, capacity);
     if (count == kTooManyRuns) return kTooManyRuns;
   }
-  *header = {sizeof(RegionHeader), kRegionRectangles, count, DescribedSize(count), {0, 0, width, height}};
+  *header = {
+      sizeof(RegionHeader), kRegionRectangles, count, DescribedSize(count), {0, 0, width, height}};
   return count;
 }
 

@@ -15,7 +15,7 @@ inline constexpr uint32_t kRegionRectangles = 1;  // the description holds recta
 struct RegionRect {
   int32_t left;
   int32_t top;
-  int32_t right;  // exclusive
+  int32_t right;   // exclusive
   int32_t bottom;  // exclusive
 };
 

@@ -64,13 +64,15 @@ HRGN BuildBitmapRegion(HBITMAP picture) {
   HDC context = CreateCompatibleDC(nullptr);
   if (context == nullptr) return nullptr;
   BITMAP size;
-  size_t bufferSize = PictureSize(picture, size) ? kovinard::RegionBufferSize(size.bmWidth, size.bmHeight) : 0;
+  size_t bufferSize =
+      PictureSize(picture, size) ? kovinard::RegionBufferSize(size.bmWidth, size.bmHeight) : 0;
   void* buffer = bufferSize ? std::malloc(bufferSize) : nullptr;
   if (buffer == nullptr) {
     DeleteDC(context);
     return nullptr;
   }
-  auto* row = static_cast<uint32_t*>(std::malloc(size.bmWidth > 0 ? size.bmWidth * sizeof(uint32_t) : 1));
+  auto* row =
+      static_cast<uint32_t*>(std::malloc(size.bmWidth > 0 ? size.bmWidth * sizeof(uint32_t) : 1));
   if (row == nullptr) {
     DeleteDC(context);
     std::free(buffer);
@@ -83,12 +85,14 @@ HRGN BuildBitmapRegion(HBITMAP picture) {
   rows.info.header.biPlanes = 1;
   rows.info.header.biBitCount = 32;
   rows.info.header.biCompression = BI_RGB;
-  uint32_t count = kovinard::DescribeRegion(size.bmWidth, size.bmHeight, FetchPictureRow, &rows, row, buffer);
+  uint32_t count =
+      kovinard::DescribeRegion(size.bmWidth, size.bmHeight, FetchPictureRow, &rows, row, buffer);
   std::free(row);
   DeleteDC(context);
-  HRGN region = count == kovinard::kTooManyRuns
-                    ? CreateRectRgn(0, 0, size.bmWidth, size.bmHeight)
-                    : ExtCreateRegion(nullptr, kovinard::DescribedSize(count), static_cast<RGNDATA*>(buffer));
+  HRGN region =
+      count == kovinard::kTooManyRuns
+          ? CreateRectRgn(0, 0, size.bmWidth, size.bmHeight)
+          : ExtCreateRegion(nullptr, kovinard::DescribedSize(count), static_cast<RGNDATA*>(buffer));
   std::free(buffer);
   return region;
 }

@@ -116,7 +116,8 @@ size_t PairBit(unsigned char first, unsigned char second) { return (first << 6 ^
 void GatherPairs(BytePairs& pairs, std::string_view value) {
   std::fill(std::begin(pairs.bits), std::end(pairs.bits), 0);
   for (size_t at = 1; at < value.size(); ++at) {
-    size_t bit = PairBit(static_cast<unsigned char>(value[at - 1]), static_cast<unsigned char>(value[at]));
+    size_t bit =
+        PairBit(static_cast<unsigned char>(value[at - 1]), static_cast<unsigned char>(value[at]));
     pairs.bits[bit / 64] |= uint64_t{1} << (bit % 64);
   }
 }
@@ -141,9 +142,10 @@ std::string_view DecodedValue(Judging& judging, size_t at) {
     std::string_view text(block.text, block.length);
     block.decodedIsText = IsOwnDecodedForm(text);
     block.decodedText = block.decodedIsText ? block.text : block.decoded;
-    block.decodedLength = block.decodedIsText ? block.length
-                                              : DecodeHeaderText(text, judging.convert, block.decoded,
-                                                                 sizeof block.decoded, block.decodedAt);
+    block.decodedLength = block.decodedIsText
+                              ? block.length
+                              : DecodeHeaderText(text, judging.convert, block.decoded,
+                                                 sizeof block.decoded, block.decodedAt);
     block.isDecoded = true;
   }
   size_t start = block.decodedIsText ? at : block.decodedAt[at];
@@ -169,7 +171,8 @@ bool MayHold(const BytePairs& pairs, std::string_view search, bool caseSensitive
   unsigned char before = 0;
   for (size_t at = 0; at < std::min(search.size(), kPairsTried + 1); ++at) {
     unsigned char byte = static_cast<unsigned char>(search[at]);
-    unsigned char compared = caseSensitive || inCharacter ? byte : static_cast<unsigned char>(LowerLetter(search[at]));
+    unsigned char compared =
+        caseSensitive || inCharacter ? byte : static_cast<unsigned char>(LowerLetter(search[at]));
     inCharacter = !inCharacter && IsShiftJisLeadByte(byte);
     size_t bit = PairBit(before, compared);
     if (at > 0 && (pairs.bits[bit / 64] >> (bit % 64) & 1) == 0) return false;
@@ -179,7 +182,8 @@ bool MayHold(const BytePairs& pairs, std::string_view search, bool caseSensitive
 }
 
 // Whether the value holds the rule's search text, as the rules compare.
-bool ValueHolds(const RuleSet& rules, std::string_view compared, const BytePairs* pairs, int32_t index) {
+bool ValueHolds(const RuleSet& rules, std::string_view compared, const BytePairs* pairs,
+                int32_t index) {
   std::string_view search = FieldText(rules.rules[index].searchText);
   if (pairs != nullptr && !MayHold(*pairs, search, rules.caseSensitive)) return false;
   if (rules.caseSensitive) return Contains(compared, search);
@@ -197,9 +201,11 @@ void TryNamesBeginning(Judging& judging, size_t line) {
   for (size_t n = 0; n < found; ++n) {
     int16_t first = order.firstRule[names[n]];
     if (first >= open.count || open.state[first] != RuleState::Open) continue;
-    size_t valueStart = judging.block.lineStart[line] + static_cast<size_t>(order.nameLength[names[n]]);
+    size_t valueStart =
+        judging.block.lineStart[line] + static_cast<size_t>(order.nameLength[names[n]]);
     std::string_view decoded = DecodedValue(judging, valueStart);
-    std::string_view compared = judging.rules->caseSensitive ? decoded : LoweredValue(judging, valueStart);
+    std::string_view compared =
+        judging.rules->caseSensitive ? decoded : LoweredValue(judging, valueStart);
     // The pairs pay for themselves only over many rules.
     constexpr int kRulesBeforePairs = 4;
     int rulesTried = 0;
@@ -217,7 +223,8 @@ void TryNamesBeginning(Judging& judging, size_t line) {
 bool RulesDecided(OpenRules& open) {
   while (open.lowestUndecided < open.count && open.state[open.lowestUndecided] == RuleState::Failed)
     ++open.lowestUndecided;
-  return open.lowestUndecided == open.count || open.state[open.lowestUndecided] == RuleState::Matched;
+  return open.lowestUndecided == open.count ||
+         open.state[open.lowestUndecided] == RuleState::Matched;
 }
 
 int32_t FirstMatchedRule(const OpenRules& open) {
@@ -228,7 +235,8 @@ int32_t FirstMatchedRule(const OpenRules& open) {
 
 // The bytes an address is made of (RFC 5322 atext, dots and the at sign).
 bool IsAddressByte(unsigned char byte) {
-  if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) return true;
+  if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9'))
+    return true;
   return byte != '\0' && std::strchr("!#$%&'*+-/=?^_`{|}~.@", byte) != nullptr;
 }
 
@@ -240,7 +248,8 @@ bool HoldsWholeAddress(std::string_view lowered, std::string_view address) {
   for (size_t at = 0; at < lowered.size();) {
     if (!afterAddressByte && LoweredBeginsWith(lowered.substr(at), address)) {
       size_t after = at + address.size();
-      if (after == lowered.size() || !IsAddressByte(static_cast<unsigned char>(lowered[after]))) return true;
+      if (after == lowered.size() || !IsAddressByte(static_cast<unsigned char>(lowered[after])))
+        return true;
     }
     unsigned char byte = static_cast<unsigned char>(lowered[at]);
     bool doubleByte = IsShiftJisLeadByte(byte) && at + 1 < lowered.size();
@@ -264,7 +273,8 @@ void JudgeBlock(Judging& judging) {
     std::string_view text = LineOf(judging.block, line);
     if (!judging.fromSeen && text.substr(0, sizeof kFromHeader - 1) == kFromHeader) {
       judging.fromSeen = true;
-      judging.verdict.partner = PartnerInFrom(judging, judging.block.lineStart[line] + sizeof kFromHeader - 1);
+      judging.verdict.partner =
+          PartnerInFrom(judging, judging.block.lineStart[line] + sizeof kFromHeader - 1);
       judging.verdict.fromPartner = judging.verdict.partner >= 0;
     }
     TryNamesBeginning(judging, line);
@@ -298,12 +308,14 @@ size_t ReadMailLine(TextModeReader& reader, char (&line)[kMailLineSize]) {
       reader.finished = true;
       break;
     }
-    // The bytes up to the first that text mode reads otherwise, or that ends the line, copied at once.
+    // The bytes up to the first that text mode reads otherwise, or that ends the line, copied at
+    // once.
     const unsigned char* from = reader.chunk + reader.at;
     size_t room = std::min(kMailLineSize - 1 - length, reader.end - reader.at);
     size_t plain = room;
     for (int stop : {int{'\n'}, int{'\r'}, int{kCtrlZ}})
-      if (const void* found = std::memchr(from, stop, plain)) plain = static_cast<const unsigned char*>(found) - from;
+      if (const void* found = std::memchr(from, stop, plain))
+        plain = static_cast<const unsigned char*>(found) - from;
     std::memcpy(line + length, from, plain);
     length += plain;
     reader.at += plain;
@@ -331,7 +343,7 @@ MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& part
   StartBlock(block);
   auto decided = [&] { return judging.fromSeen && RulesDecided(judging.open); };
   bool lineEnded = true;  // the piece before ended with its line feed
-  char (&piece)[kMailLineSize] = judging.piece;
+  char(&piece)[kMailLineSize] = judging.piece;
   while (size_t length = ReadMailLine(reader, piece)) {
     bool endsLine = piece[length - 1] == '\n';
     bool lineFeedAlone = length == 1 && endsLine;
@@ -361,8 +373,8 @@ MailVerdict JudgeMailHeader(TextModeReader& reader, const PartnerAddresses& part
   return judging.verdict;
 }
 
-int FilterReceivedMail(const char* mailPath, const PartnerAddresses& partners,
-                       const RuleSet& rules, bool keepCopy, const ReceiptActions& actions) {
+int FilterReceivedMail(const char* mailPath, const PartnerAddresses& partners, const RuleSet& rules,
+                       bool keepCopy, const ReceiptActions& actions) {
   if (BoundedLength(mailPath, kPathSize) == kPathSize) return 0;
   std::FILE* file = std::fopen(mailPath, "rb");
   if (file == nullptr) return 0;

@@ -95,7 +95,7 @@ struct ReceiptActions {
 // more is refused (0: the host keeps the mail), since a cut path could name
 // another file. The file is closed before the import, so that the host may
 // move it at once.
-int FilterReceivedMail(const char* mailPath, const PartnerAddresses& partners,
-                       const RuleSet& rules, bool keepCopy, const ReceiptActions& actions);
+int FilterReceivedMail(const char* mailPath, const PartnerAddresses& partners, const RuleSet& rules,
+                       bool keepCopy, const ReceiptActions& actions);
 
 }  // namespace kovinard

@@ -45,7 +45,10 @@ extern "C" int WINAPI APCRecFilter(LPCSTR mailPath) {
   AddressCopy honey, darling;
   kovinard::PartnerAddresses partners = {AddressOf(kovinard::kPartnerHoney, honey),
                                          AddressOf(kovinard::kPartnerDarling, darling)};
-  kovinard::RuleSet rules = {RuleTable.entries, RuleTable.count, PluginSettings.uplow != 0, &RuleTable.names};
-  kovinard::ReceiptActions actions = {AnnouncePartner, ImportIntoFolder, kovinard::PlatformToShiftJis};
-  return kovinard::FilterReceivedMail(mailPath, partners, rules, PluginSettings.copym != 0, actions);
+  kovinard::RuleSet rules = {RuleTable.entries, RuleTable.count, PluginSettings.uplow != 0,
+                             &RuleTable.names};
+  kovinard::ReceiptActions actions = {AnnouncePartner, ImportIntoFolder,
+                                      kovinard::PlatformToShiftJis};
+  return kovinard::FilterReceivedMail(mailPath, partners, rules, PluginSettings.copym != 0,
+                                      actions);
 }

@@ -15,7 +15,8 @@ std::string_view HeaderNameOf(const DistributionRule& rule) {
 }
 
 bool BeginsDoubleByte(char byte) {
-  return static_cast<unsigned char>(byte) >= 0x80 && IsShiftJisLeadByte(static_cast<unsigned char>(byte));
+  return static_cast<unsigned char>(byte) >= 0x80 &&
+         IsShiftJisLeadByte(static_cast<unsigned char>(byte));
 }
 
 // The first bytes of a text as an order compares them (lowered where a byte
@@ -100,8 +101,10 @@ void SortRules(bool folded, const DistributionRule* rules, int16_t* sorted, int1
     int16_t low = 0, high = taken;
     while (low < high) {
       int16_t middle = static_cast<int16_t>((low + high) / 2);
-      if (RuleBefore(folded, rules, sorted[middle], rule)) low = static_cast<int16_t>(middle + 1);
-      else high = middle;
+      if (RuleBefore(folded, rules, sorted[middle], rule))
+        low = static_cast<int16_t>(middle + 1);
+      else
+        high = middle;
     }
     std::copy_backward(sorted + low, sorted + taken, sorted + taken + 1);
     sorted[low] = rule;
@@ -110,7 +113,8 @@ void SortRules(bool folded, const DistributionRule* rules, int16_t* sorted, int1
 
 // Sorted by name, rules of one name in table order; then each run of equal
 // names becomes one name with its rules chained.
-void GatherNames(RuleNameOrder& order, const DistributionRule* rules, int16_t* sorted, int16_t count) {
+void GatherNames(RuleNameOrder& order, const DistributionRule* rules, int16_t* sorted,
+                 int16_t count) {
   SortRules(order.folded, rules, sorted, count);
   order.names = 0;
   for (int16_t at = 0; at < count; ++at) {
@@ -145,7 +149,8 @@ void LinkShorterNames(RuleNameOrder& order, const DistributionRule* rules) {
   }
 }
 
-size_t SharedLength(const RuleNameOrder& order, const DistributionRule* rules, int16_t a, int16_t b) {
+size_t SharedLength(const RuleNameOrder& order, const DistributionRule* rules, int16_t a,
+                    int16_t b) {
   Key key;
   StartKey(key, order.folded, NameText(order, rules, b));
   return Meet(NameText(order, rules, a), key, 0).common;
@@ -153,18 +158,20 @@ size_t SharedLength(const RuleNameOrder& order, const DistributionRule* rules, i
 
 // The search between the names `below` and `above` (-1 and the count
 // standing for the ends) probes the one in the middle next.
-void LinkSearchSteps(RuleNameOrder& order, const DistributionRule* rules, int16_t below, int16_t above) {
+void LinkSearchSteps(RuleNameOrder& order, const DistributionRule* rules, int16_t below,
+                     int16_t above) {
   if (above - below <= 1) return;
   int16_t middle = static_cast<int16_t>((below + above) / 2);
-  order.sharedBelow[middle] = static_cast<int16_t>(below < 0 ? 0 : SharedLength(order, rules, below, middle));
+  order.sharedBelow[middle] =
+      static_cast<int16_t>(below < 0 ? 0 : SharedLength(order, rules, below, middle));
   order.sharedAbove[middle] =
       static_cast<int16_t>(above == order.names ? 0 : SharedLength(order, rules, middle, above));
   LinkSearchSteps(order, rules, below, middle);
   LinkSearchSteps(order, rules, middle, above);
 }
 
-void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules, const bool* isRule,
-                int32_t count) {
+void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules,
+                const bool* isRule, int32_t count) {
   order.folded = folded;
   int16_t sorted[kMaxRules];
   int16_t indexed = 0;
@@ -174,8 +181,10 @@ void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules
   std::fill(std::begin(order.beginsName), std::end(order.beginsName), false);
   for (int16_t name = 0; name < order.names; ++name) {
     std::string_view text = NameText(order, rules, name);
-    if (text.empty()) std::fill(std::begin(order.beginsName), std::end(order.beginsName), true);
-    else order.beginsName[static_cast<unsigned char>(folded ? LowerLetter(text[0]) : text[0])] = true;
+    if (text.empty())
+      std::fill(std::begin(order.beginsName), std::end(order.beginsName), true);
+    else
+      order.beginsName[static_cast<unsigned char>(folded ? LowerLetter(text[0]) : text[0])] = true;
   }
   LinkShorterNames(order, rules);
   LinkSearchSteps(order, rules, -1, order.names);
@@ -196,11 +205,12 @@ const RuleNameOrder& NameOrderFor(const RuleNameIndex& index, bool caseSensitive
   return caseSensitive ? index.exact : index.folded;
 }
 
-size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules, std::string_view line,
-                      int16_t (&names)[kMaxNamesPerLine]) {
+size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
+                      std::string_view line, int16_t (&names)[kMaxNamesPerLine]) {
   if (order.names == 0) return 0;
   // A line's first byte always begins a character.
-  if (!line.empty() && !order.beginsName[static_cast<unsigned char>(order.folded ? LowerLetter(line[0]) : line[0])])
+  if (!line.empty() &&
+      !order.beginsName[static_cast<unsigned char>(order.folded ? LowerLetter(line[0]) : line[0])])
     return 0;
   Key key;
   StartKey(key, order.folded, line);
@@ -214,11 +224,15 @@ size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
     int16_t middle = static_cast<int16_t>((before + after) / 2);
     bool fromBelow = commonBefore >= commonAfter;
     size_t known = fromBelow ? commonBefore : commonAfter;
-    size_t shared = static_cast<size_t>(fromBelow ? order.sharedBelow[middle] : order.sharedAbove[middle]);
+    size_t shared =
+        static_cast<size_t>(fromBelow ? order.sharedBelow[middle] : order.sharedAbove[middle]);
     Meeting meeting;
-    if (shared > known) meeting = {known, fromBelow};  // it goes the way of its neighbour
-    else if (shared < known) meeting = {shared, !fromBelow};
-    else meeting = Meet(NameText(order, rules, middle), key, known);
+    if (shared > known)
+      meeting = {known, fromBelow};  // it goes the way of its neighbour
+    else if (shared < known)
+      meeting = {shared, !fromBelow};
+    else
+      meeting = Meet(NameText(order, rules, middle), key, known);
     if (meeting.notAfter) {
       before = middle;
       commonBefore = meeting.common;

@@ -27,7 +27,7 @@ inline constexpr size_t kMaxNamesPerLine = kRuleFieldSize + 1;
 // Puts the names of `order` that begin `line` (under its comparison) into
 // `names`, shortest first, and returns how many. `rules` are the entries
 // the order was built from.
-size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules, std::string_view line,
-                      int16_t (&names)[kMaxNamesPerLine]);
+size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
+                      std::string_view line, int16_t (&names)[kMaxNamesPerLine]);
 
 }  // namespace kovinard

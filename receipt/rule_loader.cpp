@@ -18,7 +18,8 @@ void LoadRuleTable(const ProfileReader& profile, RuleTableRecord& table) {
     if (IsRuleListEnd(value)) break;
     DistributionRule& rule = table.entries[loaded];
     table.unsplittable[loaded] =
-        ParseRuleValue(value, {rule.headerName, rule.searchText, rule.folderPath, sizeof rule.headerName},
+        ParseRuleValue(value,
+                       {rule.headerName, rule.searchText, rule.folderPath, sizeof rule.headerName},
                        true) == 0;
     PutInOneForm(rule.searchText, BoundedLength(rule.searchText, sizeof rule.searchText));
     ++loaded;

@@ -12,12 +12,14 @@ bool SameHeader(const DistributionRule& a, const DistributionRule& b, bool caseS
   return caseSensitive ? first == second : EqualIgnoringCase(first, second);
 }
 
-bool SearchContained(const DistributionRule& inner, const DistributionRule& outer, bool caseSensitive) {
+bool SearchContained(const DistributionRule& inner, const DistributionRule& outer,
+                     bool caseSensitive) {
   std::string_view text = FieldView(outer.searchText);
   if (caseSensitive) return text.find(FieldView(inner.searchText)) != std::string_view::npos;
   char lowered[kRuleFieldSize];
   LowerAsciiLetters(text, lowered);
-  return FindInLowered({lowered, text.size()}, FieldView(inner.searchText)) != std::string_view::npos;
+  return FindInLowered({lowered, text.size()}, FieldView(inner.searchText)) !=
+         std::string_view::npos;
 }
 
 struct Telling {
@@ -32,10 +34,12 @@ struct Telling {
 
 void CheckCount(const StoredRules& stored, const RuleTableRecord& table, Telling& telling) {
   if (stored.ruleNumber > kMaxRules)
-    telling.Line(telling.texts.countAboveLimit, {Decimal(stored.ruleNumber).view(), Decimal(kMaxRules).view()});
+    telling.Line(telling.texts.countAboveLimit,
+                 {Decimal(stored.ruleNumber).view(), Decimal(kMaxRules).view()});
   int32_t reachable = stored.ruleNumber > kMaxRules ? kMaxRules : stored.ruleNumber;
   if (table.count < reachable)
-    telling.Line(telling.texts.gap, {Decimal(table.count + 1).view(), Decimal(stored.ruleNumber).view()});
+    telling.Line(telling.texts.gap,
+                 {Decimal(table.count + 1).view(), Decimal(stored.ruleNumber).view()});
 }
 
 // Where the loader takes the separator byte after a field's ending colon
@@ -65,15 +69,17 @@ void DescribeByte(char (&text)[64], std::string_view pattern, std::string_view b
 // The stored format puts a blank after each field's ending colon, and the
 // loader drops whatever byte stands there: a value written by hand without
 // the blank loses the first byte of the next field.
-void CheckSeparators(int32_t number, std::string_view value, const DistributionRule& loaded, Telling& telling) {
+void CheckSeparators(int32_t number, std::string_view value, const DistributionRule& loaded,
+                     Telling& telling) {
   struct Field {
     const char* ended;
     const char* next;
     std::string_view nextLoaded;
   };
   const RuleReportTexts& texts = telling.texts;
-  const Field fields[] = {{texts.headerNameField, texts.searchTextField, FieldView(loaded.searchText)},
-                          {texts.searchTextField, texts.folderPathField, FieldView(loaded.folderPath)}};
+  const Field fields[] = {
+      {texts.headerNameField, texts.searchTextField, FieldView(loaded.searchText)},
+      {texts.searchTextField, texts.folderPathField, FieldView(loaded.folderPath)}};
   size_t at = 0;
   for (const Field& field : fields) {
     size_t separator = SeparatorAfterField(value, at);
@@ -86,8 +92,8 @@ void CheckSeparators(int32_t number, std::string_view value, const DistributionR
       char byte[64];
       DescribeByte(byte, printable ? texts.printableByte : texts.otherByte,
                    printable ? value.substr(separator, 1) : std::string_view(hex, 2));
-      telling.Line(texts.separator,
-                   {Decimal(number).view(), value, field.ended, byte, field.next, field.nextLoaded});
+      telling.Line(texts.separator, {Decimal(number).view(), value, field.ended, byte, field.next,
+                                     field.nextLoaded});
     }
     at = separator + 1;
   }
@@ -103,8 +109,9 @@ void CheckValues(const StoredRules& stored, const RuleTableRecord& table, Tellin
     }
     CheckSeparators(i + 1, value, table.entries[i], telling);
     if (whole.size() >= kRuleFieldSize)
-      telling.Line(telling.texts.tooLong, {Decimal(i + 1).view(), Decimal(static_cast<int32_t>(whole.size())).view(),
-                                           FieldView(table.entries[i].folderPath)});
+      telling.Line(telling.texts.tooLong,
+                   {Decimal(i + 1).view(), Decimal(static_cast<int32_t>(whole.size())).view(),
+                    FieldView(table.entries[i].folderPath)});
   }
 }
 
@@ -115,9 +122,9 @@ void CheckReachable(const RuleTableRecord& table, bool caseSensitive, Telling& t
       const DistributionRule& a = table.entries[earlier];
       const DistributionRule& b = table.entries[later];
       if (!SameHeader(a, b, caseSensitive) || !SearchContained(a, b, caseSensitive)) continue;
-      telling.Line(telling.texts.shadowed, {Decimal(later + 1).view(), Decimal(earlier + 1).view(),
-                                            FieldView(a.headerName), FieldView(a.searchText),
-                                            FieldView(b.searchText)});
+      telling.Line(telling.texts.shadowed,
+                   {Decimal(later + 1).view(), Decimal(earlier + 1).view(), FieldView(a.headerName),
+                    FieldView(a.searchText), FieldView(b.searchText)});
       break;
     }
 }
@@ -134,8 +141,9 @@ size_t ShiftJisPrefixLength(std::string_view text, size_t limit) {
   return length;
 }
 
-int32_t ReportRuleProblems(const StoredRules& stored, const RuleTableRecord& table, bool caseSensitive,
-                           const RuleReportTexts& texts, const ReportSink& sink) {
+int32_t ReportRuleProblems(const StoredRules& stored, const RuleTableRecord& table,
+                           bool caseSensitive, const RuleReportTexts& texts,
+                           const ReportSink& sink) {
   Telling telling = {texts, sink, 0};
   CheckCount(stored, table, telling);
   CheckValues(stored, table, telling);

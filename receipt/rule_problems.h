@@ -29,7 +29,8 @@ struct StoredRules {
 // that never takes a mail because an earlier rule with the same header name
 // and a search text contained in its own always takes its mails first.
 // Returns how many it told.
-int32_t ReportRuleProblems(const StoredRules& stored, const RuleTableRecord& table, bool caseSensitive,
-                           const RuleReportTexts& texts, const ReportSink& sink);
+int32_t ReportRuleProblems(const StoredRules& stored, const RuleTableRecord& table,
+                           bool caseSensitive, const RuleReportTexts& texts,
+                           const ReportSink& sink);
 
 }  // namespace kovinard

@@ -4,7 +4,8 @@
 
 namespace kovinard {
 
-void PutPattern(const ReportSink& sink, std::string_view pattern, std::initializer_list<std::string_view> arguments) {
+void PutPattern(const ReportSink& sink, std::string_view pattern,
+                std::initializer_list<std::string_view> arguments) {
   size_t from = 0;
   for (size_t at = 0; at + 1 < pattern.size(); ++at) {
     if (pattern[at] != '%' || pattern[at + 1] < '1' || pattern[at + 1] > '9') continue;
@@ -18,7 +19,8 @@ void PutPattern(const ReportSink& sink, std::string_view pattern, std::initializ
   sink.piece(sink.context, pattern.substr(from));
 }
 
-void PutLine(const ReportSink& sink, std::string_view pattern, std::initializer_list<std::string_view> arguments) {
+void PutLine(const ReportSink& sink, std::string_view pattern,
+             std::initializer_list<std::string_view> arguments) {
   PutPattern(sink, pattern, arguments);
   sink.endLine(sink.context);
 }

@@ -49,7 +49,8 @@ void DropSearchAnchors(char* searchText) {
 
 }  // namespace
 
-int ParseRuleValue(std::string_view value, const kovinard::RuleFieldBuffers& fields, bool dropAnchors) {
+int ParseRuleValue(std::string_view value, const kovinard::RuleFieldBuffers& fields,
+                   bool dropAnchors) {
   if (fields.capacity == 0) return 0;
   fields.headerName[0] = fields.searchText[0] = fields.folderPath[0] = '\0';
   size_t nul = value.find('\0');
@@ -74,8 +75,10 @@ int FormatRuleValue(std::string_view headerName, std::string_view searchText,
   size_t length = 0;
   bool fits = true;
   auto put = [&](char byte) {
-    if (length + 1 < capacity) value[length++] = byte;
-    else fits = false;
+    if (length + 1 < capacity)
+      value[length++] = byte;
+    else
+      fits = false;
   };
   for (std::string_view field : {headerName, searchText}) {
     for (char byte : field) {

@@ -37,17 +37,17 @@ namespace kovinard {
 inline constexpr int16_t kChainEnd = -1;  // no shorter name, no next rule
 
 struct RuleNameOrder {
-  bool folded;                      // names compared with A to Z lowered
-  int16_t names;                    // how many distinct names
-  int16_t firstRule[kMaxRules];     // per name, in order: its first rule
-  int16_t nameLength[kMaxRules];    // per name: its length in bytes
-  int16_t shorterName[kMaxRules];   // per name: the longest other name that begins it
+  bool folded;                     // names compared with A to Z lowered
+  int16_t names;                   // how many distinct names
+  int16_t firstRule[kMaxRules];    // per name, in order: its first rule
+  int16_t nameLength[kMaxRules];   // per name: its length in bytes
+  int16_t shorterName[kMaxRules];  // per name: the longest other name that begins it
   // Per name: the bytes it shares from the start with the nearest names
   // below and above it that the binary search has already met when it comes
   // to this one, so that the search reads each byte of a line about once.
   int16_t sharedBelow[kMaxRules];
   int16_t sharedAbove[kMaxRules];
-  int16_t nextRule[kMaxRules];      // per rule: the next rule with the same name
+  int16_t nextRule[kMaxRules];  // per rule: the next rule with the same name
   // Per byte, compared as the order compares: whether a name can begin a
   // line that begins with it (every byte, when a name is empty).
   bool beginsName[256];
@@ -93,7 +93,8 @@ struct RuleFieldBuffers {
 // trailing "$" of the search text are removed. The scan never reads past the
 // value: fields it does not reach stay empty. Returns 1 when both ending
 // colons were found, 0 for a value the format cannot split whole.
-int ParseRuleValue(std::string_view value, const kovinard::RuleFieldBuffers& fields, bool dropAnchors = false);
+int ParseRuleValue(std::string_view value, const kovinard::RuleFieldBuffers& fields,
+                   bool dropAnchors = false);
 
 // Joins three fields into a value, doubling the colons of the first two.
 // Returns 1 when it fitted `capacity` bytes whole; 0 when it would not, and

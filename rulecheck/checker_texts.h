@@ -11,7 +11,7 @@ enum class Language { kJapanese, kEnglish };
 struct CheckerTexts {
   const RuleReportTexts* report;
   const char* usage;
-  const char* version;           // %1 the plug-in's name
+  const char* version;  // %1 the plug-in's name
   const char* tryHelp;
   const char* noAccount;
   const char* mailboxNeedsPath;
@@ -27,7 +27,8 @@ struct CheckerTexts {
   const char* problem;           // %1 what is wrong
   const char* placeholderNote;   // %1 the Honey's placeholder address, %2 the Darling's
   QuoteMarkTexts quoteMarks;
-  const char* severalCodes;      // %1 the rule's key, %2 the character, %3 its stored code, %4 the compared one
+  const char*
+      severalCodes;  // %1 the rule's key, %2 the character, %3 its stored code, %4 the compared one
   const char* mailNotOpened;
 };
 

@@ -24,7 +24,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Language default
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--lang") {
       std::string name = argv[i + 1];
-      if (name == "en" || name == "ja") line.language = name == "en" ? Language::kEnglish : Language::kJapanese;
+      if (name == "en" || name == "ja")
+        line.language = name == "en" ? Language::kEnglish : Language::kJapanese;
     }
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -43,7 +44,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Language default
       if (name != "en" && name != "ja") return fail(CommandLine::Error::kLangNeedsName);
       ++i;
     } else if (argument == "--mailbox") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') return fail(CommandLine::Error::kMailboxNeedsPath);
+      if (i + 1 >= argc || argv[i + 1][0] == '\0')
+        return fail(CommandLine::Error::kMailboxNeedsPath);
       line.mailbox = argv[++i];
     } else if (argument.size() > 1 && argument[0] == '-') {
       line.unknownOption = argument;
@@ -75,7 +77,9 @@ namespace {
 
 std::string Filled(const char* pattern, std::initializer_list<std::string_view> arguments) {
   std::string text;
-  ReportSink sink = {[](void* context, std::string_view piece) { static_cast<std::string*>(context)->append(piece); },
+  ReportSink sink = {[](void* context, std::string_view piece) {
+                       static_cast<std::string*>(context)->append(piece);
+                     },
                      [](void*) {}, &text};
   PutPattern(sink, pattern, arguments);
   return text;
@@ -101,13 +105,15 @@ std::string CommandLineErrorText(const CommandLine& line, const CheckerTexts& te
 
 InputProblem InputFileProblem(const std::string& path) {
   struct stat status;
-  if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? InputProblem::kMissing : InputProblem::kUnreadable;
+  if (stat(path.c_str(), &status) != 0)
+    return errno == ENOENT ? InputProblem::kMissing : InputProblem::kUnreadable;
   if (S_ISDIR(status.st_mode)) return InputProblem::kDirectory;
   std::ifstream in(path, std::ios::binary);
   return in ? InputProblem::kNone : InputProblem::kUnreadable;
 }
 
-std::string InputProblemText(InputProblem problem, const std::string& path, const CheckerTexts& texts) {
+std::string InputProblemText(InputProblem problem, const std::string& path,
+                             const CheckerTexts& texts) {
   switch (problem) {
     case InputProblem::kDirectory:
       return Filled(texts.isDirectory, {path});
@@ -150,14 +156,17 @@ InputProblem ReadAccountIni(const std::string& path, IniFile& file) {
   InputProblem problem = ReadInput(path, file);
   if (problem != InputProblem::kNone) return problem;
   if (!HasSection(file, kRuleSection)) return InputProblem::kNoRuleSection;
-  if (!IniValue(file, kRuleSection, kRuleCountKey) && HoldsSettingsKeys(file)) return InputProblem::kLooksLikeMailbox;
+  if (!IniValue(file, kRuleSection, kRuleCountKey) && HoldsSettingsKeys(file))
+    return InputProblem::kLooksLikeMailbox;
   return InputProblem::kNone;
 }
 
-InputProblem ReadMailboxIni(const std::string& path, IniFile& file) { return ReadInput(path, file); }
+InputProblem ReadMailboxIni(const std::string& path, IniFile& file) {
+  return ReadInput(path, file);
+}
 
-std::vector<std::string> FindRuleProblems(const IniFile& account, const RuleTableRecord& table, bool caseSensitive,
-                                          const RuleReportTexts& texts) {
+std::vector<std::string> FindRuleProblems(const IniFile& account, const RuleTableRecord& table,
+                                          bool caseSensitive, const RuleReportTexts& texts) {
   std::vector<std::string> wholeValues;
   for (int32_t i = 1; i <= table.count; ++i) {
     char key[16];
@@ -166,13 +175,14 @@ std::vector<std::string> FindRuleProblems(const IniFile& account, const RuleTabl
   }
   std::vector<std::string_view> values(wholeValues.begin(), wholeValues.end());
   std::vector<std::string> problems(1);
-  ReportSink sink = {[](void* context, std::string_view piece) {
-                       static_cast<std::vector<std::string>*>(context)->back().append(piece);
-                     },
-                     [](void* context) { static_cast<std::vector<std::string>*>(context)->emplace_back(); },
-                     &problems};
-  ReportRuleProblems({ProfileInt(account, kRuleSection, kRuleCountKey, 0), values.data()}, table, caseSensitive,
-                     texts, sink);
+  ReportSink sink = {
+      [](void* context, std::string_view piece) {
+        static_cast<std::vector<std::string>*>(context)->back().append(piece);
+      },
+      [](void* context) { static_cast<std::vector<std::string>*>(context)->emplace_back(); },
+      &problems};
+  ReportRuleProblems({ProfileInt(account, kRuleSection, kRuleCountKey, 0), values.data()}, table,
+                     caseSensitive, texts, sink);
   problems.pop_back();
   return problems;
 }

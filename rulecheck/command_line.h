@@ -21,7 +21,13 @@ inline constexpr int kExitInputError = 2;
 struct CommandLine {
   enum class Action { kCheck, kHelp, kVersion, kError } action = Action::kCheck;
   // For kError: what is wrong.
-  enum class Error { kNone, kNoAccount, kMailboxNeedsPath, kLangNeedsName, kUnknownOption } error = Error::kNone;
+  enum class Error {
+    kNone,
+    kNoAccount,
+    kMailboxNeedsPath,
+    kLangNeedsName,
+    kUnknownOption
+  } error = Error::kNone;
   std::string unknownOption;
   Language language = Language::kJapanese;
   bool tsv = false;
@@ -42,9 +48,17 @@ Language DefaultLanguage();
 std::string CommandLineErrorText(const CommandLine& line, const CheckerTexts& texts);
 
 // What is wrong with a file given on the command line.
-enum class InputProblem { kNone, kDirectory, kMissing, kUnreadable, kNoRuleSection, kLooksLikeMailbox };
+enum class InputProblem {
+  kNone,
+  kDirectory,
+  kMissing,
+  kUnreadable,
+  kNoRuleSection,
+  kLooksLikeMailbox
+};
 InputProblem InputFileProblem(const std::string& path);
-std::string InputProblemText(InputProblem problem, const std::string& path, const CheckerTexts& texts);
+std::string InputProblemText(InputProblem problem, const std::string& path,
+                             const CheckerTexts& texts);
 
 // Reads Account.ini for the checker; fails when the file cannot be read,
 // holds no [WEXORIM] section (so no rule of the plug-in), or is a
@@ -57,7 +71,7 @@ InputProblem ReadMailboxIni(const std::string& path, IniFile& file);
 
 // The problems of the rules that `table` loaded from `account`, one text
 // each (Shift_JIS), as the plug-in's rule problem finder tells them.
-std::vector<std::string> FindRuleProblems(const IniFile& account, const RuleTableRecord& table, bool caseSensitive,
-                                          const RuleReportTexts& texts);
+std::vector<std::string> FindRuleProblems(const IniFile& account, const RuleTableRecord& table,
+                                          bool caseSensitive, const RuleReportTexts& texts);
 
 }  // namespace kovinard

@@ -27,7 +27,8 @@ bool HasSection(const IniFile& file, std::string_view section) {
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::optional<std::string_view> name = ProfileSectionName(TrimProfileBlanks(text.substr(start, end - start)));
+    std::optional<std::string_view> name =
+        ProfileSectionName(TrimProfileBlanks(text.substr(start, end - start)));
     start = end + 1;
     if (name && kovinard::EqualIgnoringCase(*name, section)) return true;
   }

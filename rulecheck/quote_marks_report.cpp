@@ -10,8 +10,9 @@ namespace {
 
 std::string Filled(std::string_view pattern, std::string_view argument) {
   std::string line;
-  ReportSink sink = {[](void* into, std::string_view text) { static_cast<std::string*>(into)->append(text); },
-                     [](void*) {}, &line};
+  ReportSink sink = {
+      [](void* into, std::string_view text) { static_cast<std::string*>(into)->append(text); },
+      [](void*) {}, &line};
   PutPattern(sink, pattern, {argument});
   return line;
 }
@@ -20,8 +21,8 @@ std::string Filled(std::string_view pattern, std::string_view argument) {
 
 std::vector<std::string> DescribeQuoteMarks(const IniFile& mailbox, const QuoteMarkTexts& texts) {
   char stored[kSettingsTextSize];
-  ProfileText(mailbox, mailbox_ini::qmarks.section, mailbox_ini::qmarks.key, mailbox_ini::qmarks.fallback,
-              stored, sizeof stored);
+  ProfileText(mailbox, mailbox_ini::qmarks.section, mailbox_ini::qmarks.key,
+              mailbox_ini::qmarks.fallback, stored, sizeof stored);
   const QuoteMarkReading reading = ReadQuoteMarks(stored);
   std::string marks = "\">\" \"|\"";
   for (size_t at = 0; reading.marks[at] != '\0';) {

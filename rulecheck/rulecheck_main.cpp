@@ -58,7 +58,9 @@ struct Lines {
   std::string current;
 };
 
-void AddPiece(void* context, std::string_view text) { static_cast<Lines*>(context)->current.append(text); }
+void AddPiece(void* context, std::string_view text) {
+  static_cast<Lines*>(context)->current.append(text);
+}
 
 void EndLine(void* context) {
   Lines& lines = *static_cast<Lines*>(context);
@@ -70,7 +72,9 @@ ReportSink SinkInto(Lines& lines) { return {AddPiece, EndLine, &lines}; }
 
 // Shift_JIS text on the terminal; a path is passed as it was given, since
 // the terminal already shows it.
-void Print(FILE* to, const std::string& shiftJis) { std::fprintf(to, "%s\n", TerminalText(shiftJis).c_str()); }
+void Print(FILE* to, const std::string& shiftJis) {
+  std::fprintf(to, "%s\n", TerminalText(shiftJis).c_str());
+}
 
 void PrintError(const std::string& terminalText) {
   std::fprintf(stderr, "kovinard-rulecheck: %s\n", terminalText.c_str());
@@ -84,7 +88,8 @@ void PrintInputProblem(InputProblem problem, const std::string& path, const Chec
   PrintError(text);
 }
 
-void PrintRules(const RuleTableRecord& table, const std::string& account, const CheckerTexts& texts) {
+void PrintRules(const RuleTableRecord& table, const std::string& account,
+                const CheckerTexts& texts) {
   Lines lines;
   PutLine(SinkInto(lines), texts.rulesLoaded, {Decimal(table.count).view(), "\x01"});
   std::string heading = TerminalText(lines.done.front());
@@ -94,7 +99,8 @@ void PrintRules(const RuleTableRecord& table, const std::string& account, const 
   for (int32_t i = 0; i < table.count; ++i) {
     const DistributionRule& rule = table.entries[i];
     PutLine(SinkInto(lines), texts.ruleListed,
-            {Decimal(i + 1).view(), FieldView(rule.headerName), FieldView(rule.searchText), FieldView(rule.folderPath)});
+            {Decimal(i + 1).view(), FieldView(rule.headerName), FieldView(rule.searchText),
+             FieldView(rule.folderPath)});
   }
   for (const std::string& line : lines.done) Print(stdout, line);
 }
@@ -102,8 +108,10 @@ void PrintRules(const RuleTableRecord& table, const std::string& account, const 
 void PrintTsvLine(const std::string& path, const MailVerdict& verdict, const RuleTableRecord& table,
                   bool keepCopy) {
   bool taken = verdict.rule >= 0;
-  std::printf("%s\t%d\t%d\t%s\t%d\n", path.c_str(), verdict.fromPartner ? 1 : 0, static_cast<int>(verdict.rule + 1),
-              taken ? TerminalText(table.entries[verdict.rule].folderPath).c_str() : "", taken && !keepCopy ? 4 : 0);
+  std::printf("%s\t%d\t%d\t%s\t%d\n", path.c_str(), verdict.fromPartner ? 1 : 0,
+              static_cast<int>(verdict.rule + 1),
+              taken ? TerminalText(table.entries[verdict.rule].folderPath).c_str() : "",
+              taken && !keepCopy ? 4 : 0);
 }
 
 }  // namespace
@@ -129,13 +137,15 @@ int main(int argc, char** argv) {
       break;
   }
   IniFile account;
-  if (InputProblem problem = ReadAccountIni(options.account, account); problem != InputProblem::kNone) {
+  if (InputProblem problem = ReadAccountIni(options.account, account);
+      problem != InputProblem::kNone) {
     PrintInputProblem(problem, options.account, texts);
     return kExitInputError;
   }
   IniFile mailbox;
   if (!options.mailbox.empty()) {
-    if (InputProblem problem = ReadMailboxIni(options.mailbox, mailbox); problem != InputProblem::kNone) {
+    if (InputProblem problem = ReadMailboxIni(options.mailbox, mailbox);
+        problem != InputProblem::kNone) {
       PrintInputProblem(problem, options.mailbox, texts);
       return kExitInputError;
     }
@@ -156,11 +166,13 @@ int main(int argc, char** argv) {
     PutPattern(SinkInto(line), texts.problem, {problem});
     Print(report, line.current);
   }
-  for (const std::string& note : SeveralCodeNotes(account, table, texts.severalCodes)) Print(report, note);
+  for (const std::string& note : SeveralCodeNotes(account, table, texts.severalCodes))
+    Print(report, note);
   for (const std::string& line : DescribeQuoteMarks(mailbox, texts.quoteMarks)) Print(report, line);
   if (options.mailbox.empty()) {
     Lines note;
-    PutPattern(SinkInto(note), texts.placeholderNote, {kHoneyDefaultAddress, kDarlingDefaultAddress});
+    PutPattern(SinkInto(note), texts.placeholderNote,
+               {kHoneyDefaultAddress, kDarlingDefaultAddress});
     Print(report, note.current);
   }
   int status = problems.empty() ? kExitClean : kExitRuleProblems;
@@ -168,7 +180,8 @@ int main(int argc, char** argv) {
     InputProblem unreadable = InputFileProblem(path);
     FILE* file = unreadable == InputProblem::kNone ? std::fopen(path.c_str(), "rb") : nullptr;
     if (!file) {
-      PrintInputProblem(unreadable == InputProblem::kNone ? InputProblem::kUnreadable : unreadable, path, texts);
+      PrintInputProblem(unreadable == InputProblem::kNone ? InputProblem::kUnreadable : unreadable,
+                        path, texts);
       // The filter's own answer for a file it cannot open: no popup, no rule, 0.
       if (options.tsv) {
         std::printf("%s\t0\t0\t\t0\n", path.c_str());

@@ -48,11 +48,14 @@ std::vector<std::string> SeveralCodeNotes(const IniFile& account, const RuleTabl
     char value[kRuleFieldSize];
     ProfileText(account, kRuleSection, key, kRuleListEnd, value, sizeof value);
     DistributionRule stored;
-    ParseRuleValue(value, {stored.headerName, stored.searchText, stored.folderPath, sizeof stored.headerName}, true);
+    ParseRuleValue(
+        value, {stored.headerName, stored.searchText, stored.folderPath, sizeof stored.headerName},
+        true);
     for (const OtherCode& other : OtherCodesIn(stored.searchText)) {
       std::string note;
-      ReportSink sink = {[](void* into, std::string_view text) { static_cast<std::string*>(into)->append(text); },
-                         [](void*) {}, &note};
+      ReportSink sink = {
+          [](void* into, std::string_view text) { static_cast<std::string*>(into)->append(text); },
+          [](void*) {}, &note};
       PutPattern(sink, pattern, {key, other.compared, HexOf(other.written), HexOf(other.compared)});
       notes.push_back(std::move(note));
     }

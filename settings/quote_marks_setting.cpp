@@ -40,9 +40,12 @@ QuoteMarkReading ReadQuoteMarks(std::string_view text) {
     } else if (IsShiftJisLeadByte(byte) && at + 1 < text.size() &&
                IsShiftJisTrailByte(static_cast<unsigned char>(text[at + 1]))) {
       width = 2;
-      const uint16_t code = static_cast<uint16_t>(byte << 8 | static_cast<unsigned char>(text[at + 1]));
-      if (code == kFullWidthSpace) reading.hasBlank = true;
-      else usable = true;
+      const uint16_t code =
+          static_cast<uint16_t>(byte << 8 | static_cast<unsigned char>(text[at + 1]));
+      if (code == kFullWidthSpace)
+        reading.hasBlank = true;
+      else
+        usable = true;
     } else {
       reading.hasOtherByte = true;
     }
@@ -70,7 +73,8 @@ void SetExtraQuoteMarks(std::string_view text, ShiftJisToUtf16 convert) {
       ++at;
       continue;
     }
-    const uint16_t code = static_cast<uint16_t>(lead << 8 | static_cast<unsigned char>(marks[at + 1]));
+    const uint16_t code =
+        static_cast<uint16_t>(lead << 8 | static_cast<unsigned char>(marks[at + 1]));
     // A mark with no UTF-16 form still counts in 8-bit text.
     set.marks[set.count++] = {code, convert ? convert(code) : u'\0'};
     at += 2;

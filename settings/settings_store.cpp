@@ -34,13 +34,14 @@ void kovinard::ReadSetting(const ProfileReader& profile, const NumberKey& row) {
 
 namespace {
 
-void LoadPartner(const kovinard::ProfileReader& profile, int partner, const kovinard::TextKey& nameRow,
-                 const kovinard::TextKey& addressRow) {
+void LoadPartner(const kovinard::ProfileReader& profile, int partner,
+                 const kovinard::TextKey& nameRow, const kovinard::TextKey& addressRow) {
   char name[kovinard::kSettingsTextSize];
   char address[kovinard::kSettingsTextSize];
-  profile.readText(profile.context, nameRow.section, nameRow.key, nameRow.fallback, name, sizeof name);
-  profile.readText(profile.context, addressRow.section, addressRow.key, addressRow.fallback, address,
-                   sizeof address);
+  profile.readText(profile.context, nameRow.section, nameRow.key, nameRow.fallback, name,
+                   sizeof name);
+  profile.readText(profile.context, addressRow.section, addressRow.key, addressRow.fallback,
+                   address, sizeof address);
   BuildPartnerIdentity(partner, address, name);
 }
 
@@ -52,7 +53,7 @@ void kovinard::LoadSettingsFrom(const ProfileReader& profile) {
     ReadSetting(profile, row);
   LoadPartner(profile, kPartnerHoney, mailbox_ini::Hname, mailbox_ini::Haddr);
   LoadPartner(profile, kPartnerDarling, mailbox_ini::Dname, mailbox_ini::Daddr);
-  for (const NumberKey& row : {mailbox_ini::line1, mailbox_ini::line2, mailbox_ini::line3,
-                               mailbox_ini::TextColor})
+  for (const NumberKey& row :
+       {mailbox_ini::line1, mailbox_ini::line2, mailbox_ini::line3, mailbox_ini::TextColor})
     ReadSetting(profile, row);
 }

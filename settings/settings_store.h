@@ -73,20 +73,28 @@ struct TextKey {
 // Every key of Mailbox.ini that the plug-in reads or writes. The store, the
 // dialog, the send window and the rule checker all name keys through these.
 namespace mailbox_ini {
-inline constexpr NumberKey IsQelvo = {kSettingsSection, "IsQelvo", kDefaultIsQelvo, &PluginSettingsRecord::IsQelvo};
-inline constexpr NumberKey over3 = {kSettingsSection, "over3", kDefaultOver3, &PluginSettingsRecord::over3};
-inline constexpr NumberKey copym = {kSettingsSection, "copym", kDefaultCopym, &PluginSettingsRecord::copym};
-inline constexpr NumberKey uplow = {kSettingsSection, "uplow", kDefaultUplow, &PluginSettingsRecord::uplow};
-inline constexpr NumberKey another = {kSettingsSection, "another", kDefaultAnother, &PluginSettingsRecord::another};
+inline constexpr NumberKey IsQelvo = {kSettingsSection, "IsQelvo", kDefaultIsQelvo,
+                                      &PluginSettingsRecord::IsQelvo};
+inline constexpr NumberKey over3 = {kSettingsSection, "over3", kDefaultOver3,
+                                    &PluginSettingsRecord::over3};
+inline constexpr NumberKey copym = {kSettingsSection, "copym", kDefaultCopym,
+                                    &PluginSettingsRecord::copym};
+inline constexpr NumberKey uplow = {kSettingsSection, "uplow", kDefaultUplow,
+                                    &PluginSettingsRecord::uplow};
+inline constexpr NumberKey another = {kSettingsSection, "another", kDefaultAnother,
+                                      &PluginSettingsRecord::another};
 inline constexpr TextKey Hname = {kSettingsSection, "Hname", kHoneyDefaultName};
 inline constexpr TextKey Haddr = {kSettingsSection, "Haddr", kHoneyDefaultAddress};
 inline constexpr TextKey Dname = {kSettingsSection, "Dname", kDarlingDefaultName};
 inline constexpr TextKey Daddr = {kSettingsSection, "Daddr", kDarlingDefaultAddress};
 // The user's own quote marks besides ">" and "|"; empty: none.
 inline constexpr TextKey qmarks = {kSettingsSection, "qmarks", ""};
-inline constexpr NumberKey line1 = {kSettingsSection, "line1", kDefaultLine1, &PluginSettingsRecord::line1};
-inline constexpr NumberKey line2 = {kSettingsSection, "line2", kDefaultLine2, &PluginSettingsRecord::line2};
-inline constexpr NumberKey line3 = {kSettingsSection, "line3", kDefaultLine3, &PluginSettingsRecord::line3};
+inline constexpr NumberKey line1 = {kSettingsSection, "line1", kDefaultLine1,
+                                    &PluginSettingsRecord::line1};
+inline constexpr NumberKey line2 = {kSettingsSection, "line2", kDefaultLine2,
+                                    &PluginSettingsRecord::line2};
+inline constexpr NumberKey line3 = {kSettingsSection, "line3", kDefaultLine3,
+                                    &PluginSettingsRecord::line3};
 inline constexpr NumberKey TextColor = {kEditorSection, "TextColor", kDefaultTextColor,
                                         &PluginSettingsRecord::TextColor};
 }  // namespace mailbox_ini

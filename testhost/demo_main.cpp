@@ -51,7 +51,8 @@ bool SavePicture(const std::string& name, const RECT& area) {
 bool SaveWindow(const std::string& name, HWND window) {
   RECT area;
   if (!window || !GetWindowRect(window, &area)) return false;
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
   standin::PumpMessages(200);
   return SavePicture(name, area);
 }
@@ -250,7 +251,8 @@ int main(int argc, char** argv) {
   WriteIni(account, "Distribute", "Rule2", ("To: list@example.jp: " + friends).c_str());
   WriteIni(account, "Distribute", "Rule3", ("Subject: ^[spam]: " + trash).c_str());
 
-  if (!Report(standin::LoadPlugin("Kovinard.dll"), "Kovinard.dll loaded into the stand-in Almail.exe"))
+  if (!Report(standin::LoadPlugin("Kovinard.dll"),
+              "Kovinard.dll loaded into the stand-in Almail.exe"))
     return 1;
   auto name = STANDIN_PLUGIN_ENTRY(APCGetPlugName);
   Report(name != nullptr, std::string("plug-in name: ") + (name ? name() : "(none)"));
@@ -258,9 +260,11 @@ int main(int argc, char** argv) {
     return 1;
 
   HWND folder = standin::CreateFolderWindow();
-  Report(folder != nullptr, "folder window created; the plug-in loaded its rules and added its menu items");
+  Report(folder != nullptr,
+         "folder window created; the plug-in loaded its rules and added its menu items");
   std::string quoted = standin::AddMail("inbox", "0001.txt", kQuotedMail);
-  standin::AddMail("inbox", "0002.txt", "From: shop@example.jp\r\nSubject: ご注文ありがとうございます\r\n\r\n本文\r\n");
+  standin::AddMail("inbox", "0002.txt",
+                   "From: shop@example.jp\r\nSubject: ご注文ありがとうございます\r\n\r\n本文\r\n");
   std::string fullWidthQuoted = standin::AddMail("inbox", "0003.txt", kFullWidthQuotedMail);
   standin::PumpMessages(300);
   Report(standin::FindMenuCommand(folder, "ハニー(&O)") != 0 &&
@@ -272,12 +276,14 @@ int main(int argc, char** argv) {
 
   HWND view = standin::OpenMailFromFolder(folder, quoted);
   standin::PumpMessages(300);
-  Report(view && SaveWindow("view-quotes", view), "view window: quotes of four levels coloured (view-quotes)");
+  Report(view && SaveWindow("view-quotes", view),
+         "view window: quotes of four levels coloured (view-quotes)");
   if (view) standin::CloseViewWindow(view);
   view = standin::OpenMailFromFolder(folder, fullWidthQuoted);
   standin::PumpMessages(300);
-  Report(view && SaveWindow("view-fullwidth-quotes", view),
-         "view window: a reply quoted with \"＞\", the user's own quote mark, coloured (view-fullwidth-quotes)");
+  Report(
+      view && SaveWindow("view-fullwidth-quotes", view),
+      "view window: a reply quoted with \"＞\", the user's own quote mark, coloured (view-fullwidth-quotes)");
   if (view) standin::CloseViewWindow(view);
 
   HWND send = standin::CreateSendWindow("田中 <tanaka@example.jp>", kDraft);
@@ -302,8 +308,9 @@ int main(int argc, char** argv) {
     SetFocus(send);
   }
   standin::PumpMessages(300);
-  Report(marked && SaveWindow("send-quote-marks", send),
-         "send window: Ctrl+Right on selected lines added \">\" marks, re-coloured (send-quote-marks)");
+  Report(
+      marked && SaveWindow("send-quote-marks", send),
+      "send window: Ctrl+Right on selected lines added \">\" marks, re-coloured (send-quote-marks)");
   if (send) standin::CloseSendWindow(send);
 
   std::string fromPartner = standin::AddMail(
@@ -337,9 +344,10 @@ int main(int argc, char** argv) {
 
   std::string trialMail = mailbox + "\\trial.txt";
   std::ofstream(trialMail, std::ios::binary) << kTrialMail;
-  Report(settingsItem && ShowMailTrial(folder, settingsItem, trialMail),
-         "settings dialog: \"試す…\" tried a mail; the box tells which rule takes it and why the one above did "
-         "not, and the rule's row is selected (mail-trial, mail-trial-row)");
+  Report(
+      settingsItem && ShowMailTrial(folder, settingsItem, trialMail),
+      "settings dialog: \"試す…\" tried a mail; the box tells which rule takes it and why the one above did "
+      "not, and the rule's row is selected (mail-trial, mail-trial-row)");
 
   standin::UnloadPlugin();
   Report(true, "APCCleanUp ran and the plug-in was unloaded");

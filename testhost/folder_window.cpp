@@ -38,7 +38,8 @@ std::string SubjectOf(const std::string& path) {
   size_t at = text.find("Subject:");
   if (at == std::string::npos) return "(件名なし)";
   size_t end = text.find_first_of("\r\n", at);
-  std::string subject = text.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
+  std::string subject =
+      text.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
   return subject.empty() || subject[0] != ' ' ? subject : subject.substr(1);
 }
 
@@ -52,7 +53,8 @@ void RefreshMailList(HWND folder) {
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   for (const std::string& name : FilesIn("inbox"))
     SendMessageA(list, LB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>((name + "    " + SubjectOf(FolderPath("inbox") + "\\" + name)).c_str()));
+                 reinterpret_cast<LPARAM>(
+                     (name + "    " + SubjectOf(FolderPath("inbox") + "\\" + name)).c_str()));
 }
 
 namespace internal {
@@ -73,16 +75,16 @@ void OpenSelectedMail(HWND folder) {
 }  // namespace internal
 
 HWND CreateFolderWindow() {
-  HWND folder = CreateTopLevel(kFolderClass, "AL-Mail32 - main", WindowKind::Folder, 10, 10, 640,
-                               420);
+  HWND folder =
+      CreateTopLevel(kFolderClass, "AL-Mail32 - main", WindowKind::Folder, 10, 10, 640, 420);
   if (!folder) return nullptr;
   if (auto folderCreate = STANDIN_PLUGIN_ENTRY(APCFolderCreate)) folderCreate(folder);
   BuildMenuBar(folder, {{101, "ファイル(&F)"}, {102, "表示(&V)"}, {103, "ツール(&T)"}},
                "APCFolderInitMenu");
   RECT client;
   GetClientRect(folder, &client);
-  CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, 0,
-                  0, client.right, client.bottom, folder, reinterpret_cast<HMENU>(kMailListId),
+  CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY,
+                  0, 0, client.right, client.bottom, folder, reinterpret_cast<HMENU>(kMailListId),
                   GetModuleHandleA(nullptr), nullptr);
   RefreshMailList(folder);
   ShowWindow(folder, SW_SHOW);

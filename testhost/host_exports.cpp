@@ -18,9 +18,7 @@ const char* Keep(std::string& storage, std::string value) {
   return storage.c_str();
 }
 
-std::string Handle(const void* handle) {
-  return Number(reinterpret_cast<unsigned long>(handle));
-}
+std::string Handle(const void* handle) { return Number(reinterpret_cast<unsigned long>(handle)); }
 
 }  // namespace
 
@@ -43,8 +41,10 @@ UINT WINAPI APARegistCallback(standin::internal::MenuCallback callback, DWORD da
   return command;
 }
 
-DWORD WINAPI APASetTimer(DWORD milliseconds, standin::internal::TimerCallback callback, DWORD data) {
-  RecordCall("APASetTimer", {Number(milliseconds), Handle(reinterpret_cast<void*>(callback)), Number(data)});
+DWORD WINAPI APASetTimer(DWORD milliseconds, standin::internal::TimerCallback callback,
+                         DWORD data) {
+  RecordCall("APASetTimer",
+             {Number(milliseconds), Handle(reinterpret_cast<void*>(callback)), Number(data)});
   return standin::internal::StartHostTimer(milliseconds, callback, data);
 }
 
@@ -228,7 +228,8 @@ HWND WINAPI APAViewGetEditor(HWND viewWindow) {
 
 DWORD WINAPI APAViewChangeMail(HWND viewWindow, LPCSTR entry) {
   RecordCall("APAViewChangeMail", {Handle(viewWindow), Text(entry)});
-  if (!entry || standin::internal::KindOf(viewWindow) != standin::internal::WindowKind::View) return 0;
+  if (!entry || standin::internal::KindOf(viewWindow) != standin::internal::WindowKind::View)
+    return 0;
   standin::LoadMailIntoView(viewWindow, standin::PathForEntryName(entry));
   return 1;
 }

@@ -98,8 +98,10 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_CLOSE:
       if (HostWindow* info = Find(window)) {
-        if (info->kind == WindowKind::View) CloseViewWindow(window);
-        else if (info->kind == WindowKind::Send) CloseSendWindow(window);
+        if (info->kind == WindowKind::View)
+          CloseViewWindow(window);
+        else if (info->kind == WindowKind::Send)
+          CloseSendWindow(window);
         else {
           DestroyWindow(window);
           Forget(window);
@@ -140,7 +142,8 @@ void CALLBACK FireHostTimer(HWND, UINT, UINT_PTR id, DWORD) {
 
 std::vector<std::string> HostMenuItems(int menuNumber) {
   for (const HostMenu& menu : kHostMenus)
-    if (menu.number == menuNumber) return std::vector<std::string>(menu.items.begin(), menu.items.end());
+    if (menu.number == menuNumber)
+      return std::vector<std::string>(menu.items.begin(), menu.items.end());
   return {};
 }
 
@@ -184,8 +187,8 @@ HWND CreateTopLevel(const char* windowClass, const char* title, WindowKind kind,
   // Every title says whose window it is, so that no picture of it passes for
   // the real client.
   const std::string fullTitle = std::string(title) + " - " + kStandInTitle;
-  HWND window = CreateWindowExA(0, windowClass, fullTitle.c_str(), WS_OVERLAPPEDWINDOW, x, y, width, height,
-                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND window = CreateWindowExA(0, windowClass, fullTitle.c_str(), WS_OVERLAPPEDWINDOW, x, y, width,
+                                height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!window) return nullptr;
   windows[window].kind = kind;
   creationOrder.push_back(window);
@@ -213,7 +216,8 @@ void BuildMenuBar(HWND window, std::initializer_list<std::pair<int, const char*>
     HMENU dropDown = CreatePopupMenu();
     std::vector<std::string> items = HostMenuItems(number);
     for (size_t i = 0; i < items.size(); ++i)
-      AppendMenuA(dropDown, MF_STRING, HostCommandId(number, static_cast<int>(i)), items[i].c_str());
+      AppendMenuA(dropDown, MF_STRING, HostCommandId(number, static_cast<int>(i)),
+                  items[i].c_str());
     windows[window].menus[number] = dropDown;
     const UINT firstNew = nextCommand;
     if (initMenu) initMenu(window, dropDown, number);
@@ -354,8 +358,10 @@ void PressHolding(HWND window, WPARAM key, std::initializer_list<int> held) {
 }  // namespace
 
 void PressWithControl(HWND window, WPARAM key, bool shift) {
-  if (shift) PressHolding(window, key, {VK_CONTROL, VK_LCONTROL, VK_SHIFT, VK_LSHIFT});
-  else PressHolding(window, key, {VK_CONTROL, VK_LCONTROL});
+  if (shift)
+    PressHolding(window, key, {VK_CONTROL, VK_LCONTROL, VK_SHIFT, VK_LSHIFT});
+  else
+    PressHolding(window, key, {VK_CONTROL, VK_LCONTROL});
 }
 
 void PressWithShift(HWND window, WPARAM key) { PressHolding(window, key, {VK_SHIFT, VK_LSHIFT}); }

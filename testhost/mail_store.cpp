@@ -79,8 +79,10 @@ void RemoveDirectoryTree(const std::string& directory) {
       std::string name = found.cFileName;
       if (name == "." || name == "..") continue;
       std::string path = directory + "\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveDirectoryTree(path);
-      else DeleteFileA(path.c_str());
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveDirectoryTree(path);
+      else
+        DeleteFileA(path.c_str());
     } while (FindNextFileA(search, &found));
     FindClose(search);
   }
@@ -97,9 +99,7 @@ void SetUpMailbox(const std::string& root) {
   marks.clear();
 }
 
-std::string FolderPath(const std::string& folderName) {
-  return Config().accountDir + folderName;
-}
+std::string FolderPath(const std::string& folderName) { return Config().accountDir + folderName; }
 
 std::string AddMail(const std::string& folderName, const std::string& fileName,
                     const std::string& content) {
@@ -111,13 +111,12 @@ std::string AddMail(const std::string& folderName, const std::string& fileName,
 
 std::string EntryNameForPath(const std::string& path) {
   std::string parent = AccountParent();
-  std::string entry = path.compare(0, parent.size(), parent) == 0 ? path.substr(parent.size()) : path;
+  std::string entry =
+      path.compare(0, parent.size(), parent) == 0 ? path.substr(parent.size()) : path;
   return entry.size() > 4 ? entry.substr(0, entry.size() - 4) : entry;
 }
 
-std::string PathForEntryName(const std::string& entry) {
-  return AccountParent() + entry + ".txt";
-}
+std::string PathForEntryName(const std::string& entry) { return AccountParent() + entry + ".txt"; }
 
 std::vector<std::string> FilesIn(const std::string& folderName) {
   std::vector<std::string> names;
@@ -141,8 +140,7 @@ int ReceiveMail(const std::string& mailPath) {
   auto filter = STANDIN_PLUGIN_ENTRY(APCRecFilter);
   int result = filter ? filter(mailPath.c_str()) : 0;
   if (result != 4) {
-    std::ofstream(NextMailFileName(WithoutTrailingBackslash(FolderPath("inbox"))),
-                  std::ios::binary)
+    std::ofstream(NextMailFileName(WithoutTrailingBackslash(FolderPath("inbox"))), std::ios::binary)
         << content;
   }
   DeleteFileA(mailPath.c_str());

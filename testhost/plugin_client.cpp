@@ -21,9 +21,7 @@ bool LoadPlugin(const char* path) {
 
 HMODULE PluginModule() { return plugin; }
 
-FARPROC PluginEntry(const char* name) {
-  return plugin ? GetProcAddress(plugin, name) : nullptr;
-}
+FARPROC PluginEntry(const char* name) { return plugin ? GetProcAddress(plugin, name) : nullptr; }
 
 int StartPlugin() {
   auto startUp = STANDIN_PLUGIN_ENTRY(APCStartUp);

@@ -72,8 +72,8 @@ struct LoaderEntry {
 
 int ReferenceCount(HMODULE module) {
   PROCESS_BASIC_INFORMATION process = {};
-  if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &process, sizeof process,
-                                nullptr) != 0)
+  if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &process,
+                                sizeof process, nullptr) != 0)
     return -1;
   const PEB* peb = process.PebBaseAddress;
   const LIST_ENTRY* head = &peb->Ldr->InMemoryOrderModuleList;
@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   HANDLE started = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   // The same for this thread: a first window brings in the input method
   // libraries before the load rather than inside it.
-  DestroyWindow(CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+  DestroyWindow(
+      CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
   HANDLE watcher = CreateThread(nullptr, 0, AnswerErrorBox, started, 0, nullptr);
   WaitForSingleObject(started, 5000);
   HMODULE client = LoadLibraryA("Almail.exe");
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
          << (GetModuleHandleA("Kovinard.dll") ? "still mapped" : "not mapped") << "\n"
          << boxCaption << "\n"
          << boxText << "\n"
-         << "client references " << referencesBefore << " before, " << referencesAfter << " after\n";
+         << "client references " << referencesBefore << " before, " << referencesAfter
+         << " after\n";
   return plugin ? 1 : 0;
 }

@@ -40,8 +40,10 @@ std::string EscapeRtfText(std::string_view text, bool raw) {
         AppendHexEscape(rtf, trail);
       }
     } else if (byte >= 0x80) {
-      if (raw) rtf += static_cast<char>(byte);
-      else AppendHexEscape(rtf, byte);
+      if (raw)
+        rtf += static_cast<char>(byte);
+      else
+        AppendHexEscape(rtf, byte);
     } else if (IsRtfSpecial(byte)) {
       rtf += '\\';
       rtf += static_cast<char>(byte);

@@ -9,7 +9,8 @@ namespace standin {
 bool SaveWindowPicture(HWND window, const std::string& bmpPath) {
   RECT frame;
   if (!window || !GetWindowRect(window, &frame)) return false;
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
   return SaveScreenPicture(frame, bmpPath);
 }
 

@@ -52,7 +52,8 @@ HWND CreateSendWindow(const std::string& recipient, const std::string& body) {
   BuildMenuBar(send, {{301, "ファイル(&F)"}, {302, "編集(&E)"}, {303, "ツール(&T)"}},
                "APCSendInitMenu");
   if (Config().sendShownByPosition)
-    SetWindowPos(send, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    SetWindowPos(send, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
   else
     ShowWindow(send, SW_SHOW);
   SetDefaultFormat(editor);

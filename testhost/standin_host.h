@@ -30,15 +30,15 @@ void RecordCall(std::string function, std::vector<std::string> arguments);
 
 // ---- Scripted behaviour -----------------------------------------------------
 struct HostConfig {
-  std::string mailboxDir;            // ends in a backslash
-  std::string accountDir;            // ends in a backslash; normally mailboxDir + "main\\"
-  int importResult = -1;             // -1: really import; otherwise returned without moving
-  bool viewEditorMissing = false;    // APAViewGetEditor answers null
-  bool sendEditorMissing = false;    // APASendGetEditor answers null
-  bool nestedPreOpenView = true;     // APAFolderOpenMail asks APCFolderPreOpenView first
-  int viewEditorWidth = 600;         // client width of a view window's editor
-  int sendEditorWidth = 600;         // client width of a send window's editor (narrow: wraps)
-  bool viewRtfRawText = false;       // the view's RTF carries Shift_JIS bytes as they are, not as \'xx
+  std::string mailboxDir;          // ends in a backslash
+  std::string accountDir;          // ends in a backslash; normally mailboxDir + "main\\"
+  int importResult = -1;           // -1: really import; otherwise returned without moving
+  bool viewEditorMissing = false;  // APAViewGetEditor answers null
+  bool sendEditorMissing = false;  // APASendGetEditor answers null
+  bool nestedPreOpenView = true;   // APAFolderOpenMail asks APCFolderPreOpenView first
+  int viewEditorWidth = 600;       // client width of a view window's editor
+  int sendEditorWidth = 600;       // client width of a send window's editor (narrow: wraps)
+  bool viewRtfRawText = false;  // the view's RTF carries Shift_JIS bytes as they are, not as \'xx
   bool sendShownByPosition = false;  // a send window is shown by SetWindowPos, no WM_SHOWWINDOW
   // Called with a send window's editor as soon as it exists, before the
   // plug-in hears of the window: a test's subclass put in here lies below

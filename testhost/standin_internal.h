@@ -34,7 +34,7 @@ HWND OpenMailInView(HWND folder, const std::string& mailPath, bool separate);
 void OpenSelectedMail(HWND folder);  // the mail under the cursor of the folder's list
 void RefreshMailLists();             // every folder window's list
 
-std::string Text(const char* text);     // a possibly null text, quoted for the log
+std::string Text(const char* text);       // a possibly null text, quoted for the log
 std::string Number(unsigned long value);  // a number for the log
 
 }  // namespace standin::internal

@@ -41,7 +41,8 @@ HWND CreateViewWindow(bool separate) {
   HWND view = CreateTopLevel(kViewClass, separate ? "メール表示 (別ウィンドウ)" : "メール表示",
                              WindowKind::View, 60, 60, Config().viewEditorWidth + 40, 480);
   if (!view) return nullptr;
-  windows[view].editor = CreateRichEdit(view, ES_READONLY | ES_AUTOVSCROLL, Config().viewEditorWidth);
+  windows[view].editor =
+      CreateRichEdit(view, ES_READONLY | ES_AUTOVSCROLL, Config().viewEditorWidth);
   FitEditor(view);
   if (auto viewCreate = STANDIN_PLUGIN_ENTRY(APCViewCreate)) viewCreate(0);
   ShowWindow(view, SW_SHOW);

@@ -67,7 +67,8 @@ size_t FindInLowered(std::string_view lowered, std::string_view part) {
   bool inPart = false;
   char first = FoldNext(part[0], inPart);
   for (size_t at = 0; at + part.size() <= lowered.size(); ++at) {
-    const void* hit = std::memchr(lowered.data() + at, first, lowered.size() - part.size() + 1 - at);
+    const void* hit =
+        std::memchr(lowered.data() + at, first, lowered.size() - part.size() + 1 - at);
     if (hit == nullptr) return std::string_view::npos;
     at = static_cast<const char*>(hit) - lowered.data();
     if (LoweredBeginsWith(lowered.substr(at), part)) return at;

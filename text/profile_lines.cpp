@@ -13,7 +13,8 @@ std::string_view TrimProfileBlanks(std::string_view text) {
 std::optional<std::string_view> ProfileSectionName(std::string_view line) {
   if (line.empty() || line[0] != '[') return std::nullopt;
   size_t close = line.find(']');
-  return TrimProfileBlanks(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+  return TrimProfileBlanks(
+      line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
 }
 
 ProfileEntry ParseProfileLine(std::string_view line) {
@@ -22,7 +23,8 @@ ProfileEntry ParseProfileLine(std::string_view line) {
   entry.key = TrimProfileBlanks(line.substr(0, equals));
   if (equals == std::string_view::npos) return entry;
   std::string_view value = TrimProfileBlanks(line.substr(equals + 1));
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
     value = value.substr(1, value.size() - 2);
   entry.value = value;
   return entry;

@@ -38,9 +38,12 @@ std::vector<DistributionRule> RulesOf(const bench::RuleMix& mix) {
   std::vector<DistributionRule> rules(mix.rules.size());
   for (size_t i = 0; i < rules.size(); ++i) {
     std::memset(&rules[i], 0, sizeof rules[i]);
-    std::snprintf(rules[i].headerName, sizeof rules[i].headerName, "%s", mix.rules[i].headerName.c_str());
-    std::snprintf(rules[i].searchText, sizeof rules[i].searchText, "%s", mix.rules[i].searchText.c_str());
-    std::snprintf(rules[i].folderPath, sizeof rules[i].folderPath, "lists\\%03d", static_cast<int>(i));
+    std::snprintf(rules[i].headerName, sizeof rules[i].headerName, "%s",
+                  mix.rules[i].headerName.c_str());
+    std::snprintf(rules[i].searchText, sizeof rules[i].searchText, "%s",
+                  mix.rules[i].searchText.c_str());
+    std::snprintf(rules[i].folderPath, sizeof rules[i].folderPath, "lists\\%03d",
+                  static_cast<int>(i));
   }
   return rules;
 }
@@ -61,8 +64,9 @@ void Filter(benchmark::State& state, const bench::RuleMix* mix, bool withRules) 
   kovinard::IndexRuleNames(rules.data(), nullptr, count, names);
   kovinard::RuleSet set = {rules.data(), count, false, &names};
   for (auto _ : state) {
-    int result = kovinard::FilterReceivedMail(path.c_str(), {"honey@example.com", "darling@example.com"}, set,
-                                              false, {Announce, Import, kovinard::PlatformToShiftJis});
+    int result =
+        kovinard::FilterReceivedMail(path.c_str(), {"honey@example.com", "darling@example.com"},
+                                     set, false, {Announce, Import, kovinard::PlatformToShiftJis});
     benchmark::DoNotOptimize(result);
   }
 }
@@ -88,7 +92,8 @@ int main(int argc, char** argv) {
   for (const bench::RuleMix& mix : bench::RuleMixes())
     for (bool withRules : {true, false})
       benchmark::RegisterBenchmark(BenchmarkName(mix, withRules).c_str(), Filter, &mix, withRules);
-  // Medians need repetitions; a --benchmark_repetitions given on the command line comes later and wins.
+  // Medians need repetitions; a --benchmark_repetitions given on the command line comes later and
+  // wins.
   std::vector<char*> arguments(argv, argv + argc);
   char repetitions[] = "--benchmark_repetitions=9";
   arguments.insert(arguments.begin() + 1, repetitions);
@@ -100,8 +105,8 @@ int main(int argc, char** argv) {
     double withRules = reporter.medians[BenchmarkName(mix, true)];
     double without = reporter.medians[BenchmarkName(mix, false)];
     if (without > 0)
-      std::printf("%-28s 500 rules / no rules: %.2f (medians %.1f us / %.1f us; goal: at most 2)\n", mix.name,
-                  withRules / without, withRules / 1000, without / 1000);
+      std::printf("%-28s 500 rules / no rules: %.2f (medians %.1f us / %.1f us; goal: at most 2)\n",
+                  mix.name, withRules / without, withRules / 1000, without / 1000);
   }
   for (const auto& [mail, path] : mailPaths) std::remove(path.c_str());
   return 0;

@@ -36,7 +36,8 @@ inline double ThreadCpuMilliseconds() {
 inline std::string MakeBenchMailbox(const char* name) {
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
-  std::string root = std::string(temp) + "kovinard-" + name + "-bench-" + std::to_string(GetCurrentProcessId());
+  std::string root =
+      std::string(temp) + "kovinard-" + name + "-bench-" + std::to_string(GetCurrentProcessId());
   CreateDirectoryA(root.c_str(), nullptr);
   standin::SetUpMailbox(root);
   std::string plugins = standin::Config().mailboxDir + "plugins";

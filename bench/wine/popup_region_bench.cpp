@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
   std::string picture = plugins + "\\Kovinard.bmp";
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
-  std::printf("median of %d rounds\n%-12s %14s %12s  %s\n", kRounds, "picture", "opaque runs", "start-up s",
-              "popup");
+  std::printf("median of %d rounds\n%-12s %14s %12s  %s\n", kRounds, "picture", "opaque runs",
+              "start-up s", "popup");
   for (int side : sides) {
     if (!bench::WriteFileBytes(picture, AlternatingPicture(side))) {
       std::printf("popup region bench: could not write the picture\n");
@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
     std::sort(seconds.begin(), seconds.end());
     std::string size = std::to_string(side) + " x " + std::to_string(side);
     long long runs = static_cast<long long>(side) * (side / 2);
-    std::printf("%-12s %14lld %12.3f  %s (start-up result %d)\n", size.c_str(), runs, seconds[seconds.size() / 2],
-                outcome.c_str(), started);
+    std::printf("%-12s %14lld %12.3f  %s (start-up result %d)\n", size.c_str(), runs,
+                seconds[seconds.size() / 2], outcome.c_str(), started);
     std::fflush(stdout);
   }
   DeleteFileA(picture.c_str());

@@ -33,7 +33,8 @@ std::string AccountIniWith(const std::vector<bench::RuleText>& rules) {
   std::string text = "[WEXORIM]\r\nRuleNumber=" + std::to_string(rules.size()) + "\r\n";
   for (size_t i = 0; i < rules.size(); ++i)
     text += "Rule" + std::to_string(i + 1) + "=" + Escaped(rules[i].headerName) + ": " +
-            Escaped(rules[i].searchText) + ": " + bench::Numbered("lists\\", static_cast<int>(i)) + "\r\n";
+            Escaped(rules[i].searchText) + ": " + bench::Numbered("lists\\", static_cast<int>(i)) +
+            "\r\n";
   return text;
 }
 
@@ -42,7 +43,8 @@ HWND folder;
 // Stores the rules and has the plug-in load them, as the creation of a
 // folder window does.
 bool LoadRules(const std::vector<bench::RuleText>& rules) {
-  if (!bench::WriteFileBytes(standin::Config().accountDir + "Account.ini", AccountIniWith(rules))) return false;
+  if (!bench::WriteFileBytes(standin::Config().accountDir + "Account.ini", AccountIniWith(rules)))
+    return false;
   STANDIN_PLUGIN_ENTRY(APCFolderCreate)(folder);
   return true;
 }
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
   if (argc > 1) kCalls = std::max(1, atoi(argv[1]));
   if (argc > 2) kRounds = std::max(1, atoi(argv[2]));
   const std::string picture = bench::CopyDefaultPicture(bench::MakeBenchMailbox("receipt"));
-  if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) || standin::StartPlugin() != 1) {
+  if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) ||
+      standin::StartPlugin() != 1) {
     std::printf("receipt filter bench: the plug-in did not start\n");
     return 1;
   }
@@ -87,7 +90,8 @@ int main(int argc, char** argv) {
     std::printf("receipt filter bench: the filter did not apply a loaded rule\n");
     return 1;
   }
-  std::printf("receipt filter through the DLL: %d calls per round, median of %d rounds\n", kCalls, kRounds);
+  std::printf("receipt filter through the DLL: %d calls per round, median of %d rounds\n", kCalls,
+              kRounds);
   for (const bench::RuleMix& mix : bench::RuleMixes()) {
     const std::string& mailPath = mix.mail == &bench::ListMail() ? listMail : xMail;
     std::vector<double> withRules, without;
@@ -102,8 +106,8 @@ int main(int argc, char** argv) {
       }
     }
     double rules = Median(withRules), none = Median(without);
-    std::printf("%-28s 500 rules / no rules: %.2f (medians %.1f us / %.1f us; goal: at most 2)\n", mix.name,
-                rules / none, rules, none);
+    std::printf("%-28s 500 rules / no rules: %.2f (medians %.1f us / %.1f us; goal: at most 2)\n",
+                mix.name, rules / none, rules, none);
     std::fflush(stdout);
   }
   standin::CloseAllWindows();

@@ -55,10 +55,11 @@ unsigned Random() {
   return (seed >> 16) & 0x7FFF;
 }
 
-const char* const kWords[] = {"今日は", "会議の", "資料を", "お送りします。", "よろしく",
-                              "お願いします。", "the", "meeting", "notes", "are", "attached",
-                              "ｶﾀｶﾅ", "please", "確認", "した", "ところ", "report", "version",
-                              "1.06b", "です。", "schedule", "来週の", "予定"};
+const char* const kWords[] = {"今日は",         "会議の", "資料を",  "お送りします。", "よろしく",
+                              "お願いします。", "the",    "meeting", "notes",          "are",
+                              "attached",       "ｶﾀｶﾅ",   "please",  "確認",           "した",
+                              "ところ",         "report", "version", "1.06b",          "です。",
+                              "schedule",       "来週の", "予定"};
 constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
 
 // One line of the reply, without its line break; every 37th is an address
@@ -114,10 +115,10 @@ void SetHostFormat(HWND editor) {
 HWND PlainEditor() {
   HWND frame = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 660, 460,
                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  HWND editor = CreateWindowExA(WS_EX_CLIENTEDGE, RICHEDIT_CLASSA, "",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                                    ES_WANTRETURN,
-                                0, 0, 600, 300, frame, nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND editor = CreateWindowExA(
+      WS_EX_CLIENTEDGE, RICHEDIT_CLASSA, "",
+      WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, 0, 600,
+      300, frame, nullptr, GetModuleHandleA(nullptr), nullptr);
   SendMessageA(editor, EM_EXLIMITTEXT, 0, 16 * 1024 * 1024);
   SetHostFormat(editor);
   return editor;
@@ -158,8 +159,10 @@ std::vector<Run> RunsOf(const std::wstring& text) {
     for (size_t i = at; i < end && (text[i] == L' ' || text[i] == L'>'); ++i)
       if (text[i] == L'>') ++level;
     long next = static_cast<long>(last ? end : end + 1);
-    if (!runs.empty() && runs.back().level == level) runs.back().end = next;
-    else runs.push_back({static_cast<long>(at), next, level});
+    if (!runs.empty() && runs.back().level == level)
+      runs.back().end = next;
+    else
+      runs.push_back({static_cast<long>(at), next, level});
     if (last) break;
     at = end + 1;
   }
@@ -215,17 +218,22 @@ std::string ColouredRtf(const std::wstring& text, const std::vector<Run>& runs) 
       "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset128 "
       "\\'82\\'6c\\'82\\'72 \\'83\\'53\\'83\\'56\\'83\\'62\\'83\\'4e;}}{\\colortbl;";
   for (COLORREF colour : kColours)
-    rtf += "\\red" + std::to_string(colour & 0xFF) + "\\green" + std::to_string((colour >> 8) & 0xFF) +
-           "\\blue" + std::to_string((colour >> 16) & 0xFF) + ";";
+    rtf += "\\red" + std::to_string(colour & 0xFF) + "\\green" +
+           std::to_string((colour >> 8) & 0xFF) + "\\blue" + std::to_string((colour >> 16) & 0xFF) +
+           ";";
   rtf += "}\\uc1\\f0\\fs20 ";
   for (const Run& run : runs) {
     rtf += "\\cf" + std::to_string(std::min(run.level, 3) + 1) + " ";
     for (long at = run.start; at < run.end && at < static_cast<long>(text.size()); ++at) {
       wchar_t character = text[at];
-      if (character == L'\r') rtf += "\\par\n";
-      else if (character == L'\\' || character == L'{' || character == L'}') rtf += std::string("\\") + static_cast<char>(character);
-      else if (character >= 0x20 && character < 0x7F) rtf += static_cast<char>(character);
-      else rtf += "\\u" + std::to_string(static_cast<short>(character)) + "?";
+      if (character == L'\r')
+        rtf += "\\par\n";
+      else if (character == L'\\' || character == L'{' || character == L'}')
+        rtf += std::string("\\") + static_cast<char>(character);
+      else if (character >= 0x20 && character < 0x7F)
+        rtf += static_cast<char>(character);
+      else
+        rtf += "\\u" + std::to_string(static_cast<short>(character)) + "?";
     }
   }
   if (!text.empty() && text.back() == L'\r') rtf += "\\par";
@@ -351,10 +359,12 @@ void MeasureWholeText(int lines, bool candidates) {
   int repeats = RepeatsFor(lines);
   SetFocus(plain);
   Record("plain WM_SETTEXT", lines,
-         Median(repeats, [&] { SetText(plain, ""); }, [&] { SetText(plain, text); }));
+         Median(
+             repeats, [&] { SetText(plain, ""); }, [&] { SetText(plain, text); }));
   SetFocus(sendEditor);
   Record("host WM_SETTEXT through the plug-in", lines,
-         Median(repeats, [&] { SetText(sendEditor, ""); }, [&] { SetText(sendEditor, text); }));
+         Median(
+             repeats, [&] { SetText(sendEditor, ""); }, [&] { SetText(sendEditor, text); }));
   if (!candidates) return;
   SetFocus(plain);
   SetText(plain, text);
@@ -364,21 +374,27 @@ void MeasureWholeText(int lines, bool candidates) {
   // One colour change per run costs more the longer the text: these two are
   // measured on the shorter texts only.
   if (lines <= 1000) {
-  Record("candidate: WM_SETTEXT, one colour per run (object model)", lines,
-         Median(1, [&] { SetText(plain, ""); }, [&] {
-           SetText(plain, text);
-           ColourRunsThroughTextObjects(plain, runs);
-         }));
-  Record("candidate: WM_SETTEXT, one colour per run (selection)", lines,
-         Median(1, [&] { SetText(plain, ""); }, [&] {
-           SetText(plain, text);
-           ColourRunsThroughSelection(plain, runs);
-         }));
+    Record("candidate: WM_SETTEXT, one colour per run (object model)", lines,
+           Median(
+               1, [&] { SetText(plain, ""); },
+               [&] {
+                 SetText(plain, text);
+                 ColourRunsThroughTextObjects(plain, runs);
+               }));
+    Record("candidate: WM_SETTEXT, one colour per run (selection)", lines,
+           Median(
+               1, [&] { SetText(plain, ""); },
+               [&] {
+                 SetText(plain, text);
+                 ColourRunsThroughSelection(plain, runs);
+               }));
   }
   Record("candidate: EM_STREAMIN of the coloured RTF", lines,
-         Median(repeats, [&] { SetText(plain, ""); }, [&] { StreamIn(plain, rtf); }));
+         Median(
+             repeats, [&] { SetText(plain, ""); }, [&] { StreamIn(plain, rtf); }));
   Record("candidate: WM_SETTEXT of the coloured RTF", lines,
-         Median(repeats, [&] { SetText(plain, ""); }, [&] { SetText(plain, rtf); }));
+         Median(
+             repeats, [&] { SetText(plain, ""); }, [&] { SetText(plain, rtf); }));
   std::printf("  %d lines: %zu characters, %zu runs, the candidates' text %s the plain one\n",
               lines, characters.size(), runs.size(),
               Characters(plain) == characters ? "is" : "is NOT");
@@ -418,9 +434,10 @@ void MeasureEdits(int lines) {
   std::string pasted = Reply(10, 99);
   PutOnClipboard(pasted);
   LONG at = MiddleParagraph(sendEditor, true);
-  Record("paste of 10 lines", lines, Median(repeats, [&] {
-           SendMessageA(sendEditor, EM_SETSEL, at, at);
-         }, [&] { SendMessageA(sendEditor, EM_PASTESPECIAL, CF_TEXT, 0); }));
+  Record("paste of 10 lines", lines,
+         Median(
+             repeats, [&] { SendMessageA(sendEditor, EM_SETSEL, at, at); },
+             [&] { SendMessageA(sendEditor, EM_PASTESPECIAL, CF_TEXT, 0); }));
   SendMessageA(sendEditor, EM_SETSEL, at, at);
   byMessage.clear();
   start = Now();
@@ -433,14 +450,22 @@ void MeasureAllLines(int lines) {
   std::string text = Reply(lines);
   int repeats = lines >= 10000 ? 1 : 3;
   SetFocus(sendEditor);
-  Record("Ctrl+Right on all lines", lines, Median(repeats, [&] {
-           SetText(sendEditor, text);
-           SendMessageA(sendEditor, EM_SETSEL, 0, -1);
-         }, [&] { PressWithControl(sendEditor, VK_RIGHT); }));
-  Record("Ctrl+Left on all lines", lines, Median(repeats, [&] {
-           SetText(sendEditor, text);
-           SendMessageA(sendEditor, EM_SETSEL, 0, -1);
-         }, [&] { PressWithControl(sendEditor, VK_LEFT); }));
+  Record("Ctrl+Right on all lines", lines,
+         Median(
+             repeats,
+             [&] {
+               SetText(sendEditor, text);
+               SendMessageA(sendEditor, EM_SETSEL, 0, -1);
+             },
+             [&] { PressWithControl(sendEditor, VK_RIGHT); }));
+  Record("Ctrl+Left on all lines", lines,
+         Median(
+             repeats,
+             [&] {
+               SetText(sendEditor, text);
+               SendMessageA(sendEditor, EM_SETSEL, 0, -1);
+             },
+             [&] { PressWithControl(sendEditor, VK_LEFT); }));
 }
 
 double Figure(const std::string& what, int lines) {
@@ -475,9 +500,12 @@ int main(int argc, char** argv) {
   bool candidates = true;
   bool editsOnly = false;
   for (int i = 1; i < argc; ++i) {
-    if (!strcmp(argv[i], "--no-candidates")) candidates = false;
-    else if (!strcmp(argv[i], "--edits")) editsOnly = true;
-    else sizes.push_back(std::atoi(argv[i]));
+    if (!strcmp(argv[i], "--no-candidates"))
+      candidates = false;
+    else if (!strcmp(argv[i], "--edits"))
+      editsOnly = true;
+    else
+      sizes.push_back(std::atoi(argv[i]));
   }
   if (sizes.empty()) sizes = {100, 1000, 10000, 50000};
   std::printf("Re-colouring a realistic reply in a shown send editor; medians in ms.\n");
@@ -494,8 +522,10 @@ int main(int argc, char** argv) {
     std::printf("%-62s", what.c_str());
     for (int lines : sizes) {
       auto at = by.at.find(lines);
-      if (at == by.at.end()) std::printf(" %9s", "-");
-      else std::printf(" %9.1f", at->second);
+      if (at == by.at.end())
+        std::printf(" %9s", "-");
+      else
+        std::printf(" %9.1f", at->second);
     }
     std::printf("\n");
   }
@@ -504,8 +534,10 @@ int main(int argc, char** argv) {
     Ratio((std::string(what) + ", 10,000 lines / 100 lines").c_str(),
           Figure(what, 10000) / Figure(what, 100), 2);
   for (int lines : {1000, 10000})
-    Ratio(("host WM_SETTEXT with re-colouring / plain, " + std::to_string(lines) + " lines").c_str(),
-          Figure("host WM_SETTEXT through the plug-in", lines) / Figure("plain WM_SETTEXT", lines), 1.5);
+    Ratio(
+        ("host WM_SETTEXT with re-colouring / plain, " + std::to_string(lines) + " lines").c_str(),
+        Figure("host WM_SETTEXT through the plug-in", lines) / Figure("plain WM_SETTEXT", lines),
+        1.5);
   Ratio("Ctrl+Right on all lines / plain WM_SETTEXT, 10,000 lines",
         Figure("Ctrl+Right on all lines", 10000) / Figure("plain WM_SETTEXT", 10000), 3);
   for (const char* candidate :

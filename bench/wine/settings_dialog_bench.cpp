@@ -33,7 +33,8 @@ std::string AccountIniWithRules(int count) {
 void CALLBACK DialogIdle(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   QueryPerformanceCounter(&opened);
-  if (HWND dialog = FindWindowA("#32770", "直通メールの宛先")) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  if (HWND dialog = FindWindowA("#32770", "直通メールの宛先"))
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
 }  // namespace
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
   QueryPerformanceFrequency(&frequency);
   const std::string picture = bench::CopyDefaultPicture(bench::MakeBenchMailbox("dialog"));
   std::string accountIni = standin::Config().accountDir + "Account.ini";
-  if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) || standin::StartPlugin() != 1) {
+  if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) ||
+      standin::StartPlugin() != 1) {
     std::printf("settings dialog bench: the plug-in did not start\n");
     return 1;
   }

@@ -15,11 +15,16 @@ namespace {
 
 int FullCountOf(bench::soak::Activity activity) {
   switch (activity) {
-    case bench::soak::Activity::ViewStreamIns: return 10000;
-    case bench::soak::Activity::Recolourings: return 10000;
-    case bench::soak::Activity::ReceivedMails: return 5000;
-    case bench::soak::Activity::SeparateOpens: return 2000;
-    case bench::soak::Activity::PluginCycles: return 200;
+    case bench::soak::Activity::ViewStreamIns:
+      return 10000;
+    case bench::soak::Activity::Recolourings:
+      return 10000;
+    case bench::soak::Activity::ReceivedMails:
+      return 5000;
+    case bench::soak::Activity::SeparateOpens:
+      return 2000;
+    case bench::soak::Activity::PluginCycles:
+      return 200;
   }
   return 0;
 }
@@ -30,7 +35,8 @@ int main(int argc, char** argv) {
   const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
   char temp[MAX_PATH] = "";
   GetTempPathA(sizeof temp, temp);
-  const std::string root = std::string(temp) + "kovinard-soak-bench-" + std::to_string(GetCurrentProcessId());
+  const std::string root =
+      std::string(temp) + "kovinard-soak-bench-" + std::to_string(GetCurrentProcessId());
   CreateDirectoryA(root.c_str(), nullptr);
   bench::soak::PrintBound(stdout);
   bool within = true;

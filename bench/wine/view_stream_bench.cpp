@@ -94,7 +94,8 @@ LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     pluginStream = *reinterpret_cast<EDITSTREAM*>(lParam);
     EDITSTREAM recording = pluginStream;
     recording.pfnCallback = RecordChunk;
-    return CallWindowProcA(controlProc, window, message, wParam, reinterpret_cast<LPARAM>(&recording));
+    return CallWindowProcA(controlProc, window, message, wParam,
+                           reinterpret_cast<LPARAM>(&recording));
   }
   return CallWindowProcA(controlProc, window, message, wParam, lParam);
 }
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
   if (argc > 1) kLines = std::max(1, atoi(argv[1]));
   if (argc > 2) kRounds = std::max(1, atoi(argv[2]));
   const std::string picture = bench::CopyDefaultPicture(bench::MakeBenchMailbox("view"));
-  if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) || standin::StartPlugin() != 1) {
+  if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) ||
+      standin::StartPlugin() != 1) {
     std::printf("view stream bench: the plug-in did not start\n");
     return 1;
   }
@@ -174,9 +176,15 @@ int main(int argc, char** argv) {
     HWND raw = standin::CreateViewWindow(true);
     for (int step = 0; step < 3; ++step) {
       switch ((round + step) % 3) {
-        case 0: through.push_back(StreamIn(standin::ViewEditor(hooked), hostChunks)); break;
-        case 1: replayed.push_back(StreamIn(standin::ViewEditor(plain), pluginChunks)); break;
-        case 2: unrewritten.push_back(StreamIn(standin::ViewEditor(raw), hostChunks)); break;
+        case 0:
+          through.push_back(StreamIn(standin::ViewEditor(hooked), hostChunks));
+          break;
+        case 1:
+          replayed.push_back(StreamIn(standin::ViewEditor(plain), pluginChunks));
+          break;
+        case 2:
+          unrewritten.push_back(StreamIn(standin::ViewEditor(raw), hostChunks));
+          break;
       }
     }
     sameText = sameText && GetWindowTextLengthA(standin::ViewEditor(plain)) ==
@@ -192,21 +200,25 @@ int main(int argc, char** argv) {
   for (const std::string& chunk : pluginChunks) pluginBytes += chunk.size();
   const double a = Median(through, &Timing::cpu), b = Median(replayed, &Timing::cpu),
                c = Median(unrewritten, &Timing::cpu);
-  std::printf("view stream: %d lines, about half quoted; host stream %zu bytes in %zu chunks, "
-              "rewritten %zu bytes in %zu chunks; same text: %s\n",
-              kLines, hostBytes, hostChunks.size(), pluginBytes, pluginChunks.size(),
-              sameText ? "yes" : "NO");
-  std::printf("  median thread time of %d rounds: through the plug-in %.0f ms, its stream without "
-              "it %.0f ms, host stream without it %.0f ms\n", kRounds, a, b, c);
+  std::printf(
+      "view stream: %d lines, about half quoted; host stream %zu bytes in %zu chunks, "
+      "rewritten %zu bytes in %zu chunks; same text: %s\n",
+      kLines, hostBytes, hostChunks.size(), pluginBytes, pluginChunks.size(),
+      sameText ? "yes" : "NO");
+  std::printf(
+      "  median thread time of %d rounds: through the plug-in %.0f ms, its stream without "
+      "it %.0f ms, host stream without it %.0f ms\n",
+      kRounds, a, b, c);
   std::printf("  plug-in's own cost (through / its stream replayed): %.3f (goal <= 1.05)\n", a / b);
   std::printf("  against the unrewritten stream (through / host stream): %.3f\n", a / c);
-  std::printf("  measured inside the stream (median of %d): %.1f ms in the plug-in's own code, "
-              "which makes a fresh control's stream through it %.4f times the control's work\n",
-              accountingRounds, medianOwn, a / (a - medianOwn));
+  std::printf(
+      "  measured inside the stream (median of %d): %.1f ms in the plug-in's own code, "
+      "which makes a fresh control's stream through it %.4f times the control's work\n",
+      accountingRounds, medianOwn, a / (a - medianOwn));
   const double ba = Best(through, &Timing::cpu), bb = Best(replayed, &Timing::cpu),
                bc = Best(unrewritten, &Timing::cpu);
-  std::printf("  best rounds, for the floor: %.0f, %.0f, %.0f ms; ratios %.3f and %.3f\n", ba, bb, bc,
-              ba / bb, ba / bc);
+  std::printf("  best rounds, for the floor: %.0f, %.0f, %.0f ms; ratios %.3f and %.3f\n", ba, bb,
+              bc, ba / bb, ba / bc);
 
   standin::UnloadPlugin();
   DeleteFileA((standin::Config().mailboxDir + "main\\inbox\\thread.txt").c_str());

@@ -36,8 +36,8 @@ iconv_t ToCp932() {
 // Converts as far as the input and the output go; at a sequence it cannot
 // convert it puts `placeholder` (of `placeholderSize` bytes) and skips
 // `skip` input bytes.
-void ConvertAll(iconv_t converter, char* in, size_t inLeft, char*& out, size_t& outLeft, const char* placeholder,
-                size_t placeholderSize, size_t skip) {
+void ConvertAll(iconv_t converter, char* in, size_t inLeft, char*& out, size_t& outLeft,
+                const char* placeholder, size_t placeholderSize, size_t skip) {
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
   while (inLeft > 0 && outLeft > 0) {
     if (iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) break;
@@ -53,7 +53,8 @@ void ConvertAll(iconv_t converter, char* in, size_t inLeft, char*& out, size_t& 
 
 }  // namespace
 
-size_t PlatformToShiftJis(const PlatformCharset& from, std::string_view text, char* shiftJis, size_t capacity) {
+size_t PlatformToShiftJis(const PlatformCharset& from, std::string_view text, char* shiftJis,
+                          size_t capacity) {
   iconv_t toUtf16 = ConverterFrom(from.iconvName);
   iconv_t toCp932 = ToCp932();
   if (toUtf16 == kNoConverter || toCp932 == kNoConverter) return kUnknownCharset;
@@ -62,13 +63,15 @@ size_t PlatformToShiftJis(const PlatformCharset& from, std::string_view text, ch
   char* out = reinterpret_cast<char*>(wide);
   size_t outLeft = sizeof wide;
   const char wideQuestionMark[] = {kUndecodableByte, '\0'};
-  ConvertAll(toUtf16, const_cast<char*>(text.data()), text.size(), out, outLeft, wideQuestionMark, 2, 1);
+  ConvertAll(toUtf16, const_cast<char*>(text.data()), text.size(), out, outLeft, wideQuestionMark,
+             2, 1);
   size_t count = FitForCp932(wide, (sizeof wide - outLeft) / 2);
   // Whole, then cut to the capacity, as the Windows conversion is.
   char bytes[2 * kMaxConvertedBytes];
   out = bytes;
   outLeft = sizeof bytes;
-  ConvertAll(toCp932, reinterpret_cast<char*>(wide), count * 2, out, outLeft, &kUndecodableByte, 1, 2);
+  ConvertAll(toCp932, reinterpret_cast<char*>(wide), count * 2, out, outLeft, &kUndecodableByte, 1,
+             2);
   size_t length = sizeof bytes - outLeft < capacity ? sizeof bytes - outLeft : capacity;
   std::memcpy(shiftJis, bytes, length);
   return length;

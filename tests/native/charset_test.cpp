@@ -36,8 +36,9 @@ TEST(Charsets, RealMailValuesComeOutAsTheUserTypesThem) {
 std::string MixedCase(const std::string& name, bool upperFirst) {
   std::string mixed = name;
   for (size_t i = 0; i < mixed.size(); ++i)
-    mixed[i] = static_cast<char>(((i % 2 == 0) == upperFirst) ? std::toupper(static_cast<unsigned char>(mixed[i]))
-                                                              : std::tolower(static_cast<unsigned char>(mixed[i])));
+    mixed[i] = static_cast<char>(((i % 2 == 0) == upperFirst)
+                                     ? std::toupper(static_cast<unsigned char>(mixed[i]))
+                                     : std::tolower(static_cast<unsigned char>(mixed[i])));
   return mixed;
 }
 
@@ -48,10 +49,12 @@ TEST(Charsets, EveryNameAndAliasIsReadWholeAndWithoutRegardToCase) {
       EXPECT_EQ(Decode(word), "Meeting notes") << word;
     }
   // The table holds the names above and nothing else.
-  EXPECT_EQ(kovinard::CharsetCount(), sizeof test_cp932::kCharsetNames / sizeof test_cp932::kCharsetNames[0]);
-  const char* const onlyBeginLikeOne[] = {"UTF-8X", "UTF-", "ISO-2022-JPX", "ISO-2022-J", "Shift_JISX",
-                                          "EUC-JP2", "US-ASCII-1", "latin10", "ISO-8859-150", "Big5X",
-                                          "GB2312-80", "KOI8", "X-UNKNOWN"};
+  EXPECT_EQ(kovinard::CharsetCount(),
+            sizeof test_cp932::kCharsetNames / sizeof test_cp932::kCharsetNames[0]);
+  const char* const onlyBeginLikeOne[] = {"UTF-8X",       "UTF-",    "ISO-2022-JPX", "ISO-2022-J",
+                                          "Shift_JISX",   "EUC-JP2", "US-ASCII-1",   "latin10",
+                                          "ISO-8859-150", "Big5X",   "GB2312-80",    "KOI8",
+                                          "X-UNKNOWN"};
   for (const char* name : onlyBeginLikeOne) {
     std::string word = std::string("=?") + name + "?Q?Meeting?=";
     EXPECT_EQ(Decode(word), word) << name;
@@ -69,14 +72,17 @@ std::string PlatformEucJp(const std::string& euc) {
   static const kovinard::PlatformCharset kEucJp = {20932, "EUC-JP"};
   char converted[8];
   size_t length = kovinard::PlatformToShiftJis(kEucJp, euc, converted, sizeof converted);
-  if (length == kovinard::kUnknownCharset || length == 0 || std::memchr(converted, '?', length) != nullptr) return "";
+  if (length == kovinard::kUnknownCharset || length == 0 ||
+      std::memchr(converted, '?', length) != nullptr)
+    return "";
   kovinard::PutInOneForm(converted, length);
   return {converted, length};
 }
 
 TEST(Charsets, EveryJisX0208RowAndCellAndHalfWidthKatakanaAsThePlatformConvertsIt) {
   int compared = 0;
-  std::vector<std::string> wrong = test_cp932::JisX0208AndKatakanaDecodedWrong(PlatformEucJp, compared);
+  std::vector<std::string> wrong =
+      test_cp932::JisX0208AndKatakanaDecodedWrong(PlatformEucJp, compared);
   EXPECT_GT(compared, 3 * 6800);
   EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
 }
@@ -99,7 +105,8 @@ TEST(Charsets, TheOneFormIsIconvsOwnRoundTripThroughUnicode) {
       uint16_t kept = kovinard::OneFormOf(code);
       changed += kept != code;
       if (std::string(back, 2) != test_cp932::CodeBytes(kept) && wrong.size() < 20)
-        wrong.push_back(Hex(from) + "becomes " + Hex(std::string(back, 2)) + "kept " + Hex(test_cp932::CodeBytes(kept)));
+        wrong.push_back(Hex(from) + "becomes " + Hex(std::string(back, 2)) + "kept " +
+                        Hex(test_cp932::CodeBytes(kept)));
     }
   EXPECT_EQ(changed, 398);
   EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
@@ -145,10 +152,13 @@ TEST(Charsets, ARuleWrittenWithAnyCodeOfACharacterMeetsAMailWithAnyOther) {
   const Case cases[] = {
       {"NEC-selected rule, Outlook's ISO-2022-JP", "Subject: \xEE\xE0\x8B\xB4: box",
        "Subject: =?ISO-2022-JP?B?GyRCfGI2NhsoQg==?=\n\n"},
-      {"IBM rule, NEC-selected raw Shift_JIS", "Subject: \xFB\xFC\x8B\xB4: box", "Subject: \xEE\xE0\x8B\xB4\n\n"},
-      {"NEC row 13 rule, JIS X 0208 mail", "Subject: \x87\x90: box", "Subject: =?ISO-2022-JP?B?GyRCImIbKEI=?=\n\n"},
+      {"IBM rule, NEC-selected raw Shift_JIS", "Subject: \xFB\xFC\x8B\xB4: box",
+       "Subject: \xEE\xE0\x8B\xB4\n\n"},
+      {"NEC row 13 rule, JIS X 0208 mail", "Subject: \x87\x90: box",
+       "Subject: =?ISO-2022-JP?B?GyRCImIbKEI=?=\n\n"},
       {"yen rule typed as 5C, UTF-8 mail", "Subject: 5\\: box", "Subject: =?UTF-8?B?NcKl?=\n\n"},
-      {"an ISO-8859-1 subject", "Subject: Meeting: box", "Subject: =?ISO-8859-1?Q?Meeting_notes?=\n\n"},
+      {"an ISO-8859-1 subject", "Subject: Meeting: box",
+       "Subject: =?ISO-8859-1?Q?Meeting_notes?=\n\n"},
   };
   for (const Case& c : cases) {
     static kovinard::RuleTableRecord table;
@@ -158,7 +168,9 @@ TEST(Charsets, ARuleWrittenWithAnyCodeOfACharacterMeetsAMailWithAnyOther) {
     kovinard::RuleSet rules = {table.entries, table.count, false, &table.names};
     std::string mail = c.mail;
     kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadString, &mail);
-    EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, rules, kovinard::PlatformToShiftJis).rule, 0) << c.what;
+    EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, rules, kovinard::PlatformToShiftJis).rule,
+              0)
+        << c.what;
   }
 }
 

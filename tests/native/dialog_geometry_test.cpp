@@ -24,7 +24,10 @@ TEST(CentreOnOwner, RoundsTheLeftEdgeToEightPixelsAndNotTheTop) {
       {{-3, 10, 100, 100}, 200, 301, {-56, -90}},  // -53 goes to -56; -100.5 halves to -100
       {{-4, 0, 0, 0}, 0, 0, {0, 0}},               // -4 rounds up to 0
       {{-5, 0, 0, 0}, 0, 0, {-8, 0}},
-      {{-301, -200, 40, 40}, 41, 41, {-304, -200}},  // -0.5 halves to 0 on both axes; -297 goes to -304
+      {{-301, -200, 40, 40},
+       41,
+       41,
+       {-304, -200}},  // -0.5 halves to 0 on both axes; -297 goes to -304
   };
   for (const Case& c : cases) {
     ScreenPoint at = CentreOnOwner(c.owner, c.width, c.height);

@@ -25,8 +25,8 @@ const Case kCases[] = {
     // The second byte of 表, ソ and 能 is 0x5C: it is no separator.
     {"second byte 0x5C inside the name", "D:\\box\\表main\\", "D:\\box\\表main\\inbox\\0002.txt",
      "表main\\inbox\\0002"},
-    {"name ending in a character with second byte 0x5C", "D:\\box\\表\\", "D:\\box\\表\\in\\0003.txt",
-     "表\\in\\0003"},
+    {"name ending in a character with second byte 0x5C", "D:\\box\\表\\",
+     "D:\\box\\表\\in\\0003.txt", "表\\in\\0003"},
     {"name of such characters", "D:\\box\\ソフト能\\", "D:\\box\\ソフト能\\inbox\\0004.txt",
      "ソフト能\\inbox\\0004"},
     {"such a character without the closing backslash", "D:\\box\\ソ", "D:\\box\\ソ\\in\\5.txt",
@@ -34,9 +34,12 @@ const Case kCases[] = {
     {"parent folder named with such a character", "D:\\ソ\\main\\", "D:\\ソ\\main\\in\\6.txt",
      "main\\in\\6"},
     // 0x83 0x61 is one character: the "ab\\" after its lead byte is no match.
-    {"a match beginning on a second byte does not count", "D:\\ab\\", "D:\\\x83" "ab\\ab\\in\\m.txt",
+    {"a match beginning on a second byte does not count", "D:\\ab\\",
+     "D:\\\x83"
+     "ab\\ab\\in\\m.txt",
      "ab\\in\\m"},
-    {"only a character with second byte 0x5C before the last", "表\\", "D:\\表\\in\\7.txt", nullptr},
+    {"only a character with second byte 0x5C before the last", "表\\", "D:\\表\\in\\7.txt",
+     nullptr},
     {"account without its closing backslash", "D:\\box\\main", "D:\\box\\main\\inbox\\0001.txt",
      "main\\inbox\\0001"},
     {"four bytes from the match leave an empty name", "D:\\abc\\", "C:\\abc\\", ""},

@@ -20,9 +20,12 @@ TEST(FoldedText, OnlyAToZFoldAndNeverTheSecondByteOfACharacter) {
   const Case cases[] = {
       {"ABC xyz @[`{", "abc xyz @[`{"},
       {"\x83\x5A\x83\x7A", "\x83\x5A\x83\x7A"},  // セ and ホ stay apart
-      {"A\x83\x41" "A", "a\x83\x41" "a"},         // ア between two letters
+      {"A\x83\x41"
+       "A",
+       "a\x83\x41"
+       "a"},  // ア between two letters
       {"\xE0\x41Z", "\xE0\x41z"},
-      {"\xA1Z\x81", "\xA1z\x81"},                 // half-width katakana is one byte; a last lead byte stays
+      {"\xA1Z\x81", "\xA1z\x81"},  // half-width katakana is one byte; a last lead byte stays
       {std::string("A\0B", 3), std::string("a\0b", 3)},
   };
   for (const Case& c : cases) EXPECT_EQ(Lowered(c.text), c.lowered) << c.text;
@@ -47,8 +50,10 @@ TEST(FoldedText, PrefixAndSearchIgnoreOnlyTheCaseOfSingleByteLetters) {
       {"abc", "abcd", false, none},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(kovinard::BeginsWithIgnoringCase(c.text, c.part), c.begins) << c.text << " / " << c.part;
-    EXPECT_EQ(kovinard::FindInLowered(Lowered(c.text), c.part), c.found) << c.text << " / " << c.part;
+    EXPECT_EQ(kovinard::BeginsWithIgnoringCase(c.text, c.part), c.begins)
+        << c.text << " / " << c.part;
+    EXPECT_EQ(kovinard::FindInLowered(Lowered(c.text), c.part), c.found)
+        << c.text << " / " << c.part;
   }
 }
 

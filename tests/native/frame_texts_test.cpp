@@ -33,7 +33,8 @@ std::optional<std::string> Converted(const std::string& text, const char* from, 
 }
 
 bool HasDoubleByteCharacter(const std::string& text) {
-  return std::any_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+  return std::any_of(text.begin(), text.end(),
+                     [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
 }
 
 TEST(FrameTexts, JapaneseTextsAreShiftJisThroughout) {
@@ -79,7 +80,8 @@ TEST(FrameTexts, VersionComesFromTheVersionHeader) {
 
 TEST(FrameTexts, FormatsTakeThePluginNameAlone) {
   // wsprintfA fills each with kPluginName and nothing else.
-  for (const std::string format : {kovinard::kLoadErrorFormat, kovinard::kMailboxPathTooLongFormat}) {
+  for (const std::string format :
+       {kovinard::kLoadErrorFormat, kovinard::kMailboxPathTooLongFormat}) {
     SCOPED_TRACE(format);
     EXPECT_EQ(std::count(format.begin(), format.end(), '%'), 1);
     EXPECT_NE(format.find("%s"), std::string::npos);
@@ -101,7 +103,8 @@ TEST(FrameTexts, LoadErrorIsWordedAsTheGuideQuotesIt) {
   int quoted = 0;
   for (size_t at = shiftJis->find(opening + placeholder); at != std::string::npos;
        at = shiftJis->find(opening + placeholder, at + 1), ++quoted) {
-    std::string sentence = shiftJis->substr(at, shiftJis->find(sentenceEnd, at) + sentenceEnd.size() - at);
+    std::string sentence =
+        shiftJis->substr(at, shiftJis->find(sentenceEnd, at) + sentenceEnd.size() - at);
     sentence.replace(opening.size(), placeholder.size(), "%s");
     EXPECT_EQ(format.substr(0, sentence.size()), sentence);
   }

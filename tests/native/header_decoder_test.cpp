@@ -29,14 +29,18 @@ TEST(HeaderDecoder, EncodedWordsAndRawBytesBecomeShiftJis) {
       {"white space between two words is dropped", "=?UTF-8?B?5Lya?=  \t =?UTF-8?B?6K2w?=", "会議"},
       {"words that touch", "=?UTF-8?B?5Lya?==?UTF-8?B?6K2w?=", "会議"},
       {"a character split over two words", "=?UTF-8?B?5Lya6A==?= =?UTF-8?B?rbA=?=", "会議"},
-      {"two charsets side by side", "=?ISO-2022-JP?B?GyRCMnE1RBsoQg==?= =?UTF-8?B?5Lya?=", "会議会"},
+      {"two charsets side by side",
+       "=?ISO-2022-JP?B?GyRCMnE1RBsoQg==?= =?UTF-8?B?5Lya?=", "会議会"},
       {"half-width katakana in ISO-2022-JP", "=?ISO-2022-JP?B?GyhJNkUbKEI=?=", "ｶﾅ"},
       {"raw ISO-2022-JP", "Subject: \x1B$B2q5D\x1B(B 1\n", "Subject: 会議 1\n"},
       {"raw UTF-8", u8"Subject: 会議 1\n", "Subject: 会議 1\n"},
       {"raw Shift_JIS stays", "Subject: 会議 1\n", "Subject: 会議 1\n"},
       {"raw bytes that are neither stay", "Subject: \xFF\xFE\n", "Subject: \xFF\xFE\n"},
       // Mac and phone clients send these code points for the same characters.
-      {"wave dash, minus, em dash, double line", u8"1日〜3日 −5 — ‖", "1日\x81\x60" "3日 \x81\x7C" "5 \x81\x5C \x81\x61"},
+      {"wave dash, minus, em dash, double line", u8"1日〜3日 −5 — ‖",
+       "1日\x81\x60"
+       "3日 \x81\x7C"
+       "5 \x81\x5C \x81\x61"},
       {"cent, pound and not signs", u8"¢£¬", "\x81\x91\x81\x92\x81\xCA"},
   };
   for (const DecodeCase& c : cases) EXPECT_EQ(Decode(c.text), c.decoded) << c.what;
@@ -53,8 +57,8 @@ TEST(HeaderDecoder, WhatCannotBeDecodedStaysOrBecomesAPlaceholder) {
       {"no end", "=?UTF-8?B?5Lya", "=?UTF-8?B?5Lya"},
       {"blank inside", "=?UTF-8?B?5L ya?=", "=?UTF-8?B?5L ya?="},
       {"bare markers", "a =? b ?= c", "a =? b ?= c"},
-      {"space beside a word that stays", "=?UTF-8?B?5Lya?= =?X?B?AA==?= =?UTF-8?B?6K2w?=",
-       "会 =?X?B?AA==?= 議"},
+      {"space beside a word that stays",
+       "=?UTF-8?B?5Lya?= =?X?B?AA==?= =?UTF-8?B?6K2w?=", "会 =?X?B?AA==?= 議"},
       {"characters Shift_JIS lacks", "=?UTF-8?B?w6nwn5iAeA==?=", "??x"},
       {"bytes that are no UTF-8", "=?UTF-8?Q?a=FFb=E4=BCc?=", "a?b??c"},
       {"JIS X 0212 in EUC-JP", "=?EUC-JP?B?YY+woWI=?=", "a?b"},
@@ -67,8 +71,9 @@ TEST(HeaderDecoder, WhatCannotBeDecodedStaysOrBecomesAPlaceholder) {
 
 TEST(HeaderDecoder, ATextThatNeedsNoDecodingIsItsOwnDecoding) {
   const std::string texts[] = {
-      "Subject: plain text\n", "To: a@example.com,\tb@example.com\n", "X: =?only?= a=?b?=c ?= =?\n",
-      "Subject: 全角の件名 ｶﾀｶﾅ\n", std::string("X: a\0b\n", 7), "",
+      "Subject: plain text\n",       "To: a@example.com,\tb@example.com\n",
+      "X: =?only?= a=?b?=c ?= =?\n", "Subject: 全角の件名 ｶﾀｶﾅ\n",
+      std::string("X: a\0b\n", 7),   "",
   };
   for (const std::string& text : texts) EXPECT_EQ(Decode(text), text);
 }
@@ -78,7 +83,8 @@ TEST(HeaderDecoder, OutputIsBoundedByItsCapacity) {
   const std::string text = "=?UTF-8?B?5Lya6K2w?= abcdef \x1B$B2q5D\x1B(B \xEE\xE0";
   for (size_t capacity = 0; capacity < 20; ++capacity) {
     std::string buffer(capacity + 1, '#');
-    size_t length = kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, buffer.data(), capacity);
+    size_t length =
+        kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, buffer.data(), capacity);
     EXPECT_LE(length, capacity);
     EXPECT_EQ(buffer[capacity], '#') << capacity;
     EXPECT_EQ(buffer.substr(0, length), Decode(text).substr(0, length)) << capacity;
@@ -89,8 +95,8 @@ TEST(HeaderDecoder, TellsWhereEachValueBegins) {
   const std::string text = "Subject: Re: =?UTF-8?B?5Lya?= =?UTF-8?B?6K2w?= \x1B$B2q\x1B(B!\n";
   std::vector<uint16_t> at(text.size() + 1);
   std::string decoded(256, '\0');
-  size_t length =
-      kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, decoded.data(), decoded.size(), at.data());
+  size_t length = kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, decoded.data(),
+                                             decoded.size(), at.data());
   decoded.resize(length);
   ASSERT_EQ(decoded, "Subject: Re: 会議 会!\n");
   auto valueFrom = [&](size_t raw) { return decoded.substr(at[raw]); };

@@ -22,14 +22,16 @@ namespace {
 
 std::string FromHex(const std::string& hex) {
   std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return bytes;
 }
 
 // Python's answer in the plug-in's terms: UTF-8 to Shift_JIS, one code per character.
 std::string AsShiftJis(const std::string& utf8) {
   char converted[kovinard::kMaxConvertedBytes];
-  size_t length = kovinard::PlatformToShiftJis(kovinard::kUtf8Charset, utf8, converted, sizeof converted);
+  size_t length =
+      kovinard::PlatformToShiftJis(kovinard::kUtf8Charset, utf8, converted, sizeof converted);
   kovinard::PutInOneForm(converted, length);
   return {converted, length};
 }
@@ -43,7 +45,9 @@ struct Case {
   std::string classes;
 };
 
-bool Has(const Case& c, const char* what) { return ("," + c.classes + ",").find(std::string(",") + what + ",") != std::string::npos; }
+bool Has(const Case& c, const char* what) {
+  return ("," + c.classes + ",").find(std::string(",") + what + ",") != std::string::npos;
+}
 
 // The classes in which the two may differ, the first that fits counting.
 struct Disagreement {
@@ -64,7 +68,9 @@ const Disagreement kDisagreements[] = {
      [](const Case& c) { return Has(c, "cut-iso2022"); }},
     {"a charset name that Python's codecs lack (Windows-31J)",
      "the plug-in knows the name as code page 932; Python keeps the bytes undecoded",
-     [](const Case& c) { return Has(c, "python-lacks-charset") && c.python.find('?') != std::string::npos; }},
+     [](const Case& c) {
+       return Has(c, "python-lacks-charset") && c.python.find('?') != std::string::npos;
+     }},
     {"Big5's ETEN extensions (kana, Cyrillic)",
      "iconv's CP950, which the rule checker reads Big5 with, lacks them; Windows' code page 950, "
      "which the plug-in reads it with, and Python's big5 codec have them",
@@ -76,7 +82,9 @@ const Disagreement kDisagreements[] = {
     {"a charset name nobody knows",
      "the plug-in keeps such a word as it is written, so that a rule can still name it; Python "
      "decodes its bytes as if they were ASCII or UTF-8",
-     [](const Case& c) { return Has(c, "unknown-charset") && c.plugin.find("=?") != std::string::npos; }},
+     [](const Case& c) {
+       return Has(c, "unknown-charset") && c.plugin.find("=?") != std::string::npos;
+     }},
 };
 
 TEST(HeaderOracle, TheDecoderAgreesWithPythonsEmailPackageButForNamedClasses) {
@@ -87,7 +95,8 @@ TEST(HeaderOracle, TheDecoderAgreesWithPythonsEmailPackageButForNamedClasses) {
   ASSERT_NE(mkdtemp(path.data()), nullptr) << templ;
   const std::string dir(path.data()), cases = dir + "/cases.tsv";
   const std::string script = std::string(KOVINARD_TEST_DATA) + "/../native/oracle/header_oracle.py";
-  ASSERT_EQ(std::system(("python3 '" + script + "' '" + cases + "' 3000").c_str()), 0) << "python3 and its email package are needed";
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + cases + "' 3000").c_str()), 0)
+      << "python3 and its email package are needed";
 
   std::ifstream in(cases);
   std::map<std::string, int> counts;
@@ -113,16 +122,18 @@ TEST(HeaderOracle, TheDecoderAgreesWithPythonsEmailPackageButForNamedClasses) {
         found = &d;
         break;
       }
-    if (found != nullptr) ++counts[found->name];
+    if (found != nullptr)
+      ++counts[found->name];
     else if (unexplained.size() < 10)
-      unexplained.push_back(c.value + " [" + c.classes + "]: plug-in " + test_cp932::Hex(c.plugin) + "/ Python " +
-                            test_cp932::Hex(c.python));
+      unexplained.push_back(c.value + " [" + c.classes + "]: plug-in " + test_cp932::Hex(c.plugin) +
+                            "/ Python " + test_cp932::Hex(c.python));
   }
   std::remove(cases.c_str());
   std::remove(dir.c_str());
   EXPECT_EQ(total, 3000);
   std::printf("oracle: %d of %d values decoded alike\n", agreed, total);
-  for (const auto& [name, count] : counts) std::printf("oracle: %4d differ: %s\n", count, name.c_str());
+  for (const auto& [name, count] : counts)
+    std::printf("oracle: %4d differ: %s\n", count, name.c_str());
   EXPECT_TRUE(unexplained.empty()) << ::testing::PrintToString(unexplained);
 }
 

@@ -30,8 +30,9 @@ size_t ReadMemory(void* source, unsigned char* into, size_t capacity) {
   return count;
 }
 
-std::vector<std::string> Report(const std::string& account, const std::string& mail, bool caseSensitive,
-                                bool keepCopy, const kovinard::RuleReportTexts& texts) {
+std::vector<std::string> Report(const std::string& account, const std::string& mail,
+                                bool caseSensitive, bool keepCopy,
+                                const kovinard::RuleReportTexts& texts) {
   const kovinard::IniFile file = {account, true};
   static kovinard::RuleTableRecord table;
   kovinard::LoadRuleTable(kovinard::ProfileReaderFor(file), table);
@@ -43,8 +44,11 @@ std::vector<std::string> Report(const std::string& account, const std::string& m
                     kovinard::PlatformToShiftJis, trial);
   std::vector<std::string> lines(1);
   kovinard::ReportSink sink = {
-      [](void* context, std::string_view piece) { static_cast<std::vector<std::string>*>(context)->back() += piece; },
-      [](void* context) { static_cast<std::vector<std::string>*>(context)->emplace_back(); }, &lines};
+      [](void* context, std::string_view piece) {
+        static_cast<std::vector<std::string>*>(context)->back() += piece;
+      },
+      [](void* context) { static_cast<std::vector<std::string>*>(context)->emplace_back(); },
+      &lines};
   kovinard::ReportMailTrial(trial, table, {keepCopy, partners}, texts, sink);
   lines.pop_back();
   return lines;
@@ -93,20 +97,28 @@ TEST(MailTrial, APartnerAndNoTakerAndACopyKept) {
     std::vector<std::string> starts;  // the beginnings of the first lines
   };
   const Case cases[] = {
-      {"the Darling, no rule", "From: taro@example.jp\r\nSubject: hello\r\n\r\n", false,
-       {"popup: yes, for the Darling: the first From: line holds the address taro@example.jp", "rule: none",
-        "result: 0; the mail goes to the mailbox", "the rules in their order:", "  Rule1 (Subject) tried",
-        "  Rule2 (X-ML-Name): no header line", "  Rule3: no rule", "  Rule4 (From) tried on the decoded value "
-        "\": taro@example.jp\": it does not contain \"friend@\"", "  Rule5 (To): no header line"}},
-      {"the Honey, a copy kept", "From: hanako@example.jp\r\nSubject: big sale\r\n\r\n", true,
-       {"popup: yes, for the Honey", "rule: Rule1", "result: 0; the mail is imported", "the rules in their order:",
-        "=> Rule1 (Subject)", "  Rule2 and later: not tried, Rule1 takes the mail first"}},
+      {"the Darling, no rule",
+       "From: taro@example.jp\r\nSubject: hello\r\n\r\n",
+       false,
+       {"popup: yes, for the Darling: the first From: line holds the address taro@example.jp",
+        "rule: none", "result: 0; the mail goes to the mailbox", "the rules in their order:",
+        "  Rule1 (Subject) tried", "  Rule2 (X-ML-Name): no header line", "  Rule3: no rule",
+        "  Rule4 (From) tried on the decoded value "
+        "\": taro@example.jp\": it does not contain \"friend@\"",
+        "  Rule5 (To): no header line"}},
+      {"the Honey, a copy kept",
+       "From: hanako@example.jp\r\nSubject: big sale\r\n\r\n",
+       true,
+       {"popup: yes, for the Honey", "rule: Rule1", "result: 0; the mail is imported",
+        "the rules in their order:", "=> Rule1 (Subject)",
+        "  Rule2 and later: not tried, Rule1 takes the mail first"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> lines = Report(kAccount, c.mail, false, c.keepCopy, English());
     ASSERT_EQ(lines.size(), c.starts.size());
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(c.starts[i], 0), 0u) << lines[i];
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i].rfind(c.starts[i], 0), 0u) << lines[i];
   }
 }
 
@@ -130,10 +142,13 @@ TEST(MailTrial, JapaneseAndEnglishPatternsNameTheSameArguments) {
       if (std::strstr(pattern, (std::string("%") + digit).c_str())) marks += digit;
     return marks;
   };
-  for (size_t i = 0; i < kPatterns; ++i) EXPECT_EQ(arguments(japanese[i]), arguments(english[i])) << english[i];
+  for (size_t i = 0; i < kPatterns; ++i)
+    EXPECT_EQ(arguments(japanese[i]), arguments(english[i])) << english[i];
   std::vector<std::string> lines = Report(kAccount, "From: hanako@example.jp\r\n\r\n", false, false,
                                           kovinard::kRuleReportJapanese);
-  EXPECT_EQ(lines[0], "お知らせのウィンドウ：出ます（ハニー。最初の From: 行にアドレス hanako@example.jp があります）");
+  EXPECT_EQ(
+      lines[0],
+      "お知らせのウィンドウ：出ます（ハニー。最初の From: 行にアドレス hanako@example.jp があります）");
   EXPECT_EQ(lines[1], "受け取る規則：なし");
 }
 

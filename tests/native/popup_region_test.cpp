@@ -33,7 +33,8 @@ struct Picture {
 
 bool FetchFromPicture(void* source, int32_t y, uint32_t* row) {
   auto& picture = *static_cast<Picture*>(source);
-  std::memcpy(row, &picture.pixels[static_cast<size_t>(y) * picture.width], picture.width * sizeof(uint32_t));
+  std::memcpy(row, &picture.pixels[static_cast<size_t>(y) * picture.width],
+              picture.width * sizeof(uint32_t));
   return true;
 }
 
@@ -47,13 +48,14 @@ Described Describe(Picture picture, kovinard::RowFetch fetch = FetchFromPicture)
   // Exactly the size asked for, so that a write past it is caught.
   std::vector<unsigned char> buffer(size);
   std::vector<uint32_t> row(picture.width);
-  uint32_t count = kovinard::DescribeRegion(picture.width, picture.height, fetch, &picture, row.data(),
-                                            buffer.data());
+  uint32_t count = kovinard::DescribeRegion(picture.width, picture.height, fetch, &picture,
+                                            row.data(), buffer.data());
   Described described;
   std::memcpy(&described.header, buffer.data(), sizeof(RegionHeader));
   described.rectangles.resize(count);
   if (count > 0)
-    std::memcpy(described.rectangles.data(), buffer.data() + sizeof(RegionHeader), count * sizeof(RegionRect));
+    std::memcpy(described.rectangles.data(), buffer.data() + sizeof(RegionHeader),
+                count * sizeof(RegionRect));
   return described;
 }
 
@@ -75,7 +77,9 @@ TEST(PopupRegion, RunsOfRows) {
     std::vector<RegionRect> rectangles;
   };
   const Case cases[] = {
-      {"no see-through pixel: full rows", {3, 2, {W, W, W, 0x123456, 0, W}}, {{0, 0, 3, 1}, {0, 1, 3, 2}}},
+      {"no see-through pixel: full rows",
+       {3, 2, {W, W, W, 0x123456, 0, W}},
+       {{0, 0, 3, 1}, {0, 1, 3, 2}}},
       {"all see-through", {2, 2, {M, M, M, M}}, {}},
       {"only the last pixel opaque", {4, 1, {M, M, M, W}}, {{3, 0, 4, 1}}},
       {"only the first pixel opaque", {4, 1, {W, M, M, M}}, {{0, 0, 1, 1}}},
@@ -140,7 +144,7 @@ TEST(PopupRegion, MoreRunsThanTheBoundGiveNoDescription) {
   };
   constexpr uint32_t kBound = kovinard::kMaxRegionRectangles;
   const Case cases[] = {
-      {512, kBound / 256, kBound},            // exactly the bound
+      {512, kBound / 256, kBound},  // exactly the bound
       {512, kBound / 256 + 1, kovinard::kTooManyRuns},
       {2 * kBound + 1, 1, kovinard::kTooManyRuns},  // one row alone passes it
       {4000, 4000, kovinard::kTooManyRuns},
@@ -150,8 +154,8 @@ TEST(PopupRegion, MoreRunsThanTheBoundGiveNoDescription) {
     std::vector<unsigned char> buffer(size);
     std::vector<uint32_t> row(c.width);
     int32_t width = c.width;
-    uint32_t count = kovinard::DescribeRegion(c.width, c.height, FetchAlternatingRow, &width, row.data(),
-                                              buffer.data());
+    uint32_t count = kovinard::DescribeRegion(c.width, c.height, FetchAlternatingRow, &width,
+                                              row.data(), buffer.data());
     EXPECT_EQ(count, c.result) << c.width << "x" << c.height;
     if (count == kovinard::kTooManyRuns) continue;
     RegionHeader header;

@@ -15,19 +15,11 @@ TEST(QuoteLevel, CountsMarksWithBlanksAroundThem) {
     int level;
   };
   const Case cases[] = {
-      {"> > a", 2},
-      {" >|>a", 3},
-      {">a>", 1},
-      {"  >  > a", 2},
-      {"|| text", 2},
-      {">>>>", 4},
-      {"   ", 0},
-      {"\t> ", 0},
-      {"\x81\x84 a", 0},   // full-width greater-than sign
+      {"> > a", 2},         {" >|>a", 3}, {">a>", 1},  {"  >  > a", 2},   {"|| text", 2},
+      {">>>>", 4},          {"   ", 0},   {"\t> ", 0}, {"\x81\x84 a", 0},  // full-width
+                                                                           // greater-than sign
       {"\x81\x40> a", 0},  // full-width space before a mark
-      {"> \x81\x84> a", 1},
-      {"a > b", 0},
-      {"", 0},
+      {"> \x81\x84> a", 1}, {"a > b", 0}, {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(QuoteLevel(c.text), c.level) << "'" << c.text << "'";
 }
@@ -42,8 +34,8 @@ TEST(QuoteLevel, UsersMarksCountAsWholeCharacters) {
       {"\x81\x84 a", 0, 1},
       {"> \x81\x84\x81\x84:a", 1, 4},
       {"\x81\x40\x81\x84 a", 0, 0},  // the full-width space is no blank
-      {"\x81\x7C a", 0, 0},           // a character whose trail byte is "|"
-      {"\x81", 0, 0},                  // a lead byte at the end
+      {"\x81\x7C a", 0, 0},          // a character whose trail byte is "|"
+      {"\x81", 0, 0},                // a lead byte at the end
       {": a", 0, 1},
   };
   for (bool with : {false, true}) {

@@ -46,11 +46,13 @@ struct FullWidthMark {
   const char* shiftJis;
   char16_t utf16;
 };
-const FullWidthMark kFullWidthMarks[] = {{"\x81\x84", u'\xFF1E'}, {"\x81\x62", u'\xFF5C'}, {"\x81\x74", u'\x300B'}};
+const FullWidthMark kFullWidthMarks[] = {
+    {"\x81\x84", u'\xFF1E'}, {"\x81\x62", u'\xFF5C'}, {"\x81\x74", u'\x300B'}};
 
 char16_t FullWidthMarkUtf16(uint16_t code) {
   for (const FullWidthMark& mark : kFullWidthMarks)
-    if ((static_cast<unsigned char>(mark.shiftJis[0]) << 8 | static_cast<unsigned char>(mark.shiftJis[1])) == code)
+    if ((static_cast<unsigned char>(mark.shiftJis[0]) << 8 |
+         static_cast<unsigned char>(mark.shiftJis[1])) == code)
       return mark.utf16;
   return 0;
 }
@@ -83,9 +85,7 @@ struct ModelControl {
     }
   }
   int LineCount() const { return static_cast<int>(lineStarts.size()); }
-  int LineIndex(int line) const {
-    return line >= 0 && line < LineCount() ? lineStarts[line] : -1;
-  }
+  int LineIndex(int line) const { return line >= 0 && line < LineCount() ? lineStarts[line] : -1; }
   int LineEnd(int line) const {
     return line + 1 < LineCount() ? lineStarts[line + 1] : static_cast<int>(text.size());
   }
@@ -121,7 +121,8 @@ std::vector<ColourCall> DisplayLineRuns(const ModelControl& model) {
       int level = QuoteLevel(text);
       if (level != runLevel) {
         if (i > runFirstLine)
-          calls.push_back({model.LineIndex(runFirstLine), model.LineIndex(i), QuoteColourForLevel(runLevel)});
+          calls.push_back(
+              {model.LineIndex(runFirstLine), model.LineIndex(i), QuoteColourForLevel(runLevel)});
         runFirstLine = i;
         runLevel = level;
       }
@@ -192,8 +193,8 @@ std::u16string ParagraphEdit(ModelControl model, int start, int end, bool add) {
                                    replacement.size(), &edit))
     return model.text;
   EXPECT_GT(edit.count, 0);
-  return model.text.substr(0, edit.start) +
-         std::u16string(replacement.data(), edit.length) + model.text.substr(edit.end);
+  return model.text.substr(0, edit.start) + std::u16string(replacement.data(), edit.length) +
+         model.text.substr(edit.end);
 }
 
 // Display lines given as text, each paragraph's last one ending in CR.
@@ -215,7 +216,9 @@ class QuoteRuns : public ::testing::Test {
 };
 
 // The user's marks of the tests: full-width ones and a single-byte one.
-void SetTestMarks() { kovinard::SetExtraQuoteMarks("\x81\x84\x81\x62\x81\x74:", FullWidthMarkUtf16); }
+void SetTestMarks() {
+  kovinard::SetExtraQuoteMarks("\x81\x84\x81\x62\x81\x74:", FullWidthMarkUtf16);
+}
 
 TEST_F(QuoteRuns, OneColourChangePerRun) {
   struct Case {
@@ -227,28 +230,35 @@ TEST_F(QuoteRuns, OneColourChangePerRun) {
   const std::string longLine = "x" + std::string(kLineBufferSize + 40, 'y') + "\r";
   const Case cases[] = {
       {"a run of two quoted lines between plain ones, each run with its line breaks",
-       {"a\r", "> b\r", "> c\r", "d\r"}, 0,
+       {"a\r", "> b\r", "> c\r", "d\r"},
+       0,
        {{0, 2, kText}, {2, 10, kLine1}, {10, -1, kText}}},
       {"first line quoted", {"> a\r", "b\r"}, 0, {{0, 4, kLine1}, {4, -1, kText}}},
       {"a wrapped paragraph is one run, whatever its wrapped lines begin with",
-       {"> aa ", ">>bb ", "|cc\r", "d\r"}, 5,
+       {"> aa ", ">>bb ", "|cc\r", "d\r"},
+       5,
        {{0, 14, kLine1}, {14, -1, kText}}},
       {"a quoted run and the empty line after the last line break",
-       {"a\r", ">> b\r", ""}, 0,
+       {"a\r", ">> b\r", ""},
+       0,
        {{0, 2, kText}, {2, 7, kLine2}, {7, -1, kText}}},
       {"a quoted last line without a line break reaches the end",
-       {"a\r", "> b"}, 0,
+       {"a\r", "> b"},
+       0,
        {{0, 2, kText}, {2, -1, kLine1}}},
       {"levels change run by run; equal neighbours share one",
-       {"> a\r", "> b\r", ">> c\r", "> d\r"}, 0,
+       {"> a\r", "> b\r", ">> c\r", "> d\r"},
+       0,
        {{0, 8, kLine1}, {8, 13, kLine2}, {13, 17, kLine1}, {17, -1, kText}}},
       {"plain text alone takes the text colour once", {"a\r", "b\r", ""}, 0, {{0, -1, kText}}},
       {"one empty line takes the text colour", {""}, 0, {{0, -1, kText}}},
       {"a line longer than the buffer: the next line counts as its continuation",
-       {longLine, "> q\r"}, 0,
+       {longLine, "> q\r"},
+       0,
        {{0, -1, kText}}},
       {"marks wrapped onto the second display line are not the first line's",
-       {"> >", " > x\r", "y\r"}, 3,
+       {"> >", " > x\r", "y\r"},
+       3,
        {{0, 8, kLine2}, {8, -1, kText}}},
   };
   for (const Case& c : cases) {
@@ -283,7 +293,7 @@ TEST_F(QuoteRuns, DeepLevelsFoldByOver3) {
     int32_t colour;
   };
   const Case cases[] = {
-      {1, ">>>>a\r", kLine3}, {0, ">>>>a\r", kLine1}, {0, "> > > > > a\r", kLine2},
+      {1, ">>>>a\r", kLine3},   {0, ">>>>a\r", kLine1},  {0, "> > > > > a\r", kLine2},
       {0, ">>>>>>a\r", kLine3}, {1, " >|> a\r", kLine3},
   };
   for (const Case& c : cases) {
@@ -308,10 +318,25 @@ TEST_F(QuoteRuns, EditPutsMarksOnParagraphsAsTheDisplayLinesShowThem) {
   const Case cases[] = {
       {"the caret's paragraph", {"one\r", "two\r"}, 0, 5, 5, true, "one\r>two\r"},
       {"a selection ending at a line's first character takes that line too",
-       {"one\r", "two\r", "three\r"}, 0, 0, 4, true, ">one\r>two\rthree\r"},
+       {"one\r", "two\r", "three\r"},
+       0,
+       0,
+       4,
+       true,
+       ">one\r>two\rthree\r"},
       {"a wrapped paragraph gets one mark, starting on its second display line",
-       {"short\r", "long ", "text\r", "after\r"}, 5, 8, 8, true, "short\r>long text\rafter\r"},
-      {"one leading mark of either kind goes", {">a\r", " >b\r", "|c\r", ">>d\r"}, 0, 0, 12, false,
+       {"short\r", "long ", "text\r", "after\r"},
+       5,
+       8,
+       8,
+       true,
+       "short\r>long text\rafter\r"},
+      {"one leading mark of either kind goes",
+       {">a\r", " >b\r", "|c\r", ">>d\r"},
+       0,
+       0,
+       12,
+       false,
        "a\r >b\rc\r>d\r"},
       {"nothing to take away", {"a\r", "b\r"}, 0, 0, 3, false, "a\rb\r"},
   };
@@ -327,8 +352,8 @@ TEST_F(QuoteRuns, EditPutsMarksOnParagraphsAsTheDisplayLinesShowThem) {
 // Texts of quoted and plain paragraphs, empty ones, marks that wrap, and
 // long ones of one- and two-byte characters around the line buffer's size.
 std::u16string RandomText(std::mt19937& random) {
-  static const char16_t* const prefixes[] = {u"",  u">",        u"> ", u">>",        u" > | ",
-                                             u"> > > > ", u"|", u"\xFF1E", u" \xFF1E> \x300B", u":"};
+  static const char16_t* const prefixes[] = {
+      u"", u">", u"> ", u">>", u" > | ", u"> > > > ", u"|", u"\xFF1E", u" \xFF1E> \x300B", u":"};
   static const int lengths[] = {0, 1, 5, 30, 1022, 1023, 1024, 1025, 2046, 2047, 2048, 2049};
   std::u16string text;
   int paragraphs = 1 + static_cast<int>(random() % 10);
@@ -367,12 +392,14 @@ TEST_F(QuoteRuns, UsersMarksCountAndGoLikeTheOthers) {
       int level = withMarks ? c.level : c.levelWithout;
       const int next = 2 + static_cast<int>(c.line.size());
       std::vector<ColourCall> expected = {{0, -1, kText}};
-      if (level) expected = {{0, 2, kText}, {2, next, QuoteColourForLevel(level)}, {next, -1, kText}};
+      if (level)
+        expected = {{0, 2, kText}, {2, next, QuoteColourForLevel(level)}, {next, -1, kText}};
       EXPECT_EQ(ParagraphRuns(model), expected) << static_cast<int>(c.line[0]);
       EXPECT_EQ(DisplayLineRuns(model), expected);
       // Ctrl+Left takes the first character when it is a mark.
       const bool marked = QuoteLevel(ModelBytes(c.line[0])) == 1;
-      EXPECT_EQ(ParagraphEdit(model, 2, 2, false), marked ? u"x\r" + c.line.substr(1) + u"y\r" : model.text);
+      EXPECT_EQ(ParagraphEdit(model, 2, 2, false),
+                marked ? u"x\r" + c.line.substr(1) + u"y\r" : model.text);
     }
   }
 }
@@ -419,8 +446,8 @@ std::vector<ColourCall> ChangedRuns(ModelControl& model, int from, int to) {
 
 TEST_F(QuoteRuns, ColouringWhatChangedGivesTheWholeColouring) {
   std::mt19937 random(20261222);
-  static const char16_t* const insertions[] = {u"", u">", u"> ", u"\r", u"x\r> y", u">>\r\r",
-                                               u"\x3042\r|", u" >", u"\r>"};
+  static const char16_t* const insertions[] = {u"",       u">",         u"> ", u"\r", u"x\r> y",
+                                               u">>\r\r", u"\x3042\r|", u" >", u"\r>"};
   for (int round = 0; round < 300; ++round) {
     ModelControl model;
     model.text = RandomText(random);
@@ -435,9 +462,9 @@ TEST_F(QuoteRuns, ColouringWhatChangedGivesTheWholeColouring) {
       int end = start + static_cast<int>(random() % std::min(length - start + 1, 6));
       std::u16string inserted = insertions[random() % 9];
       if (random() % 4 == 0) inserted += std::u16string(1020 + random() % 8, u'a');
-      SCOPED_TRACE(testing::Message() << "round " << round << ", edit " << edit << ": "
-                                      << start << " to " << end << " by "
-                                      << inserted.size() << " characters, width " << model.width);
+      SCOPED_TRACE(testing::Message()
+                   << "round " << round << ", edit " << edit << ": " << start << " to " << end
+                   << " by " << inserted.size() << " characters, width " << model.width);
       model.text.replace(start, end - start, inserted);
       model.Layout();
       // Typed characters take their neighbour's format: any colour at all.

@@ -58,16 +58,21 @@ TEST(MailLines, ReadAsTextModeInPiecesOfAtMost1023Bytes) {
       {"", {}},
       {"a\nb", {"a\n", "b"}},
       {"a\r\nb\r\n\r\n", {"a\n", "b\n", "\n"}},
-      {"a\rb\n", {"a\rb\n"}},            // a lone carriage return stays
-      {"a\r\r\nb", {"a\r\n", "b"}},      // only the one right before the line feed goes
+      {"a\rb\n", {"a\rb\n"}},        // a lone carriage return stays
+      {"a\r\r\nb", {"a\r\n", "b"}},  // only the one right before the line feed goes
       {"a\r", {"a\r"}},
-      {"a\nb\x1A" "c\nd\n", {"a\n", "b"}},  // Ctrl+Z ends the file
-      {"\x1A" "a\n", {}},
+      {"a\nb\x1A"
+       "c\nd\n",
+       {"a\n", "b"}},  // Ctrl+Z ends the file
+      {"\x1A"
+       "a\n",
+       {}},
       {Bytes("a\0b\n"), {Bytes("a\0b\n")}},
       {long1023 + "\n", {long1023, "\n"}},
       {long1023 + "\r\n", {long1023, "\n"}},
       {std::string(1022, 'y') + "\r\n", {std::string(1022, 'y') + "\n"}},
-      {std::string(2100, 'z'), {std::string(1023, 'z'), std::string(1023, 'z'), std::string(54, 'z')}},
+      {std::string(2100, 'z'),
+       {std::string(1023, 'z'), std::string(1023, 'z'), std::string(54, 'z')}},
   };
   for (const Case& c : cases) {
     // Handing the bytes out one, two, seven or 4096 at a time changes nothing,
@@ -78,7 +83,8 @@ TEST(MailLines, ReadAsTextModeInPiecesOfAtMost1023Bytes) {
   }
 }
 
-DistributionRule Rule(const std::string& header, const std::string& search, const std::string& folder = "box") {
+DistributionRule Rule(const std::string& header, const std::string& search,
+                      const std::string& folder = "box") {
   DistributionRule rule = {};
   std::memcpy(rule.headerName, header.data(), header.size());
   std::memcpy(rule.searchText, search.data(), search.size());
@@ -93,8 +99,10 @@ kovinard::RuleSet Indexed(const std::vector<DistributionRule>& rules, bool caseS
   return {rules.data(), static_cast<int32_t>(rules.size()), caseSensitive, &names};
 }
 
-MailVerdict Judge(const std::string& mail, const std::vector<DistributionRule>& rules, bool caseSensitive,
-                  kovinard::PartnerAddresses partners = {"honey@example.com", "darling@example.com"}) {
+MailVerdict Judge(const std::string& mail, const std::vector<DistributionRule>& rules,
+                  bool caseSensitive,
+                  kovinard::PartnerAddresses partners = {"honey@example.com",
+                                                         "darling@example.com"}) {
   MemorySource memory{mail, 0, 4096};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
   kovinard::RuleNameIndex names;
@@ -157,13 +165,21 @@ struct RuleCase {
 TEST(RuleMatching, EachRuleOnTheFirstLineThatBeginsWithItsName) {
   const std::string longValue = "Subject: " + std::string(1023 - 9, 's');
   const RuleCase cases[] = {
-      {"case folded header name and value", "Subject: Big SALE today\n", {Rule("subject", "Sale")}, false, 0},
+      {"case folded header name and value",
+       "Subject: Big SALE today\n",
+       {Rule("subject", "Sale")},
+       false,
+       0},
       {"exact header name", "Subject: Big SALE today\n", {Rule("subject", "Sale")}, true, -1},
       {"exact search text", "Subject: Big SALE today\n", {Rule("Subject", "Sale")}, true, -1},
       {"exact both", "Subject: Big Sale today\n", {Rule("Subject", "Sale")}, true, 0},
       {"prefix of a longer name", "To-Do: x\nTo: y@example.com\n", {Rule("To", "y@")}, false, -1},
       {"the value after the name", "To-Do: x\nTo: y\n", {Rule("To", "-Do")}, false, 0},
-      {"only the first such line", "Subject: a\nSubject: hit\n", {Rule("Subject", "hit")}, false, -1},
+      {"only the first such line",
+       "Subject: a\nSubject: hit\n",
+       {Rule("Subject", "hit")},
+       false,
+       -1},
       {"lower-case from line", "from: honey@example.com\n", {Rule("From", "honey")}, false, 0},
       {"value holds the line feed", "Subject: abc\n", {Rule("Subject:", "abc\n")}, false, 0},
       {"colon belongs to the value", "Subject: abc\n", {Rule("Subject", ": abc")}, false, 0},
@@ -173,8 +189,16 @@ TEST(RuleMatching, EachRuleOnTheFirstLineThatBeginsWithItsName) {
       {"empty file", "", {Rule("", "")}, false, -1},
       {"empty text", "Subject: x\n", {Rule("Subject", "")}, false, 0},
       {"line shorter than the name", "Sub\n", {Rule("Subject", "")}, false, -1},
-      {"first of two matching rules", "Subject: x\nTo: y\n", {Rule("To", "y"), Rule("Subject", "x")}, false, 0},
-      {"a failing rule before a match", "Subject: x\nTo: y\n", {Rule("Subject", "q"), Rule("To", "y")}, false, 1},
+      {"first of two matching rules",
+       "Subject: x\nTo: y\n",
+       {Rule("To", "y"), Rule("Subject", "x")},
+       false,
+       0},
+      {"a failing rule before a match",
+       "Subject: x\nTo: y\n",
+       {Rule("Subject", "q"), Rule("To", "y")},
+       false,
+       1},
       {"line after the header", "Subject: x\n\nTo: y\n", {Rule("To", "y")}, false, -1},
       {"CR LF header end", "Subject: x\r\n\r\nTo: y\r\n", {Rule("To", "y")}, false, -1},
       {"CR LF value", "Subject: x\r\n", {Rule("Subject", "x\n")}, false, 0},
@@ -182,23 +206,48 @@ TEST(RuleMatching, EachRuleOnTheFirstLineThatBeginsWithItsName) {
       {"Ctrl+Z ends the file", "Subject: x\x1ATo: y\n", {Rule("To", "")}, false, -1},
       {"zero byte ends the line", Bytes("Subject: a\0b\n"), {Rule("Subject", "b")}, false, -1},
       {"only A to Z fold", "X@: 1\nX[: 2\n", {Rule("X`", ""), Rule("X{", "")}, false, -1},
-      {"second bytes of double-byte characters never fold", "Subject: \x83\x61\n", {Rule("Subject", "\x83\x41")},
-       false, -1},
+      {"second bytes of double-byte characters never fold",
+       "Subject: \x83\x61\n",
+       {Rule("Subject", "\x83\x41")},
+       false,
+       -1},
       {"exact double-byte letters", "Subject: \x83\x61\n", {Rule("Subject", "\x83\x41")}, true, -1},
       {"high bytes are not folded", "Subject: \xC1\n", {Rule("Subject", "\xE1")}, false, -1},
-      {"search beyond the first piece", longValue + "needle\n", {Rule("Subject", "needle")}, false, -1},
+      {"search beyond the first piece",
+       longValue + "needle\n",
+       {Rule("Subject", "needle")},
+       false,
+       -1},
       {"a piece begins a header", longValue + "To: y\n", {Rule("To", "y")}, false, 0},
-      {"1023 bytes and their line feed do not end the header", longValue + "\nTo: y\n", {Rule("To", "y")}, false, 0},
-      {"an empty line after 1023 bytes and their line feed does", longValue + "\n\nTo: y\n", {Rule("To", "y")}, false,
+      {"1023 bytes and their line feed do not end the header",
+       longValue + "\nTo: y\n",
+       {Rule("To", "y")},
+       false,
+       0},
+      {"an empty line after 1023 bytes and their line feed does",
+       longValue + "\n\nTo: y\n",
+       {Rule("To", "y")},
+       false,
        -1},
       {"no rules", "Subject: x\n", {}, false, -1},
-      {"names equal but for case, folded", "Subject: x\nSUBJECT: y\n",
-       {Rule("subject", "y"), Rule("SUBJECT", "x"), Rule("Subject", "x")}, false, 1},
-      {"names equal but for case, exact", "Subject: x\nSUBJECT: y\n",
-       {Rule("subject", "x"), Rule("SUBJECT", "x"), Rule("Subject", "x")}, true, 2},
-      {"one name, many texts", "To: b\n", {Rule("To", "a"), Rule("To", "c"), Rule("To", "b"), Rule("To", "")}, false, 2},
+      {"names equal but for case, folded",
+       "Subject: x\nSUBJECT: y\n",
+       {Rule("subject", "y"), Rule("SUBJECT", "x"), Rule("Subject", "x")},
+       false,
+       1},
+      {"names equal but for case, exact",
+       "Subject: x\nSUBJECT: y\n",
+       {Rule("subject", "x"), Rule("SUBJECT", "x"), Rule("Subject", "x")},
+       true,
+       2},
+      {"one name, many texts",
+       "To: b\n",
+       {Rule("To", "a"), Rule("To", "c"), Rule("To", "b"), Rule("To", "")},
+       false,
+       2},
   };
-  for (const RuleCase& c : cases) EXPECT_EQ(Judge(c.mail, c.rules, c.caseSensitive).rule, c.rule) << c.what;
+  for (const RuleCase& c : cases)
+    EXPECT_EQ(Judge(c.mail, c.rules, c.caseSensitive).rule, c.rule) << c.what;
 }
 
 // Past a name's first few rules the search first looks for the text's first
@@ -218,7 +267,8 @@ TEST(RuleMatching, ManyRulesOfOneNameFindWhatOneRuleFinds) {
       {"the line feed", "Subject: abc\n", "C\n", false, true},
       {"at the value's start", "Subject:Abc\n", "ab", false, true},
       {"a second byte never folds", "Subject: \x83\x61z\n", "\x83\x41Z", false, false},
-      {"a letter after a double-byte character folds", "Subject: \x83\x61z\n", "\x83\x61Z", false, true},
+      {"a letter after a double-byte character folds", "Subject: \x83\x61z\n", "\x83\x61Z", false,
+       true},
       {"pairs present, text absent", "Subject: ab bc\n", "abc", false, false},
   };
   for (const Case& c : cases) {
@@ -245,8 +295,8 @@ TEST(RuleMatching, RulesKeepTheirTableOrderWhateverTheLines) {
 
 // The rule a plain scan takes: each rule in table order on the first line
 // that begins with its name. The lines are neither folded nor encoded.
-int32_t PlainFirstMatch(const std::vector<std::string>& lines, const std::vector<DistributionRule>& rules,
-                        bool caseSensitive) {
+int32_t PlainFirstMatch(const std::vector<std::string>& lines,
+                        const std::vector<DistributionRule>& rules, bool caseSensitive) {
   auto lowered = [](const std::string& text) {
     std::string made(text.size(), '\0');
     kovinard::LowerAsciiLetters(text, made.data());
@@ -255,8 +305,9 @@ int32_t PlainFirstMatch(const std::vector<std::string>& lines, const std::vector
   for (size_t i = 0; i < rules.size(); ++i) {
     const std::string name = rules[i].headerName, search = rules[i].searchText;
     for (const std::string& line : lines) {
-      bool begins = caseSensitive ? line.compare(0, name.size(), name) == 0 && line.size() >= name.size()
-                                  : kovinard::BeginsWithIgnoringCase(line, name);
+      bool begins = caseSensitive
+                        ? line.compare(0, name.size(), name) == 0 && line.size() >= name.size()
+                        : kovinard::BeginsWithIgnoringCase(line, name);
       if (!begins) continue;
       const std::string value = line.substr(name.size()) + "\n";
       bool holds = caseSensitive ? value.find(search) != std::string::npos
@@ -280,35 +331,44 @@ TEST(RuleMatching, TheNameIndexTakesTheRuleThatAPlainScanTakes) {
     std::vector<DistributionRule> rules;
     std::vector<std::string> lines;
   };
-  const std::vector<std::string> xLines = {"X-ML-Name: tanka", "X-Mailer: mailer", "X-ML-Name: haiku",
-                                           "x-ml-count: 12", "X-M: m"};
+  const std::vector<std::string> xLines = {"X-ML-Name: tanka", "X-Mailer: mailer",
+                                           "X-ML-Name: haiku", "x-ml-count: 12", "X-M: m"};
   const Case cases[] = {
       {"names that begin each other",
-       {Rule("X-ML-Name:", "haiku"), Rule("X-ML", "count"), Rule("X-M", "mailer"), Rule("X-", "tanka"),
-        Rule("X", "")},
+       {Rule("X-ML-Name:", "haiku"), Rule("X-ML", "count"), Rule("X-M", "mailer"),
+        Rule("X-", "tanka"), Rule("X", "")},
        xLines},
       {"a longer name decided on a later line",
-       {Rule("X-ML-Count", "12"), Rule("X-ML-Name", "tanka"), Rule("X-M", "ML-Name")}, xLines},
+       {Rule("X-ML-Count", "12"), Rule("X-ML-Name", "tanka"), Rule("X-M", "ML-Name")},
+       xLines},
       {"names equal but for case",
-       {Rule("SUBJECT:", "b"), Rule("subject:", "A"), Rule("Subject", ": a")}, {"Subject: a", "SUBJECT: b"}},
-      {"the same name twice", {Rule("To:", "b"), Rule("Cc:", "c"), Rule("To:", "a"), Rule("to:", "A")},
+       {Rule("SUBJECT:", "b"), Rule("subject:", "A"), Rule("Subject", ": a")},
+       {"Subject: a", "SUBJECT: b"}},
+      {"the same name twice",
+       {Rule("To:", "b"), Rule("Cc:", "c"), Rule("To:", "a"), Rule("to:", "A")},
        {"To: a", "Cc: c", "TO: b"}},
-      {"the empty name", {Rule("B", "x"), Rule("", "2"), Rule("", "1"), Rule("A", "1")}, {"A: 1", "B: 2"}},
-      {"double-byte names", {Rule("\x83\x61", "y"), Rule("\x83\x41", "x"), Rule("a\x83\x41", "z")},
+      {"the empty name",
+       {Rule("B", "x"), Rule("", "2"), Rule("", "1"), Rule("A", "1")},
+       {"A: 1", "B: 2"}},
+      {"double-byte names",
+       {Rule("\x83\x61", "y"), Rule("\x83\x41", "x"), Rule("a\x83\x41", "z")},
        {"\x83\x41: x", "\x83\x61: y", "A\x83\x41: z"}},
   };
   for (const Case& c : cases)
     for (bool caseSensitive : {false, true})
-      EXPECT_EQ(Judge(MailOf(c.lines), c.rules, caseSensitive).rule, PlainFirstMatch(c.lines, c.rules, caseSensitive))
+      EXPECT_EQ(Judge(MailOf(c.lines), c.rules, caseSensitive).rule,
+                PlainFirstMatch(c.lines, c.rules, caseSensitive))
           << c.what << (caseSensitive ? ", exact" : ", folded");
 }
 
 TEST(RuleMatching, TheNameIndexAgreesWithAPlainScanOnGeneratedRules) {
-  const std::vector<std::string> pieces = {"X", "x", "-", "M", "m", ":", "\x83\x41", "\x83\x61", " v", "V"};
+  const std::vector<std::string> pieces = {"X", "x",        "-",        "M",  "m",
+                                           ":", "\x83\x41", "\x83\x61", " v", "V"};
   std::mt19937 random(21);
   auto text = [&](size_t least, size_t most) {
     std::string made;
-    for (size_t n = least + random() % (most - least + 1); n > 0; --n) made += pieces[random() % pieces.size()];
+    for (size_t n = least + random() % (most - least + 1); n > 0; --n)
+      made += pieces[random() % pieces.size()];
     return made;
   };
   for (int round = 0; round < 300; ++round) {
@@ -317,7 +377,8 @@ TEST(RuleMatching, TheNameIndexAgreesWithAPlainScanOnGeneratedRules) {
     std::vector<std::string> lines(1 + random() % 12);
     for (std::string& line : lines) line = "Y" + text(0, 6);  // never folded into the line before
     for (bool caseSensitive : {false, true})
-      ASSERT_EQ(Judge(MailOf(lines), rules, caseSensitive).rule, PlainFirstMatch(lines, rules, caseSensitive))
+      ASSERT_EQ(Judge(MailOf(lines), rules, caseSensitive).rule,
+                PlainFirstMatch(lines, rules, caseSensitive))
           << "round " << round << (caseSensitive ? ", exact" : ", folded");
   }
 }
@@ -328,27 +389,66 @@ TEST(RuleMatching, RulesSeeTheHeaderUnfoldedAndDecoded) {
   for (int i = 0; i < 300; ++i) longTo += " member" + std::to_string(i) + "@example.com,\n";
   const RuleCase cases[] = {
       {"encoded subject", subject, {Rule("Subject", "会議")}, false, 0},
-      {"no match in the base64 text", subject, {Rule("Subject", "ISO"), Rule("Subject", "GyRC")}, false, -1},
-      {"no match in the base64 text, exact", subject, {Rule("Subject:", "B?"), Rule("Subject", "2022")}, true, -1},
-      {"a word split over two lines", "Subject: =?UTF-8?B?5Lya?=\n =?UTF-8?B?6K2w?=\n", {Rule("Subject", "会議")},
-       false, 0},
-      {"continuation lines, unfolded", "To: a@example.com,\n b@example.com,\n\tlist@example.org\n",
-       {Rule("To:", "b@example.com,\tlist@")}, false, 0},
-      {"a continuation line is a line of its header", "Received: by x\n\tid 42\n", {Rule("\tid", "42")}, false, 0},
-      {"the header ends at the next name", "To: a\nCc: b\n", {Rule("To", "b")}, false, -1},
-      {"a tag inside an encoded word", "Subject: =?UTF-8?B?W21sOjEyM10g5Lya6K2w?=\n", {Rule("Subject", "[ML:123]")},
-       false, 0},
-      {"raw Shift_JIS subject as before", "Subject: 【お知らせ】会議\n", {Rule("Subject", "【お知らせ】")}, false, 0},
-      {"a header name in any case", "SUBJECT: =?UTF-8?B?44Ob44O844Or?=\n", {Rule("subject:", "ホール")}, false, 0},
-      {"only A to Z fold, not second bytes", "Subject: =?UTF-8?B?44Ob44O844Or?=\n", {Rule("Subject", "セール")},
-       false, -1},
-      {"letters beside double-byte characters fold", "Subject: SALEセール\n", {Rule("Subject", "saleセール")}, false,
+      {"no match in the base64 text",
+       subject,
+       {Rule("Subject", "ISO"), Rule("Subject", "GyRC")},
+       false,
+       -1},
+      {"no match in the base64 text, exact",
+       subject,
+       {Rule("Subject:", "B?"), Rule("Subject", "2022")},
+       true,
+       -1},
+      {"a word split over two lines",
+       "Subject: =?UTF-8?B?5Lya?=\n =?UTF-8?B?6K2w?=\n",
+       {Rule("Subject", "会議")},
+       false,
        0},
-      {"a header too long for the buffer", longTo + "Subject: x\n", {Rule("To", "member299@"), Rule("Subject", "x")},
-       false, 1},
+      {"continuation lines, unfolded",
+       "To: a@example.com,\n b@example.com,\n\tlist@example.org\n",
+       {Rule("To:", "b@example.com,\tlist@")},
+       false,
+       0},
+      {"a continuation line is a line of its header",
+       "Received: by x\n\tid 42\n",
+       {Rule("\tid", "42")},
+       false,
+       0},
+      {"the header ends at the next name", "To: a\nCc: b\n", {Rule("To", "b")}, false, -1},
+      {"a tag inside an encoded word",
+       "Subject: =?UTF-8?B?W21sOjEyM10g5Lya6K2w?=\n",
+       {Rule("Subject", "[ML:123]")},
+       false,
+       0},
+      {"raw Shift_JIS subject as before",
+       "Subject: 【お知らせ】会議\n",
+       {Rule("Subject", "【お知らせ】")},
+       false,
+       0},
+      {"a header name in any case",
+       "SUBJECT: =?UTF-8?B?44Ob44O844Or?=\n",
+       {Rule("subject:", "ホール")},
+       false,
+       0},
+      {"only A to Z fold, not second bytes",
+       "Subject: =?UTF-8?B?44Ob44O844Or?=\n",
+       {Rule("Subject", "セール")},
+       false,
+       -1},
+      {"letters beside double-byte characters fold",
+       "Subject: SALEセール\n",
+       {Rule("Subject", "saleセール")},
+       false,
+       0},
+      {"a header too long for the buffer",
+       longTo + "Subject: x\n",
+       {Rule("To", "member299@"), Rule("Subject", "x")},
+       false,
+       1},
       {"a later header past a long one", longTo + "Subject: x\n", {Rule("Subject", "x")}, true, 0},
   };
-  for (const RuleCase& c : cases) EXPECT_EQ(Judge(c.mail, c.rules, c.caseSensitive).rule, c.rule) << c.what;
+  for (const RuleCase& c : cases)
+    EXPECT_EQ(Judge(c.mail, c.rules, c.caseSensitive).rule, c.rule) << c.what;
 }
 
 TEST(RuleMatching, EntriesThatAreNoRuleAreNeverTried) {
@@ -362,18 +462,22 @@ TEST(RuleMatching, EntriesThatAreNoRuleAreNeverTried) {
 }
 
 TEST(RuleMatching, TellsTheDecodedValueEachRuleWasTriedOn) {
-  const std::vector<DistributionRule> rules = {Rule("Subject:", "x"), Rule("To", ""), Rule("Cc", "")};
+  const std::vector<DistributionRule> rules = {Rule("Subject:", "x"), Rule("To", ""),
+                                               Rule("Cc", "")};
   std::vector<std::pair<int32_t, std::string>> tried;
   kovinard::TriedValues collect = {
       [](void* context, int32_t rule, std::string_view value) {
-        static_cast<std::vector<std::pair<int32_t, std::string>>*>(context)->emplace_back(rule, value);
+        static_cast<std::vector<std::pair<int32_t, std::string>>*>(context)->emplace_back(rule,
+                                                                                          value);
       },
       &tried};
   MemorySource memory{"Subject: =?UTF-8?B?5Lya?=\n =?UTF-8?B?6K2w?=\nTo: a\n", 0, 4096};
   kovinard::TextModeReader reader = kovinard::MakeTextModeReader(ReadMemory, &memory);
   kovinard::RuleNameIndex names;
   kovinard::RuleSet set = Indexed(rules, false, names);
-  EXPECT_EQ(kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformToShiftJis, &collect).rule, 1);
+  EXPECT_EQ(
+      kovinard::JudgeMailHeader(reader, {"", ""}, set, kovinard::PlatformToShiftJis, &collect).rule,
+      1);
   const std::vector<std::pair<int32_t, std::string>> expected = {{0, " 会議\n"}, {1, ": a\n"}};
   EXPECT_EQ(tried, expected);
 }
@@ -387,21 +491,25 @@ TEST(PartnerCheck, TheAddressIsFoundWholeInTheDecodedFromValue) {
   };
   const kovinard::PartnerAddresses yuki = {"yuki@example.ne.jp", "darling@example.com"};
   const Case cases[] = {
-      {"folded before the address", "From: =?ISO-2022-JP?B?GyRCOzNFRBsoQg==?=\n <yuki@example.ne.jp>\n", yuki, true},
+      {"folded before the address",
+       "From: =?ISO-2022-JP?B?GyRCOzNFRBsoQg==?=\n <yuki@example.ne.jp>\n", yuki, true},
       {"in other letter case", "From: Yuki <YUKI@Example.NE.JP>\n", yuki, true},
       {"inside a longer address", "From: mayuki@example.ne.jp\n", yuki, false},
       {"before a longer domain", "From: yuki@example.ne.jp.example.org\n", yuki, false},
       {"between other characters", "From: \"a\" <yuki@example.ne.jp>, b@example.com\n", yuki, true},
       {"after a double-byte character", "From: アyuki@example.ne.jp\n", yuki, true},
-      {"inside an encoded word", "From: =?UTF-8?B?SG9uZXkgPGhvbmV5QGV4YW1wbGUuY29tPg==?=\n",
-       {"honey@example.com", "darling@example.com"}, true},
+      {"inside an encoded word",
+       "From: =?UTF-8?B?SG9uZXkgPGhvbmV5QGV4YW1wbGUuY29tPg==?=\n",
+       {"honey@example.com", "darling@example.com"},
+       true},
       {"on the second line of From", "From: Yuki\n\t<yuki@example.ne.jp>\nTo: x\n", yuki, true},
       {"not in the next header", "From: Yuki\nReply-To: yuki@example.ne.jp\n", yuki, false},
       {"the second partner", "From: <DARLING@example.com>\n", yuki, true},
       {"an empty address, any From", "From: someone@example.org\n", {"", "x@example.com"}, true},
       {"an empty address, no From", "To: someone@example.org\n", {"", ""}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(Judge(c.mail, {}, false, c.partners).fromPartner, c.fromPartner) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(Judge(c.mail, {}, false, c.partners).fromPartner, c.fromPartner) << c.what;
 }
 
 std::string ReadDataFile(const std::string& name) {
@@ -422,20 +530,55 @@ TEST(RuleMatching, SampleMails) {
     bool fromPartner;
   };
   const Case cases[] = {
-      {"msg_01.txt", {Rule("Subject:", "TEST MESSAGE"), Rule("From:", "ddd.com")}, false, 0,
-       {"bbb@ddd.com", ""}, true},
-      {"msg_01.txt", {Rule("Subject:", "TEST MESSAGE"), Rule("From:", "ddd.com")}, true, 1,
-       kNobody, false},
-      {"msg_01.txt", {Rule("Received:", "from userid 889"), Rule("\tid", "27CEAD38CC")}, true, 0, kNobody, false},
-      {"msg_02.txt", {Rule("X-Mailman-Version:", "2.0.4"), Rule("To:", "ppp")}, false, 0,
-       {"ppp-request@zzz.org", ""}, true},
-      {"msg_02.txt", {Rule("Sender:", "nobody"), Rule("MIME-Version:", "1.0")}, true, -1, kNobody, false},
-      {"msg_02.txt", {Rule("Sender:", "nobody"), Rule("MIME-Version:", "1.0")}, false, 1, kNobody, false},
-      {"msg_16.txt", {Rule("List-Id:", "scr.socal-raves.org"), Rule("From:", "ucla")}, false, 0,
-       {"", "postmaster@ucla.edu"}, true},
+      {"msg_01.txt",
+       {Rule("Subject:", "TEST MESSAGE"), Rule("From:", "ddd.com")},
+       false,
+       0,
+       {"bbb@ddd.com", ""},
+       true},
+      {"msg_01.txt",
+       {Rule("Subject:", "TEST MESSAGE"), Rule("From:", "ddd.com")},
+       true,
+       1,
+       kNobody,
+       false},
+      {"msg_01.txt",
+       {Rule("Received:", "from userid 889"), Rule("\tid", "27CEAD38CC")},
+       true,
+       0,
+       kNobody,
+       false},
+      {"msg_02.txt",
+       {Rule("X-Mailman-Version:", "2.0.4"), Rule("To:", "ppp")},
+       false,
+       0,
+       {"ppp-request@zzz.org", ""},
+       true},
+      {"msg_02.txt",
+       {Rule("Sender:", "nobody"), Rule("MIME-Version:", "1.0")},
+       true,
+       -1,
+       kNobody,
+       false},
+      {"msg_02.txt",
+       {Rule("Sender:", "nobody"), Rule("MIME-Version:", "1.0")},
+       false,
+       1,
+       kNobody,
+       false},
+      {"msg_16.txt",
+       {Rule("List-Id:", "scr.socal-raves.org"), Rule("From:", "ucla")},
+       false,
+       0,
+       {"", "postmaster@ucla.edu"},
+       true},
       {"msg_16.txt", {Rule("Received:", "sims-ms-daemon")}, false, -1, kNobody, false},
-      {"msg_26.txt", {Rule("X-UIDL:", "319998302\n"), Rule("Subject:", "IMAP")}, true, 0,
-       {"father.time@xcar.wooster.local", ""}, true},
+      {"msg_26.txt",
+       {Rule("X-UIDL:", "319998302\n"), Rule("Subject:", "IMAP")},
+       true,
+       0,
+       {"father.time@xcar.wooster.local", ""},
+       true},
       {"msg_26.txt", {Rule("Content-Type:", "text/plain")}, false, -1, kNobody, false},
       {"msg_43.txt", {Rule("From ", "SRS0"), Rule("From:", "MAILER")}, true, 0, {"<>", ""}, true},
       {"msg_43.txt", {Rule("Subject:", "banned FILE")}, false, 0, kNobody, false},
@@ -451,9 +594,14 @@ TEST(RuleMatching, SampleMails) {
 
 TEST(RuleMatching, JapaneseSampleMails) {
   const std::vector<DistributionRule> rules = {
-      Rule("Subject", "ISO"),          Rule("Subject", "セール"),      Rule("Subject", "会議のお知らせ"),
-      Rule("Subject", "資料のご確認"), Rule("To", "travel-club@lists.example.jp"), Rule("Subject", "[TANKA-ML:"),
-      Rule("Subject", "【お知らせ】"),  Rule("Subject", "1日～3日"),
+      Rule("Subject", "ISO"),
+      Rule("Subject", "セール"),
+      Rule("Subject", "会議のお知らせ"),
+      Rule("Subject", "資料のご確認"),
+      Rule("To", "travel-club@lists.example.jp"),
+      Rule("Subject", "[TANKA-ML:"),
+      Rule("Subject", "【お知らせ】"),
+      Rule("Subject", "1日～3日"),
   };
   const kovinard::PartnerAddresses partners = {"yuki.yamada@example.ne.jp", "yamada@example.ne.jp"};
   struct Case {
@@ -462,10 +610,14 @@ TEST(RuleMatching, JapaneseSampleMails) {
     bool fromPartner;
   };
   const Case cases[] = {
-      {"iso2022jp_subject.txt", 2, false}, {"utf8_split_subject.txt", 3, false},
-      {"list_to.txt", 4, false},           {"tag_in_word.txt", 5, false},
-      {"raw_shift_jis_subject.txt", 6, false}, {"hall_subject.txt", -1, false},
-      {"from_folded.txt", -1, true},       {"from_longer_address.txt", -1, false},
+      {"iso2022jp_subject.txt", 2, false},
+      {"utf8_split_subject.txt", 3, false},
+      {"list_to.txt", 4, false},
+      {"tag_in_word.txt", 5, false},
+      {"raw_shift_jis_subject.txt", 6, false},
+      {"hall_subject.txt", -1, false},
+      {"from_folded.txt", -1, true},
+      {"from_longer_address.txt", -1, false},
       {"wave_dash_subject.txt", 7, false},
   };
   for (const Case& c : cases) {
@@ -505,8 +657,9 @@ class ReceiptFilter : public ::testing::Test {
     recorded.importResult = importResult;
     kovinard::RuleNameIndex names;
     kovinard::RuleSet set = Indexed(rules, false, names);
-    return kovinard::FilterReceivedMail(path_.c_str(), {"honey@example.com", "darling@example.com"}, set,
-                                        keepCopy, {AnnounceForTest, ImportForTest, kovinard::PlatformToShiftJis});
+    return kovinard::FilterReceivedMail(
+        path_.c_str(), {"honey@example.com", "darling@example.com"}, set, keepCopy,
+        {AnnounceForTest, ImportForTest, kovinard::PlatformToShiftJis});
   }
 
   native_test::ScratchFolder scratch_;
@@ -522,7 +675,8 @@ TEST_F(ReceiptFilter, ResultFourOnlyWhenImportedAndNoCopyKept) {
     int result;
     std::vector<std::string> steps;
   };
-  const std::vector<DistributionRule> rules = {Rule("Subject", "sale", "shop"), Rule("Subject", "", "all")};
+  const std::vector<DistributionRule> rules = {Rule("Subject", "sale", "shop"),
+                                               Rule("Subject", "", "all")};
   const Case cases[] = {
       {"imported, no copy", "Subject: Sale\n", false, 1, 4, {"import shop"}},
       {"imported, copy kept", "Subject: Sale\n", true, 1, 0, {"import shop"}},
@@ -530,8 +684,17 @@ TEST_F(ReceiptFilter, ResultFourOnlyWhenImportedAndNoCopyKept) {
       {"any non-zero import result", "Subject: Sale\n", false, 7, 4, {"import shop"}},
       {"second rule", "Subject: news\n", false, 1, 4, {"import all"}},
       {"no rule", "To: x\n", false, 1, 0, {}},
-      {"partner and rule", "From: honey@example.com\nSubject: sale\n", false, 1, 4, {"announce", "import shop"}},
-      {"both partners, one announcement", "From: honey@example.com, darling@example.com\n", false, 1, 0,
+      {"partner and rule",
+       "From: honey@example.com\nSubject: sale\n",
+       false,
+       1,
+       4,
+       {"announce", "import shop"}},
+      {"both partners, one announcement",
+       "From: honey@example.com, darling@example.com\n",
+       false,
+       1,
+       0,
        {"announce"}},
   };
   for (const Case& c : cases) {
@@ -554,8 +717,9 @@ TEST_F(ReceiptFilter, APathOf260BytesOrMoreIsRefused) {
     ASSERT_EQ(path.size(), pathLength);
     std::ofstream(path, std::ios::binary) << "From: honey@example.com\n";
     recorded.steps.clear();
-    int result = kovinard::FilterReceivedMail(path.c_str(), {"honey@example.com", ""}, set, false,
-                                              {AnnounceForTest, ImportForTest, kovinard::PlatformToShiftJis});
+    int result = kovinard::FilterReceivedMail(
+        path.c_str(), {"honey@example.com", ""}, set, false,
+        {AnnounceForTest, ImportForTest, kovinard::PlatformToShiftJis});
     if (pathLength < 260) {
       EXPECT_EQ(result, 4);
       EXPECT_EQ(recorded.steps, (std::vector<std::string>{"announce", "import all"}));
@@ -571,7 +735,10 @@ TEST_F(ReceiptFilter, MissingFileGivesZeroAndDoesNothing) {
   kovinard::RuleNameIndex names;
   kovinard::RuleSet set = Indexed(rules, false, names);
   std::string missing = scratch_.path() + "no-such-dir/mail.txt";
-  EXPECT_EQ(kovinard::FilterReceivedMail(missing.c_str(), {"", ""}, set, false, {AnnounceForTest, ImportForTest, kovinard::PlatformToShiftJis}), 0);
+  EXPECT_EQ(
+      kovinard::FilterReceivedMail(missing.c_str(), {"", ""}, set, false,
+                                   {AnnounceForTest, ImportForTest, kovinard::PlatformToShiftJis}),
+      0);
   EXPECT_TRUE(recorded.steps.empty());
 }
 

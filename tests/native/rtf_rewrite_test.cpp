@@ -15,9 +15,10 @@ namespace {
 const std::string kPrefix = R"(\plain\f0\fs20)";
 const std::string kDefaultEntries =
     R"(;\red0\green128\blue192;\red0\green128\blue0;\red128\green128\blue64;\red0\green0\blue0;)";
-const std::string kHeader = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset128 x;}}\r\n"
-                            "{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
-                            "\\viewkind4\\uc1\\pard";
+const std::string kHeader =
+    "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset128 x;}}\r\n"
+    "{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
+    "\\viewkind4\\uc1\\pard";
 
 // The host's side of a stream-in: its pieces in order, each handed over in
 // as many reads as the room offered needs. `overReport` is added to every
@@ -60,9 +61,7 @@ class RtfRewrite : public ::testing::Test {
     PluginSettings.over3 = 1;
     SetPrefix("");
   }
-  void TearDown() override {
-    memcpy(rtfFormatPrefix, savedPrefix_, sizeof savedPrefix_);
-  }
+  void TearDown() override { memcpy(rtfFormatPrefix, savedPrefix_, sizeof savedPrefix_); }
 
   static void SetPrefix(const std::string& prefix) {
     ASSERT_LT(prefix.size(), sizeof rtfFormatPrefix);
@@ -103,7 +102,8 @@ class RtfRewrite : public ::testing::Test {
     for (const StreamCase& c : cases) {
       EXPECT_EQ(Rewrite(c.stream), c.expected) << c.name;
       for (size_t first = 1; first < c.stream.size(); ++first)
-        EXPECT_EQ(Rewrite(Cut(c.stream, c.stream.size(), first)), c.expected) << c.name << " cut at " << first;
+        EXPECT_EQ(Rewrite(Cut(c.stream, c.stream.size(), first)), c.expected)
+            << c.name << " cut at " << first;
     }
   }
 
@@ -114,8 +114,9 @@ class RtfRewrite : public ::testing::Test {
 };
 
 TEST_F(RtfRewrite, HeaderGainsFourColourEntriesBeforeItsTableCloses) {
-  const std::string head = "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0 x;}}\r\n"
-                           "{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue255";
+  const std::string head =
+      "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0 x;}}\r\n"
+      "{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue255";
   const std::string tail = "}\r\n\\viewkind4\\uc1\\pard";
   EXPECT_EQ(Rewrite(head + ";" + tail), head + kDefaultEntries + tail);
   EXPECT_EQ(kDefaultEntries.size(), 88u);
@@ -134,14 +135,17 @@ TEST_F(RtfRewrite, HeaderShapes) {
            "}\\pard\\f0 a;\\par}"},
       {"the table after several lines", "{\\rtf1\r\n{\\fonttbl}\r\n\r\n{\\colortbl;}\r\n\\pard",
        "{\\rtf1\r\n{\\fonttbl}\r\n\r\n{\\colortbl" + kDefaultEntries + "}\r\n\\pard"},
-      {"a last entry without its \";\" is ended first", "{\\rtf1{\\colortbl;\\red1\\green2\\blue3}}",
+      {"a last entry without its \";\" is ended first",
+       "{\\rtf1{\\colortbl;\\red1\\green2\\blue3}}",
        "{\\rtf1{\\colortbl;\\red1\\green2\\blue3" + kDefaultEntries + "}}"},
       {"only the first table gets entries", "{\\rtf1{\\colortbl;}{\\colortbl;}}",
        "{\\rtf1{\\colortbl" + kDefaultEntries + "}{\\colortbl;}}"},
       {"no table: unchanged", "{\\rtf1\n}x", "{\\rtf1\n}x"},
       {"braces of other groups are not the table's", "{a}b}\n;}c", "{a}b}\n;}c"},
-      {"a word that only begins like the table's", "{\\rtf1{\\colortbls;}}", "{\\rtf1{\\colortbls;}}"},
-      {"no closing brace of the table: unchanged", "{\\rtf1}\r\n{\\colortbl ;", "{\\rtf1}\r\n{\\colortbl ;"},
+      {"a word that only begins like the table's", "{\\rtf1{\\colortbls;}}",
+       "{\\rtf1{\\colortbls;}}"},
+      {"no closing brace of the table: unchanged", "{\\rtf1}\r\n{\\colortbl ;",
+       "{\\rtf1}\r\n{\\colortbl ;"},
       {"a \\plain header without a table", "{\\plain\n;}", "{\\plain\n;}"},
       {"the header's words are never a quoted line", "{\\rtf1{\\colortbl;}\r\n> \\cf0 x\r\n",
        "{\\rtf1{\\colortbl" + kDefaultEntries + "}\r\n> \\cf0 x\r\n"},
@@ -171,10 +175,8 @@ TEST_F(RtfRewrite, PlainWordsSetThePrefixInAnyCaseUpToTheFirstColourWord) {
     std::string prefix;
   };
   const Case cases[] = {
-      {R"(\plain\f0\fs20\cf0 )", R"(\plain\f0\fs20)"},
-      {R"(\PLAIN\f1\cf1)", R"(\PLAIN\f1)"},
-      {R"(\pLaIn\b\CF2\cf0 )", R"(\pLaIn\b\CF2)"},
-      {R"(\plain\cf0)", R"(\plain)"},
+      {R"(\plain\f0\fs20\cf0 )", R"(\plain\f0\fs20)"}, {R"(\PLAIN\f1\cf1)", R"(\PLAIN\f1)"},
+      {R"(\pLaIn\b\CF2\cf0 )", R"(\pLaIn\b\CF2)"},     {R"(\plain\cf0)", R"(\plain)"},
       {R"(\plain\f0 \cf0)", R"(\plain\f0 )"},
   };
   for (const Case& c : cases) {
@@ -182,7 +184,8 @@ TEST_F(RtfRewrite, PlainWordsSetThePrefixInAnyCaseUpToTheFirstColourWord) {
     for (const std::string& before : {kHeader, std::string()}) {
       SetPrefix("old");
       std::string rewritten = Rewrite(before + c.words);
-      EXPECT_EQ(rewritten.substr(rewritten.size() - c.words.size()), c.words) << "passed on unchanged";
+      EXPECT_EQ(rewritten.substr(rewritten.size() - c.words.size()), c.words)
+          << "passed on unchanged";
       EXPECT_EQ(std::string(rtfFormatPrefix), c.prefix) << c.words;
     }
   }
@@ -191,11 +194,14 @@ TEST_F(RtfRewrite, PlainWordsSetThePrefixInAnyCaseUpToTheFirstColourWord) {
 TEST_F(RtfRewrite, PrefixIsTakenOncePerStreamInAndKeptForTheNext) {
   const std::string first = R"(\plain\f0\cf0 )", second = R"(\plain\f9\cf0 )";
   EXPECT_EQ(Rewrite(first + "x\r\n" + second + "\r\n> a\r\n"),
-            first + "x\r\n" + second + "\r\n" + R"(\plain\f0\cf3 > a\plain\f0\cf0)" "\n");
+            first + "x\r\n" + second + "\r\n" +
+                R"(\plain\f0\cf3 > a\plain\f0\cf0)"
+                "\n");
   EXPECT_EQ(std::string(rtfFormatPrefix), R"(\plain\f0)");
   Rewrite(second);
   EXPECT_EQ(std::string(rtfFormatPrefix), R"(\plain\f9)");
-  EXPECT_EQ(Rewrite("> a\r\n"), R"(\plain\f9\cf3 > a\plain\f9\cf0)" "\n");
+  EXPECT_EQ(Rewrite("> a\r\n"), R"(\plain\f9\cf3 > a\plain\f9\cf0)"
+                                "\n");
 }
 
 TEST_F(RtfRewrite, BodyStartsRightAfterTheFormatWords) {
@@ -243,7 +249,8 @@ TEST_F(RtfRewrite, FormatWordsOfUpTo255BytesAreTakenAndLongerOnesLeaveTheCapture
       EXPECT_EQ(std::string(rtfFormatPrefix), c.prefix.empty() ? "old" : c.prefix) << c.name;
       // A pending capture takes the next line that begins with "\plain".
       Rewrite(c.words + "\n\\plain\\f5\\cf0");
-      EXPECT_EQ(std::string(rtfFormatPrefix), c.prefix.empty() ? "\\plain\\f5" : c.prefix) << c.name;
+      EXPECT_EQ(std::string(rtfFormatPrefix), c.prefix.empty() ? "\\plain\\f5" : c.prefix)
+          << c.name;
     }
   }
 }
@@ -280,8 +287,7 @@ TEST_F(RtfRewrite, QuotedLinesAreWrappedInTheirColour) {
        P + "\\cf3 > \\cf1 a\\cf01 b\\cf3-" + P + "\\cf0\n"},
       {"each line feed ends a line", "> a\\cf0\r\nb\r\n\\cf0 c",
        P + "\\cf3 > a\\cf3" + P + "\\cf0\nb\r\n\\cf0 c"},
-      {"a quoted line at the stream's end keeps its colour to the end", "> abc",
-       P + "\\cf3 > abc"},
+      {"a quoted line at the stream's end keeps its colour to the end", "> abc", P + "\\cf3 > abc"},
       {"blanks and bars quote like >", "  | x\\par\r\n", P + "\\cf3   | x\\par" + P + "\\cf0\n"},
       {"mixed marks", " >|> x\r\n", P + "\\cf5  >|> x" + P + "\\cf0\n"},
       {"a line feed alone keeps the byte before it", "> a\\par\n",
@@ -317,8 +323,8 @@ TEST_F(RtfRewrite, DeepLevelsFoldByOver3) {
     for (int over3 : {1, 0}) {
       PluginSettings.over3 = over3;
       const char digit = over3 ? c.over3On : c.over3Off;
-      EXPECT_EQ(Rewrite(line), std::string("\\cf") + digit + " " + line.substr(0, line.size() - 2) +
-                                   "\\cf0\n")
+      EXPECT_EQ(Rewrite(line),
+                std::string("\\cf") + digit + " " + line.substr(0, line.size() - 2) + "\\cf0\n")
           << "level " << c.level << " over3 " << over3;
     }
   }
@@ -330,10 +336,8 @@ std::string MailStream() {
   std::string escaped, raw;
   for (int i = 0; i < 300; ++i) escaped += "\\'82\\'a0";
   for (int i = 0; i < 300; ++i) raw += "\x82\xa0\x95\\'5c";
-  return kHeader + kPrefix + "\\cf0 " + "plain line\\par\r\n" +
-         "> " + escaped + "\\cf0\\par\r\n" +
-         ">> " + raw + "\\par\r\n" +
-         " > " + std::string(700, 'a') + "\\\\cf0\\{x\\}\\par\r\n" +
+  return kHeader + kPrefix + "\\cf0 " + "plain line\\par\r\n" + "> " + escaped + "\\cf0\\par\r\n" +
+         ">> " + raw + "\\par\r\n" + " > " + std::string(700, 'a') + "\\\\cf0\\{x\\}\\par\r\n" +
          "after\\par\r\n> \\'82\\'a0\\par\n" +
          "> one\\par two\\par > three\\par\\par>> four\\par\r\n" +
          "\\'81\\'84 \\'81b\x81\\'84\x81\x84 x\\par\r\n}";
@@ -386,21 +390,25 @@ TEST_F(RtfRewrite, AParWordThatNoLineFeedFollowsBeginsALine) {
   SetPrefix(kPrefix);
   const std::string& P = kPrefix;
   ExpectRewrites({
-      {"a quoted line, then one that begins with a digit", "> quoted\\par 5 starts with a digit\\par\r\n",
+      {"a quoted line, then one that begins with a digit",
+       "> quoted\\par 5 starts with a digit\\par\r\n",
        P + "\\cf3 > quoted\\par " + P + "\\cf0 5 starts with a digit\\par\r\n"},
       {"a plain line, then a quoted one", "plain\\par > quoted\\par\r\n",
        "plain\\par " + P + "\\cf3 > quoted\\par" + P + "\\cf0\n"},
-      {"a word after the \\par", "> a\\par\\pard b\r\n", P + "\\cf3 > a\\par" + P + "\\cf0 \\pard b\r\n"},
+      {"a word after the \\par", "> a\\par\\pard b\r\n",
+       P + "\\cf3 > a\\par" + P + "\\cf0 \\pard b\r\n"},
       {"two quoted lines of one chunk", ">> a\\par>b\\par\r\n",
        P + "\\cf4 >> a\\par" + P + "\\cf0 " + P + "\\cf3 >b\\par" + P + "\\cf0\n"},
       {"a line feed after the \\par: the line ends there, as before", "> a\\par\r\nb\r\n",
        P + "\\cf3 > a\\par" + P + "\\cf0\nb\r\n"},
       {"a lone line feed after the \\par", "> a\\par\nb", P + "\\cf3 > a\\par" + P + "\\cf0\nb"},
-      {"a blank and a line feed after the \\par", "> a\\par \r\nb", P + "\\cf3 > a\\par " + P + "\\cf0\nb"},
+      {"a blank and a line feed after the \\par", "> a\\par \r\nb",
+       P + "\\cf3 > a\\par " + P + "\\cf0\nb"},
       {"a blank and a line after the \\par", "> a\\par b", P + "\\cf3 > a\\par " + P + "\\cf0 b"},
       {"words that only begin like it", "> a\\pard\\pararsid1 b\r\n",
        P + "\\cf3 > a\\pard\\pararsid1 b" + P + "\\cf0\n"},
-      {"an escaped backslash before par is text", "> a\\\\par b\r\n", P + "\\cf3 > a\\\\par b" + P + "\\cf0\n"},
+      {"an escaped backslash before par is text", "> a\\\\par b\r\n",
+       P + "\\cf3 > a\\\\par b" + P + "\\cf0\n"},
       {"a parameter longer than a token holds", "> a\\par000042366646b\r\n",
        P + "\\cf3 > a\\par000042366646b" + P + "\\cf0\n"},
   });
@@ -418,14 +426,14 @@ TEST_F(RtfRewrite, UsersMarksCountEscapedRawAndMixed) {
       {"\x81\x84 a", 0, 1},
       {"\\'81\x84 a", 0, 1},
       {"\x81\\'84 a", 0, 1},
-      {"\\'81b a", 0, 1},                        // the trail byte of "｜" is "b"
+      {"\\'81b a", 0, 1},  // the trail byte of "｜" is "b"
       {"\\'81\\'84\\'81\\'84> a", 0, 3},
-      {" \\'81\\'84 > \\} a", 0, 3},             // "}" comes escaped
+      {" \\'81\\'84 > \\} a", 0, 3},  // "}" comes escaped
       {"\\{ a", 0, 0},
-      {"\\'81\\'40\\'81\\'84 a", 0, 0},          // the full-width space is no blank
-      {"\\'81\\'85 a", 0, 0},                  // another full-width sign
-      {"\\'81", 0, 0},                            // a lead byte alone
-      {"\\'8", 0, 0},                             // a broken escape
+      {"\\'81\\'40\\'81\\'84 a", 0, 0},  // the full-width space is no blank
+      {"\\'81\\'85 a", 0, 0},            // another full-width sign
+      {"\\'81", 0, 0},                   // a lead byte alone
+      {"\\'8", 0, 0},                    // a broken escape
       {"\\'81\\tab a", 0, 0},
       {"::a", 0, 2},
   };
@@ -434,10 +442,11 @@ TEST_F(RtfRewrite, UsersMarksCountEscapedRawAndMixed) {
     for (const Case& c : cases) {
       const std::string stream = c.line + "\\par\r\n";
       const int level = withMarks ? c.levelWith : c.levelWithout;
-      const std::string expected =
-          level ? kPrefix + "\\cf" + std::to_string(level + 2) + " " + c.line + "\\par" + kPrefix + "\\cf0\n"
-                : stream;
-      EXPECT_EQ(Rewrite(stream), expected) << c.line << (withMarks ? " with" : " without") << " the marks";
+      const std::string expected = level ? kPrefix + "\\cf" + std::to_string(level + 2) + " " +
+                                               c.line + "\\par" + kPrefix + "\\cf0\n"
+                                         : stream;
+      EXPECT_EQ(Rewrite(stream), expected)
+          << c.line << (withMarks ? " with" : " without") << " the marks";
       for (size_t first = 1; first < stream.size(); ++first)
         EXPECT_EQ(Rewrite(Cut(stream, 1, first)), expected) << c.line << " cut at " << first;
     }
@@ -479,9 +488,11 @@ TEST_F(RtfRewrite, NestedStreamInsKeepTheirOwnFormatWords) {
   outerText.append(buffer, count);
   // The host's callback streams another mail in before it goes on.
   kovinard::BeginRtfRewrite(*inner);
-  while ((count = kovinard::NextRewrittenPiece(*inner, buffer, sizeof buffer, ReadPiece, &innerHost)) > 0)
+  while ((count = kovinard::NextRewrittenPiece(*inner, buffer, sizeof buffer, ReadPiece,
+                                               &innerHost)) > 0)
     innerText.append(buffer, count);
-  while ((count = kovinard::NextRewrittenPiece(*outer, buffer, sizeof buffer, ReadPiece, &outerHost)) > 0)
+  while ((count = kovinard::NextRewrittenPiece(*outer, buffer, sizeof buffer, ReadPiece,
+                                               &outerHost)) > 0)
     outerText.append(buffer, count);
   EXPECT_EQ(outerText, "\\plain\\f1\\cf0 \\plain\\f1\\cf3 > a\\plain\\f1\\cf0\n");
   EXPECT_EQ(innerText, "\\plain\\f2\\cf0 \\plain\\f2\\cf3 > b\\plain\\f2\\cf0\n");

@@ -81,9 +81,9 @@ TEST(MoveSelectedRows, RunsMoveAsBlocksAndTheLowestMovedRowIsMarked) {
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(std::string(c.move == Move::kUp ? "up" : "down") + ", selected " + c.selected);
     Rows rows = PQRST(c.selected);
-    rows.Mark(c.move == Move::kUp
-                  ? kovinard::MoveSelectedRowsUp(rows.List())
-                  : kovinard::MoveSelectedRowsDown(rows.List(), static_cast<int>(rows.rows.size())));
+    rows.Mark(c.move == Move::kUp ? kovinard::MoveSelectedRowsUp(rows.List())
+                                  : kovinard::MoveSelectedRowsDown(
+                                        rows.List(), static_cast<int>(rows.rows.size())));
     EXPECT_FALSE(rows.indexOutside);
     EXPECT_EQ(rows.Order(), c.order);
     EXPECT_EQ(rows.Selected(), c.selectedAfter);

@@ -31,7 +31,8 @@ struct Parsed {
 Parsed Parse(std::string_view value, bool dropAnchors, size_t capacity = kovinard::kRuleFieldSize) {
   std::unique_ptr<char[]> header(new char[capacity]), search(new char[capacity]),
       folder(new char[capacity]);
-  int result = ParseRuleValue(value, {header.get(), search.get(), folder.get(), capacity}, dropAnchors);
+  int result =
+      ParseRuleValue(value, {header.get(), search.get(), folder.get(), capacity}, dropAnchors);
   return {result, {header.get(), search.get(), folder.get()}};
 }
 
@@ -63,7 +64,8 @@ const StoredRule kStoredRules[] = {
     {"Subject: ^^a$$: f", {"Subject", "^^a$$", "f"}, "^a$"},
     {"Subject: a^b$c: f", {"Subject", "a^b$c", "f"}, "a^b$c"},
     {"Subject: \x83\x41\x83\x58: \x83\x7B\x83\x62\x83\x4E\x83\x58",
-     {"Subject", "\x83\x41\x83\x58", "\x83\x7B\x83\x62\x83\x4E\x83\x58"}, "\x83\x41\x83\x58"},
+     {"Subject", "\x83\x41\x83\x58", "\x83\x7B\x83\x62\x83\x4E\x83\x58"},
+     "\x83\x41\x83\x58"},
 };
 
 TEST(RuleValue, StoredValuesReadAndWriteBack) {
@@ -74,7 +76,8 @@ TEST(RuleValue, StoredValuesReadAndWriteBack) {
     EXPECT_EQ(dialog.fields, rule.asStored);
     Parsed loaded = Parse(rule.value, true);
     EXPECT_EQ(loaded.result, 1);
-    EXPECT_EQ(loaded.fields, (Fields{rule.asStored.header, rule.loadedSearch, rule.asStored.folder}));
+    EXPECT_EQ(loaded.fields,
+              (Fields{rule.asStored.header, rule.loadedSearch, rule.asStored.folder}));
     EXPECT_EQ(Format(rule.asStored), rule.value);
   }
 }
@@ -85,9 +88,9 @@ TEST(RuleValue, AnchorsDropOnlyOneAtEachEnd) {
     const char* loaded;
   };
   const Case cases[] = {
-      {"^abc$", "abc"}, {"^", ""},       {"$", ""},      {"^$", ""},     {"abc$$", "abc$"},
-      {"a$b", "a$b"},   {"a^b", "a^b"}, {"^^a", "^a"},  {"abc", "abc"}, {"$^", "$^"},
-      {"::$", ":"},     {"^::", ":"},
+      {"^abc$", "abc"},  {"^", ""},      {"$", ""},      {"^$", ""},
+      {"abc$$", "abc$"}, {"a$b", "a$b"}, {"a^b", "a^b"}, {"^^a", "^a"},
+      {"abc", "abc"},    {"$^", "$^"},   {"::$", ":"},   {"^::", ":"},
   };
   for (const Case& c : cases) {
     std::string value = std::string("Subject: ") + c.stored + ": box";
@@ -99,7 +102,10 @@ TEST(RuleValue, AnchorsDropOnlyOneAtEachEnd) {
 
 TEST(RuleValue, AnySeparatorByteIsSkipped) {
   // The host's own rules are read with the same reader, whatever byte follows a colon.
-  const char* values[] = {"From:\tfriend:\tbox", "From:_friend:_box", "From:\x81""friend:\x81""box"};
+  const char* values[] = {"From:\tfriend:\tbox", "From:_friend:_box",
+                          "From:\x81"
+                          "friend:\x81"
+                          "box"};
   for (const char* value : values)
     EXPECT_EQ(Parse(value, true).fields, (Fields{"From", "friend", "box"})) << value;
 }
@@ -157,12 +163,12 @@ TEST(RuleValue, WriterLeavesNothingWhenTheValueWouldNotFit) {
   };
   // ": " twice takes 4 bytes; each colon of the first two fields takes 2.
   const Case cases[] = {
-      {std::string(500, 'h'), "", std::string(7, 'f'), 1},   // 511 bytes: fits
-      {std::string(500, 'h'), "", std::string(8, 'f'), 0},   // 512: one too many
-      {std::string(253, ':'), "", "f", 1},                   // 506 + 4 + 1
-      {std::string(254, ':'), "", "", 0},                    // 508 + 4
-      {std::string(252, ':'), "", "ab", 1},                  // 504 + 4 + 2
-      {std::string(252, ':'), "::", "", 0},                  // 504 + 4 + 4
+      {std::string(500, 'h'), "", std::string(7, 'f'), 1},  // 511 bytes: fits
+      {std::string(500, 'h'), "", std::string(8, 'f'), 0},  // 512: one too many
+      {std::string(253, ':'), "", "f", 1},                  // 506 + 4 + 1
+      {std::string(254, ':'), "", "", 0},                   // 508 + 4
+      {std::string(252, ':'), "", "ab", 1},                 // 504 + 4 + 2
+      {std::string(252, ':'), "::", "", 0},                 // 504 + 4 + 4
   };
   for (const Case& c : cases) {
     char value[kovinard::kDialogTextSize];
@@ -179,8 +185,8 @@ TEST(RuleValue, WriterLeavesNothingWhenTheValueWouldNotFit) {
 
 // Texts drawn from the bytes that matter to the format, and Shift_JIS pairs.
 std::string RandomText(std::mt19937& random, size_t maxLength) {
-  static const char kBytes[] = {':', ':', '^', '$', ' ', 'a', 'Z', 'N', 'U', 'L',
-                                '\x83', '\x41', '\x81', '\x46', '\\', '\t'};
+  static const char kBytes[] = {':', ':', '^',    '$',    ' ',    'a',    'Z',  'N',
+                                'U', 'L', '\x83', '\x41', '\x81', '\x46', '\\', '\t'};
   std::uniform_int_distribution<size_t> length(0, maxLength), pick(0, sizeof kBytes - 1);
   std::string text(length(random), ' ');
   for (char& byte : text) byte = kBytes[pick(random)];
@@ -206,8 +212,8 @@ TEST(RuleValue, ListEndsAtAValueThatBeginsWithNull) {
     const char* value;
     bool end;
   };
-  const Case cases[] = {{"NULL", true},   {"NULLx: y: z", true}, {"NUL", false},
-                        {"null", false},  {" NULL", false},      {"", false},
+  const Case cases[] = {{"NULL", true},       {"NULLx: y: z", true}, {"NUL", false},
+                        {"null", false},      {" NULL", false},      {"", false},
                         {"Null: a: b", false}};
   for (const Case& c : cases) EXPECT_EQ(kovinard::IsRuleListEnd(c.value), c.end) << c.value;
 }

@@ -17,7 +17,9 @@ kovinard::CommandLine Parse(std::vector<const char*> arguments,
   return kovinard::ParseCommandLine(static_cast<int>(arguments.size()), arguments.data(), language);
 }
 
-const kovinard::CheckerTexts& English() { return kovinard::CheckerTextsFor(kovinard::Language::kEnglish); }
+const kovinard::CheckerTexts& English() {
+  return kovinard::CheckerTextsFor(kovinard::Language::kEnglish);
+}
 
 TEST(RuleCheckCommandLine, Actions) {
   using Action = kovinard::CommandLine::Action;
@@ -69,15 +71,19 @@ TEST(RuleCheckCommandLine, AnEnglishLocaleChoosesEnglish) {
   };
   using kovinard::Language;
   const Case cases[] = {
-      {"", "", "en_US.UTF-8", Language::kEnglish},   {"", "", "ja_JP.UTF-8", Language::kJapanese},
-      {"", "", "", Language::kJapanese},             {"ja_JP.UTF-8", "", "en_GB.UTF-8", Language::kJapanese},
-      {"", "en_US.UTF-8", "ja_JP.UTF-8", Language::kEnglish}, {"C", "", "en_US.UTF-8", Language::kJapanese},
+      {"", "", "en_US.UTF-8", Language::kEnglish},
+      {"", "", "ja_JP.UTF-8", Language::kJapanese},
+      {"", "", "", Language::kJapanese},
+      {"ja_JP.UTF-8", "", "en_GB.UTF-8", Language::kJapanese},
+      {"", "en_US.UTF-8", "ja_JP.UTF-8", Language::kEnglish},
+      {"C", "", "en_US.UTF-8", Language::kJapanese},
   };
   for (const Case& c : cases) {
     setenv("LC_ALL", c.all, 1);
     setenv("LC_MESSAGES", c.messages, 1);
     setenv("LANG", c.lang, 1);
-    EXPECT_EQ(kovinard::DefaultLanguage(), c.expected) << c.all << "/" << c.messages << "/" << c.lang;
+    EXPECT_EQ(kovinard::DefaultLanguage(), c.expected)
+        << c.all << "/" << c.messages << "/" << c.lang;
   }
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");
@@ -85,7 +91,8 @@ TEST(RuleCheckCommandLine, AnEnglishLocaleChoosesEnglish) {
 }
 
 TEST(RuleCheckCommandLine, FilesAndOptionsInAnyOrder) {
-  kovinard::CommandLine line = Parse({"a.ini", "m1.txt", "--mailbox", "box.ini", "--tsv", "m2.txt", "--lang", "en"});
+  kovinard::CommandLine line =
+      Parse({"a.ini", "m1.txt", "--mailbox", "box.ini", "--tsv", "m2.txt", "--lang", "en"});
   ASSERT_EQ(line.action, kovinard::CommandLine::Action::kCheck);
   EXPECT_TRUE(line.tsv);
   EXPECT_EQ(line.account, "a.ini");
@@ -97,19 +104,21 @@ TEST(RuleCheckCommandLine, FilesAndOptionsInAnyOrder) {
 
 TEST(RuleCheckCommandLine, UsageNamesEveryOptionAndTheTsvColumnsInBothLanguages) {
   const std::string english = English().usage;
-  for (const char* part : {"--tsv", "--mailbox", "--help", "-h,", "--version", "--lang ja|en", "Account.ini",
-                           "Mailbox.ini", "path, popup (1 or 0)", "its folder", "(4 or 0)", "4 means",
-                           "Exit status: 0", "1 when a problem", "2 when"})
+  for (const char* part : {"--tsv", "--mailbox", "--help", "-h,", "--version", "--lang ja|en",
+                           "Account.ini", "Mailbox.ini", "path, popup (1 or 0)", "its folder",
+                           "(4 or 0)", "4 means", "Exit status: 0", "1 when a problem", "2 when"})
     EXPECT_NE(english.find(part), std::string::npos) << part;
   const std::string japanese = kovinard::CheckerTextsFor(kovinard::Language::kJapanese).usage;
-  for (const char* part : {"--tsv", "--mailbox", "--help", "--version", "--lang ja|en", "Account.ini",
-                           "Mailbox.ini", "終了コード", "結果の 4 は"})
+  for (const char* part : {"--tsv", "--mailbox", "--help", "--version", "--lang ja|en",
+                           "Account.ini", "Mailbox.ini", "終了コード", "結果の 4 は"})
     EXPECT_NE(japanese.find(part), std::string::npos) << part;
 }
 
 class RuleCheckInputFiles : public testing::Test {
  protected:
-  std::string Write(const std::string& name, const std::string& text) { return scratch_.Write(name, text); }
+  std::string Write(const std::string& name, const std::string& text) {
+    return scratch_.Write(name, text);
+  }
   native_test::ScratchFolder scratch_;
 };
 
@@ -118,8 +127,10 @@ TEST_F(RuleCheckInputFiles, EachProblemOfAnInputFileIsTold) {
   std::string directory = scratch_.path();
   std::string missing = directory + "no-such-file.ini";
   std::string hostOnly = Write("rulecheck-host-only.ini", "[Distribute]\r\nRule1=From: a: b\r\n");
-  std::string mailbox = Write("rulecheck-mailbox.ini", "[WEXORIM]\r\nHaddr=a@example.jp\r\ncopym=1\r\n");
-  std::string plugin = Write("rulecheck-plugin.ini", "[Distribute]\r\n  [wexorim] \r\nRuleNumber=0\r\n");
+  std::string mailbox =
+      Write("rulecheck-mailbox.ini", "[WEXORIM]\r\nHaddr=a@example.jp\r\ncopym=1\r\n");
+  std::string plugin =
+      Write("rulecheck-plugin.ini", "[Distribute]\r\n  [wexorim] \r\nRuleNumber=0\r\n");
   // An Account.ini whose [WEXORIM] holds only rule keys, even without a count, is one.
   std::string uncounted = Write("rulecheck-uncounted.ini", "[WEXORIM]\r\nRule1=From: a: b\r\n");
   struct Case {
@@ -129,10 +140,12 @@ TEST_F(RuleCheckInputFiles, EachProblemOfAnInputFileIsTold) {
     std::string told;  // a part of the English text for the account
   };
   const Case cases[] = {
-      {directory, InputProblem::kDirectory, InputProblem::kDirectory, directory + ": is a directory"},
+      {directory, InputProblem::kDirectory, InputProblem::kDirectory,
+       directory + ": is a directory"},
       {missing, InputProblem::kMissing, InputProblem::kMissing, "no-such-file.ini: does not exist"},
       {hostOnly, InputProblem::kNoRuleSection, InputProblem::kNone, "no [WEXORIM] section"},
-      {mailbox, InputProblem::kLooksLikeMailbox, InputProblem::kNone, "looks like the client's Mailbox.ini"},
+      {mailbox, InputProblem::kLooksLikeMailbox, InputProblem::kNone,
+       "looks like the client's Mailbox.ini"},
       {plugin, InputProblem::kNone, InputProblem::kNone, ""},
       {uncounted, InputProblem::kNone, InputProblem::kNone, ""},
   };

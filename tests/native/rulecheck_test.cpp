@@ -20,33 +20,34 @@ kovinard::IniFile Ini(std::string text) {
   return file;
 }
 
-std::string Text(const kovinard::IniFile& file, const char* section, const char* key, size_t capacity = 256) {
+std::string Text(const kovinard::IniFile& file, const char* section, const char* key,
+                 size_t capacity = 256) {
   char value[512];
   kovinard::ProfileText(file, section, key, "DEFAULT", value, capacity);
   return value;
 }
 
 TEST(IniFile, ValuesAsTheProfileFunctionsGiveThem) {
-  kovinard::IniFile file = Ini(
-      "; a comment\r\n"
-      "[Other]\r\nkey=other\r\n"
-      "  [wexorim]  \r\n"
-      "Plain=value\r\n"
-      "  Spaced  =   inner  text   \r\n"
-      "Quoted=\"quoted value\"\r\n"
-      "Single='single'\r\n"
-      "HalfQuote=\"open\r\n"
-      "Empty=\r\n"
-      "Twice=first\r\nTwice=second\r\n"
-      "Equals=a=b\n");
+  kovinard::IniFile file =
+      Ini("; a comment\r\n"
+          "[Other]\r\nkey=other\r\n"
+          "  [wexorim]  \r\n"
+          "Plain=value\r\n"
+          "  Spaced  =   inner  text   \r\n"
+          "Quoted=\"quoted value\"\r\n"
+          "Single='single'\r\n"
+          "HalfQuote=\"open\r\n"
+          "Empty=\r\n"
+          "Twice=first\r\nTwice=second\r\n"
+          "Equals=a=b\n");
   struct Case {
     const char* key;
     std::string expected;
   };
   const Case cases[] = {
-      {"plain", "value"},       {"SPACED", "inner  text"}, {"Quoted", "quoted value"},
-      {"Single", "single"},     {"HalfQuote", "\"open"},   {"Empty", ""},
-      {"Twice", "first"},       {"Equals", "a=b"},         {"Missing", "DEFAULT"},
+      {"plain", "value"},   {"SPACED", "inner  text"}, {"Quoted", "quoted value"},
+      {"Single", "single"}, {"HalfQuote", "\"open"},   {"Empty", ""},
+      {"Twice", "first"},   {"Equals", "a=b"},         {"Missing", "DEFAULT"},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(file, "WEXORIM", c.key), c.expected) << c.key;
   EXPECT_EQ(Text(file, "Other", "key"), "other");
@@ -70,13 +71,14 @@ TEST(IniFile, NumbersAsGetPrivateProfileIntReadsThem) {
   };
   const Case cases[] = {{"a", 12}, {"b", 12}, {"c", 0},  {"d", 99},
                         {"e", -5}, {"f", 7},  {"g", -1}, {"missing", 99}};
-  for (const Case& c : cases) EXPECT_EQ(kovinard::ProfileInt(file, "s", c.key, 99), c.expected) << c.key;
+  for (const Case& c : cases)
+    EXPECT_EQ(kovinard::ProfileInt(file, "s", c.key, 99), c.expected) << c.key;
 }
 
-std::vector<std::string> Problems(const kovinard::IniFile& file, const kovinard::RuleTableRecord& table,
-                                  bool caseSensitive) {
-  return kovinard::FindRuleProblems(file, table, caseSensitive,
-                                    *kovinard::CheckerTextsFor(kovinard::Language::kEnglish).report);
+std::vector<std::string> Problems(const kovinard::IniFile& file,
+                                  const kovinard::RuleTableRecord& table, bool caseSensitive) {
+  return kovinard::FindRuleProblems(
+      file, table, caseSensitive, *kovinard::CheckerTextsFor(kovinard::Language::kEnglish).report);
 }
 
 kovinard::RuleTableRecord Load(const kovinard::IniFile& file) {
@@ -86,9 +88,9 @@ kovinard::RuleTableRecord Load(const kovinard::IniFile& file) {
 }
 
 TEST(RuleProblems, CleanRulesHaveNone) {
-  kovinard::IniFile file = Ini(
-      "[WEXORIM]\nRuleNumber=3\nRule1=From: a@example.jp: box1\nRule2=Subject: ^[x]$: box2\n"
-      "Rule3=X-ML::: a::b: C:\\box3\n");
+  kovinard::IniFile file =
+      Ini("[WEXORIM]\nRuleNumber=3\nRule1=From: a@example.jp: box1\nRule2=Subject: ^[x]$: box2\n"
+          "Rule3=X-ML::: a::b: C:\\box3\n");
   kovinard::RuleTableRecord table = Load(file);
   ASSERT_EQ(table.count, 3);
   EXPECT_STREQ(table.entries[1].searchText, "[x]");
@@ -110,14 +112,17 @@ TEST(RuleProblems, EachKindIsReported) {
       {"gap", "[WEXORIM]\nRuleNumber=3\nRule1=From: a: b1\nRule3=From: c: b3\n", false,
        "Rule2 is missing or begins with NULL, but RuleNumber is 3"},
       {"over 500", "[WEXORIM]\nRuleNumber=501\n", false, "RuleNumber is 501, above 500", 2},
-      {"unsplittable", "[WEXORIM]\nRuleNumber=1\nRule1=From only\n", false, "Rule1 \"From only\" cannot be split"},
+      {"unsplittable", "[WEXORIM]\nRuleNumber=1\nRule1=From only\n", false,
+       "Rule1 \"From only\" cannot be split"},
       {"cut", "[WEXORIM]\nRuleNumber=1\nRule1=From: a: " + std::string(300, 'p') + "\n", false,
        "Rule1 is 309 bytes long"},
-      {"shadowed", "[WEXORIM]\nRuleNumber=2\nRule1=Subject: sale: b1\nRule2=subject: Big SALE: b2\n", false,
+      {"shadowed",
+       "[WEXORIM]\nRuleNumber=2\nRule1=Subject: sale: b1\nRule2=subject: Big SALE: b2\n", false,
        "Rule2 can never take a mail: Rule1"},
       {"empty search shadows", "[WEXORIM]\nRuleNumber=2\nRule1=To: : b1\nRule2=To: x: b2\n", true,
        "Rule2 can never take a mail: Rule1"},
-      {"no blank after the header name", "[WEXORIM]\nRuleNumber=1\nRule1=From:friend: C:\\x\n", false,
+      {"no blank after the header name", "[WEXORIM]\nRuleNumber=1\nRule1=From:friend: C:\\x\n",
+       false,
        "Rule1 \"From:friend: C:\\x\": after the colon that ends its header name comes \"f\", not a "
        "blank; that byte is dropped as the separator, so the search text loads as \"riend\""},
       {"a tab after the search text", "[WEXORIM]\nRuleNumber=1\nRule1=From: friend:\tbox\n", false,
@@ -136,7 +141,8 @@ TEST(RuleProblems, EachKindIsReported) {
 }
 
 TEST(RuleProblems, CaseDecidesWhetherARuleIsShadowed) {
-  kovinard::IniFile file = Ini("[WEXORIM]\nRuleNumber=2\nRule1=Subject: sale: b1\nRule2=Subject: SALE now: b2\n");
+  kovinard::IniFile file =
+      Ini("[WEXORIM]\nRuleNumber=2\nRule1=Subject: sale: b1\nRule2=Subject: SALE now: b2\n");
   EXPECT_EQ(Problems(file, Load(file), false).size(), 1u);
   EXPECT_TRUE(Problems(file, Load(file), true).empty());
 }
@@ -156,13 +162,18 @@ TEST(SeveralCodes, TheCheckerNamesEachCharacterARuleWritesWithAnotherCode) {
   const char* pattern = kovinard::CheckerTextsFor(kovinard::Language::kEnglish).severalCodes;
   std::vector<std::string> notes = kovinard::SeveralCodeNotes(account, table, pattern);
   ASSERT_EQ(notes.size(), 2u) << ::testing::PrintToString(notes);
-  EXPECT_NE(notes[0].find("Rule1's search text writes \"\xFB\xFC\" as EE E0; the plug-in compares it as FB FC"),
-            std::string::npos)
+  EXPECT_NE(
+      notes[0].find(
+          "Rule1's search text writes \"\xFB\xFC\" as EE E0; the plug-in compares it as FB FC"),
+      std::string::npos)
       << notes[0];
-  EXPECT_NE(notes[1].find("Rule2's search text writes \"\x81\xE0\" as 87 90; the plug-in compares it as 81 E0"),
-            std::string::npos)
+  EXPECT_NE(
+      notes[1].find(
+          "Rule2's search text writes \"\x81\xE0\" as 87 90; the plug-in compares it as 81 E0"),
+      std::string::npos)
       << notes[1];
-  kovinard::IniFile plain = Ini("[WEXORIM]\r\nRuleNumber=1\r\nRule1=Subject: \xFB\xFC\x8B\xB4: a\r\n");
+  kovinard::IniFile plain =
+      Ini("[WEXORIM]\r\nRuleNumber=1\r\nRule1=Subject: \xFB\xFC\x8B\xB4: a\r\n");
   kovinard::LoadRuleTable(kovinard::ProfileReaderFor(plain), table);
   EXPECT_TRUE(kovinard::SeveralCodeNotes(plain, table, pattern).empty());
 }
@@ -176,18 +187,24 @@ TEST(QuoteMarksReport, NamesTheMarksInForceAndWhatStartUpDrops) {
   const Case cases[] = {
       {"", {"quote marks: \">\" \"|\""}},
       {"[WEXORIM]\nqmarks=\n", {"quote marks: \">\" \"|\""}},
-      {"[WEXORIM]\nqmarks=" + fullWidth + ":\n", {"quote marks: \">\" \"|\" \"" + fullWidth + "\" \":\""}},
+      {"[WEXORIM]\nqmarks=" + fullWidth + ":\n",
+       {"quote marks: \">\" \"|\" \"" + fullWidth + "\" \":\""}},
       {"[WEXORIM]\nqmarks=\"" + fullWidth + " \x01\xB1\"\n",
        {"quote marks: \">\" \"|\" \"" + fullWidth + "\"",
-        "note: qmarks \"" + fullWidth + " \x01\xB1\" holds a blank (or a full-width space), which is dropped",
+        "note: qmarks \"" + fullWidth +
+            " \x01\xB1\" holds a blank (or a full-width space), which is dropped",
         "note: qmarks \"" + fullWidth + " \x01\xB1\" holds a control character, which is dropped",
-        "note: qmarks \"" + fullWidth + " \x01\xB1\" holds a byte that is neither printable ASCII nor part of a "
-        "double-byte character (such as a half-width katakana), which is dropped"}},
+        "note: qmarks \"" + fullWidth +
+            " \x01\xB1\" holds a byte that is neither printable ASCII nor part of a "
+            "double-byte character (such as a half-width katakana), which is dropped"}},
       {"[WEXORIM]\nqmarks=123456789\n",
        {"quote marks: \">\" \"|\" \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" \"8\"",
         "note: qmarks \"123456789\" holds more than 8 marks: only the first 8 count"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(kovinard::DescribeQuoteMarks(Ini(c.ini), kovinard::CheckerTextsFor(kovinard::Language::kEnglish).quoteMarks), c.lines)
+  for (const Case& c : cases)
+    EXPECT_EQ(kovinard::DescribeQuoteMarks(
+                  Ini(c.ini), kovinard::CheckerTextsFor(kovinard::Language::kEnglish).quoteMarks),
+              c.lines)
         << c.ini;
 }
 

@@ -18,7 +18,8 @@ namespace test_cp932 {
 // The decoder's Shift_JIS for a header text, in a buffer of `capacity` bytes.
 inline std::string Decode(const std::string& text, size_t capacity = 4096) {
   std::string decoded(capacity, '\0');
-  decoded.resize(kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, decoded.data(), capacity));
+  decoded.resize(
+      kovinard::DecodeHeaderText(text, kovinard::PlatformToShiftJis, decoded.data(), capacity));
   return decoded;
 }
 
@@ -30,8 +31,9 @@ inline std::vector<std::string> BmpCharactersDecodedWrong() {
     std::string decoded = Decode(QWord("UTF-8", Utf8Of(codePoint)));
     std::string expected = ExpectedBytes(codePoint);
     if (decoded != expected && wrong.size() < 20)
-      wrong.push_back("U+" + Hex(std::string{static_cast<char>(codePoint >> 8), static_cast<char>(codePoint)}) +
-                      "gives " + Hex(decoded) + "instead of " + Hex(expected));
+      wrong.push_back(
+          "U+" + Hex(std::string{static_cast<char>(codePoint >> 8), static_cast<char>(codePoint)}) +
+          "gives " + Hex(decoded) + "instead of " + Hex(expected));
   }
   return wrong;
 }
@@ -42,12 +44,15 @@ inline std::vector<std::string> BmpCharactersDecodedWrong() {
 // Shift_JIS for EUC-JP bytes in the one form, empty where it holds no
 // character. `compared` counts the decodings.
 template <typename PlatformEucJp>
-std::vector<std::string> JisX0208AndKatakanaDecodedWrong(PlatformEucJp platformEucJp, int& compared) {
+std::vector<std::string> JisX0208AndKatakanaDecodedWrong(PlatformEucJp platformEucJp,
+                                                         int& compared) {
   compared = 0;
   std::vector<std::string> wrong;
-  auto check = [&](const std::string& what, const std::string& decoded, const std::string& expected) {
+  auto check = [&](const std::string& what, const std::string& decoded,
+                   const std::string& expected) {
     ++compared;
-    if (decoded != expected && wrong.size() < 20) wrong.push_back(what + ": " + Hex(decoded) + "not " + Hex(expected));
+    if (decoded != expected && wrong.size() < 20)
+      wrong.push_back(what + ": " + Hex(decoded) + "not " + Hex(expected));
   };
   for (int row = 0x21; row <= 0x74; ++row)  // rows 1 to 84: JIS X 0208 itself
     for (int cell = 0x21; cell <= 0x7E; ++cell) {
@@ -56,7 +61,8 @@ std::vector<std::string> JisX0208AndKatakanaDecodedWrong(PlatformEucJp platformE
       std::string expected = platformEucJp(euc);
       if (expected.empty()) continue;
       std::string where = "row " + Hex(jis);
-      check(where + "ISO-2022-JP word", Decode(QWord("ISO-2022-JP", "\x1B$B" + jis + "\x1B(B")), expected);
+      check(where + "ISO-2022-JP word", Decode(QWord("ISO-2022-JP", "\x1B$B" + jis + "\x1B(B")),
+            expected);
       check(where + "raw ISO-2022-JP", Decode("\x1B$B" + jis + "\x1B(B"), expected);
       check(where + "EUC-JP word", Decode(QWord("EUC-JP", euc)), expected);
     }
@@ -66,7 +72,9 @@ std::vector<std::string> JisX0208AndKatakanaDecodedWrong(PlatformEucJp platformE
     check(where + "as the platform has it", platformEucJp("\x8E" + sjis), sjis);
     check(where + "EUC-JP word", Decode(QWord("EUC-JP", "\x8E" + sjis)), sjis);
     check(where + "ISO-2022-JP word",
-          Decode(QWord("ISO-2022-JP", "\x1B(I" + std::string(1, static_cast<char>(kana - 0x80)) + "\x1B(B")), sjis);
+          Decode(QWord("ISO-2022-JP",
+                       "\x1B(I" + std::string(1, static_cast<char>(kana - 0x80)) + "\x1B(B")),
+          sjis);
     check(where + "Shift_JIS word", Decode(QWord("Shift_JIS", sjis)), sjis);
     check(where + "raw Shift_JIS", Decode("x" + sjis), "x" + sjis);
   }

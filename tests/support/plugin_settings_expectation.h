@@ -10,8 +10,9 @@ namespace test_support {
 
 inline void ExpectPluginSettings(const kovinard::PluginSettingsRecord& expected) {
   namespace keys = kovinard::mailbox_ini;
-  for (const kovinard::NumberKey& row : {keys::IsQelvo, keys::over3, keys::copym, keys::uplow, keys::another,
-                                         keys::line1, keys::line2, keys::line3, keys::TextColor})
+  for (const kovinard::NumberKey& row :
+       {keys::IsQelvo, keys::over3, keys::copym, keys::uplow, keys::another, keys::line1,
+        keys::line2, keys::line3, keys::TextColor})
     EXPECT_EQ(PluginSettings.*row.field, expected.*row.field) << row.section << "/" << row.key;
 }
 

@@ -257,7 +257,8 @@ TEST_F(ArrivalPopupTest, ShownPopupPaintsThePicture) {
     for (int x = 0; x < picture.width; x += 2) {
       Colour colour = picture.pixel(x, y);
       if (colour == kMagenta) continue;
-      EXPECT_EQ(GetPixel(screen, x, y), RGB(colour.red, colour.green, colour.blue)) << x << "," << y;
+      EXPECT_EQ(GetPixel(screen, x, y), RGB(colour.red, colour.green, colour.blue))
+          << x << "," << y;
     }
   ReleaseDC(popup, screen);
 }
@@ -341,7 +342,8 @@ TEST_F(ArrivalPopupTest, StartUpFailsWhenThePopupCannotBeCreatedAndLeavesNothing
   HHOOK refusal = SetWindowsHookExA(WH_CBT, RefusePopupWindows, nullptr, GetCurrentThreadId());
   ASSERT_NE(refusal, nullptr);
   CreateDirectoryA((standin::Config().mailboxDir + "plugins").c_str(), nullptr);
-  wine_test::WriteFileBytes(standin::Config().mailboxDir + "plugins\\Kovinard.bmp", BitmapFile(TestPicture(), 24));
+  wine_test::WriteFileBytes(standin::Config().mailboxDir + "plugins\\Kovinard.bmp",
+                            BitmapFile(TestPicture(), 24));
   wine_test::WriteIni(MailboxIni(), "WEXORIM", "Haddr", "mine@example.com");
   LoadPlugin();
   standin::ClearCalls();
@@ -410,7 +412,9 @@ TEST_F(ArrivalPopupTest, PictureWithMoreRunsThanAShapeTakesShowsUnshaped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
     standin::UnloadPlugin();
-    Picture picture = {c.width, c.height, [](int x, int) { return x % 2 ? kMagenta : Colour{0, 0, 0}; }};
+    Picture picture = {c.width, c.height, [](int x, int) {
+                         return x % 2 ? kMagenta : Colour{0, 0, 0};
+                       }};
     StartWithPicture(BitmapFile(picture, 24));
     HWND popup = FindPopup();
     ASSERT_NE(popup, nullptr);

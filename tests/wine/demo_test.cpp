@@ -53,9 +53,9 @@ TEST(DemoTest, RunsEveryStepAndSavesEachPicture) {
     // A window with text and a frame shows many colours, not one blank fill.
     EXPECT_GE(picture.colours.size(), 4u);
   }
-  for (const char* expected : {"folder-menu-partner", "folder-menu-separate", "view-quotes",
-                               "view-fullwidth-quotes", "send-quote-marks", "arrival-popup",
-                               "settings-dialog", "mail-trial", "mail-trial-row"})
+  for (const char* expected :
+       {"folder-menu-partner", "folder-menu-separate", "view-quotes", "view-fullwidth-quotes",
+        "send-quote-marks", "arrival-popup", "settings-dialog", "mail-trial", "mail-trial-row"})
     EXPECT_TRUE(names.count(expected)) << expected;
 }
 

@@ -17,7 +17,8 @@ std::vector<std::string> WithHostItems(int menuNumber, std::vector<std::string> 
   return items;
 }
 const char kSeparateItem[] = "別ウィンドウで表示(&/)";
-const std::string kSeparateTitle = std::string("メール表示 (別ウィンドウ) - ") + standin::kStandInTitle;
+const std::string kSeparateTitle =
+    std::string("メール表示 (別ウィンドウ) - ") + standin::kStandInTitle;
 const char kSeparateMark[] = "0x40000000";
 
 struct Setting {
@@ -38,9 +39,9 @@ class FolderWindowTest : public PluginTest {
   }
 
   std::string AddMail(const char* fileName, const char* body) {
-    return standin::AddMail("inbox", fileName,
-                            std::string("From: someone@example.jp\r\nSubject: test\r\n\r\n") + body +
-                                "\r\n");
+    return standin::AddMail(
+        "inbox", fileName,
+        std::string("From: someone@example.jp\r\nSubject: test\r\n\r\n") + body + "\r\n");
   }
 
   static std::string HandleText(HWND window) {
@@ -53,7 +54,9 @@ class FolderWindowTest : public PluginTest {
     return title;
   }
 
-  static std::string ShownText(HWND view) { return wine_test::EditorText(standin::ViewEditor(view)); }
+  static std::string ShownText(HWND view) {
+    return wine_test::EditorText(standin::ViewEditor(view));
+  }
 
   // The view windows that were not open before.
   static std::vector<HWND> NewViews(const std::vector<HWND>& before) {

@@ -33,14 +33,16 @@ TEST_F(FrameTest, ExportsOnlyTheEntryPointsWithTheirOrdinals) {
     EXPECT_EQ(entry.ordinal, expected->second) << entry.name;
     seen.insert(entry.name);
   }
-  for (const auto& [name, ordinal] : kExportTable) EXPECT_TRUE(seen.count(name)) << name << " @" << ordinal;
+  for (const auto& [name, ordinal] : kExportTable)
+    EXPECT_TRUE(seen.count(name)) << name << " @" << ordinal;
 }
 
 TEST_F(FrameTest, ImportsOnlyWindowsSystemLibraries) {
   LoadPlugin();
   // OLEAUT32 frees the strings that the rich-edit control's text object model hands back.
-  const std::set<std::string> allowed = {"KERNEL32.DLL", "USER32.DLL",   "GDI32.DLL",  "COMCTL32.DLL",
-                                         "COMDLG32.DLL", "OLEAUT32.DLL", "MSVCRT.DLL"};
+  const std::set<std::string> allowed = {"KERNEL32.DLL", "USER32.DLL",   "GDI32.DLL",
+                                         "COMCTL32.DLL", "COMDLG32.DLL", "OLEAUT32.DLL",
+                                         "MSVCRT.DLL"};
   std::vector<std::string> imports = wine_test::ImportedDllsOf(standin::PluginModule());
   EXPECT_FALSE(imports.empty());
   for (std::string name : imports) {
@@ -51,7 +53,8 @@ TEST_F(FrameTest, ImportsOnlyWindowsSystemLibraries) {
 
 TEST_F(FrameTest, HostWithoutOneFunctionGetsTheErrorBoxAndNoPlugin) {
   std::string report = Root() + "\\refusal.txt";
-  std::string command = "\"" + standin::ExeDirectory() + "\\..\\nojis\\refusal.exe\" \"" + report + "\"";
+  std::string command =
+      "\"" + standin::ExeDirectory() + "\\..\\nojis\\refusal.exe\" \"" + report + "\"";
   std::string workDir = standin::ExeDirectory() + "\\..\\nojis";
   EXPECT_EQ(wine_test::RunProgram(command, workDir, 30000), 0);
   EXPECT_EQ(wine_test::ReadFileBytes(report),
@@ -217,7 +220,8 @@ TEST_F(FrameTest, CleanUpUnregistersThePopupClass) {
 DWORD ImageSize(HMODULE module) {
   auto* base = reinterpret_cast<const BYTE*>(module);
   auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  return reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew)->OptionalHeader.SizeOfImage;
+  return reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew)
+      ->OptionalHeader.SizeOfImage;
 }
 
 TEST_F(FrameTest, ReloadAtAnotherAddressGetsAWorkingPopup) {

@@ -24,7 +24,12 @@ using kovinard::kTrialCaption;
 using kovinard::kTrialPickTitle;
 
 enum : int {
-  kHoneyAddress = 1004, kHostList = 1021, kPluginList = 1022, kAdd = 1023, kTry = 1029, kUplow = 1028,
+  kHoneyAddress = 1004,
+  kHostList = 1021,
+  kPluginList = 1022,
+  kAdd = 1023,
+  kTry = 1029,
+  kUplow = 1028,
   kTrialText = 1101,
 };
 
@@ -68,12 +73,16 @@ class MailTrialTest : public wine_test::PluginTest {
       CreateDirectoryA(standin::FolderPath(box).c_str(), nullptr);
     // Two rules on headers every mail here has, then six that no mail has:
     // more than the list shows at once.
-    std::string rules = "[WEXORIM]\r\nRuleNumber=8\r\n"
-                        "Rule1=Subject: sale: " + standin::FolderPath("sales") + "\r\n"
-                        "Rule2=From: nobody@: " + standin::FolderPath("friends") + "\r\n";
+    std::string rules =
+        "[WEXORIM]\r\nRuleNumber=8\r\n"
+        "Rule1=Subject: sale: " +
+        standin::FolderPath("sales") +
+        "\r\n"
+        "Rule2=From: nobody@: " +
+        standin::FolderPath("friends") + "\r\n";
     for (int i = 3; i <= 8; ++i)
-      rules += "Rule" + std::to_string(i) + "=X-Other-" + std::to_string(i) + ": x: " +
-               standin::FolderPath("friends") + "\r\n";
+      rules += "Rule" + std::to_string(i) + "=X-Other-" + std::to_string(i) +
+               ": x: " + standin::FolderPath("friends") + "\r\n";
     wine_test::WriteFileBytes(AccountIni(), rules + "[Distribute]\r\nRule1=Subject: 旅行: " +
                                                 standin::FolderPath("travel") + "\r\n");
     LoadAndStartPlugin();
@@ -92,36 +101,37 @@ class MailTrialTest : public wine_test::PluginTest {
   // box or message that follows is open (it closes it), `afterTrial` back in
   // the settings dialog, and cancels that. Expects nothing written and no host call that imports a
   // mail or starts a timer, and no popup.
-  void TryMail(const std::string& mailPath, const DialogStep& edit, const DialogStep& inTrial,
-               const DialogStep& afterTrial = [] {}) {
+  void TryMail(
+      const std::string& mailPath, const DialogStep& edit, const DialogStep& inTrial,
+      const DialogStep& afterTrial = [] {}) {
     std::map<std::string, std::string> before;
     CollectFiles(WithoutTrailingBackslash(Root()), before);
     standin::ClearCalls();
     auto setup = STANDIN_PLUGIN_ENTRY(APCSetup);
     ASSERT_NE(setup, nullptr);
     std::string startFolder;
-    wine_test::ModalRun run = wine_test::RunModal([&] { return setup(owner_); },
-                                                  {edit,
-                                                   [] { Click(kTry); },
-                                                   [&] {
-                                                     HWND pick = wine_test::FindDialog(kTrialPickTitle);
-                                                     ASSERT_NE(pick, nullptr) << "no open-file dialog";
-                                                     char folder[MAX_PATH] = "";
-                                                     SendMessageA(pick, CDM_GETFOLDERPATH, sizeof folder,
-                                                                  reinterpret_cast<LPARAM>(folder));
-                                                     startFolder = folder;
-                                                     SetDlgItemTextA(pick, cmb13, mailPath.c_str());
-                                                     SetDlgItemTextA(pick, edt1, mailPath.c_str());
-                                                     SendMessageA(pick, WM_COMMAND, IDOK, 0);
-                                                   },
-                                                   inTrial, afterTrial, [] { Click(IDCANCEL); }});
+    wine_test::ModalRun run = wine_test::RunModal(
+        [&] { return setup(owner_); }, {edit, [] { Click(kTry); },
+                                        [&] {
+                                          HWND pick = wine_test::FindDialog(kTrialPickTitle);
+                                          ASSERT_NE(pick, nullptr) << "no open-file dialog";
+                                          char folder[MAX_PATH] = "";
+                                          SendMessageA(pick, CDM_GETFOLDERPATH, sizeof folder,
+                                                       reinterpret_cast<LPARAM>(folder));
+                                          startFolder = folder;
+                                          SetDlgItemTextA(pick, cmb13, mailPath.c_str());
+                                          SetDlgItemTextA(pick, edt1, mailPath.c_str());
+                                          SendMessageA(pick, WM_COMMAND, IDOK, 0);
+                                        },
+                                        inTrial, afterTrial, [] { Click(IDCANCEL); }});
     EXPECT_TRUE(run.closedByScript) << "a dialog was left open";
     EXPECT_EQ(run.result, IDCANCEL);
     EXPECT_EQ(startFolder, WithoutTrailingBackslash(standin::Config().mailboxDir));
     std::map<std::string, std::string> after;
     CollectFiles(WithoutTrailingBackslash(Root()), after);
     EXPECT_EQ(after, before) << "a file was written";
-    for (const char* call : {"APAImportFile", "APASetTimer", "APAFolderMailTo", "APAFolderOpenMail"})
+    for (const char* call :
+         {"APAImportFile", "APASetTimer", "APAFolderMailTo", "APAFolderOpenMail"})
       EXPECT_TRUE(standin::CallsTo(call).empty()) << call;
     EXPECT_EQ(standin::PendingHostTimers(), 0u);
     HWND popup = standin::OwnWindowOfClass("child01");
@@ -143,9 +153,10 @@ class MailTrialTest : public wine_test::PluginTest {
 
 TEST_F(MailTrialTest, RuleAddedWithoutOkTakesTheMailByItsDecodedValueAndItsRowIsShown) {
   // "旅行の計画" in ISO-2022-JP, encoded.
-  std::string mail = WriteMail("trip.txt",
-                               "From: Friend <friend@example.jp>\r\n"
-                               "Subject: =?ISO-2022-JP?B?GyRCTjk5VCRON1cyaBsoQg==?=\r\n\r\nbody\r\n");
+  std::string mail =
+      WriteMail("trip.txt",
+                "From: Friend <friend@example.jp>\r\n"
+                "Subject: =?ISO-2022-JP?B?GyRCTjk5VCRON1cyaBsoQg==?=\r\n\r\nbody\r\n");
   std::string report;
   int selected = -1, top = -1, perPage = 0;
   bool listFocused = false;
@@ -175,15 +186,22 @@ TEST_F(MailTrialTest, RuleAddedWithoutOkTakesTheMailByItsDecodedValueAndItsRowIs
                         standin::FolderPath("travel") + "」）"),
             std::string::npos)
       << report;
-  EXPECT_NE(report.find("  規則1（Subject）：値「: 旅行の計画」で試しました。「sale」を含まないので合いません"),
+  EXPECT_NE(
+      report.find(
+          "  規則1（Subject）：値「: 旅行の計画」で試しました。「sale」を含まないので合いません"),
+      std::string::npos)
+      << report;
+  EXPECT_NE(
+      report.find(
+          "  規則2（From）：値「: Friend <friend@example.jp>」で試しました。「nobody@」を含まないので"),
+      std::string::npos)
+      << report;
+  EXPECT_NE(
+      report.find("  規則3（X-Other-3）：「X-Other-3」で始まるヘッダの行がないので合いません"),
+      std::string::npos)
+      << report;
+  EXPECT_NE(report.find("→規則9（Subject）：値「: 旅行の計画」で試しました。「旅行」を含むので"),
             std::string::npos)
-      << report;
-  EXPECT_NE(report.find("  規則2（From）：値「: Friend <friend@example.jp>」で試しました。「nobody@」を含まないので"),
-            std::string::npos)
-      << report;
-  EXPECT_NE(report.find("  規則3（X-Other-3）：「X-Other-3」で始まるヘッダの行がないので合いません"), std::string::npos)
-      << report;
-  EXPECT_NE(report.find("→規則9（Subject）：値「: 旅行の計画」で試しました。「旅行」を含むので"), std::string::npos)
       << report;
   EXPECT_NE(report.find("郵便受けには残りません"), std::string::npos) << report;
   EXPECT_NE(report.find("お知らせのウィンドウ：出ません"), std::string::npos) << report;
@@ -191,7 +209,8 @@ TEST_F(MailTrialTest, RuleAddedWithoutOkTakesTheMailByItsDecodedValueAndItsRowIs
 }
 
 TEST_F(MailTrialTest, MailNoRuleTakesTellsEveryRuleAndThePartnerAndCaseAsTheyStandNow) {
-  std::string mail = WriteMail("hello.txt", "From: Hanako <hanako@example.jp>\r\nSubject: Big SALE\r\n\r\nbody\r\n");
+  std::string mail = WriteMail(
+      "hello.txt", "From: Hanako <hanako@example.jp>\r\nSubject: Big SALE\r\n\r\nbody\r\n");
   std::string report;
   int selected = 0;
   TryMail(
@@ -206,15 +225,19 @@ TEST_F(MailTrialTest, MailNoRuleTakesTellsEveryRuleAndThePartnerAndCaseAsTheySta
         report = ReadTrialBox();
       });
   EXPECT_EQ(selected, -1);
-  EXPECT_NE(report.find("お知らせのウィンドウ：出ます（ハニー。最初の From: 行にアドレス hanako@example.jp があります）"),
-            std::string::npos)
+  EXPECT_NE(
+      report.find(
+          "お知らせのウィンドウ：出ます（ハニー。最初の From: 行にアドレス hanako@example.jp があります）"),
+      std::string::npos)
       << report;
   EXPECT_NE(report.find("受け取る規則：なし"), std::string::npos) << report;
   EXPECT_NE(report.find("結果：0。メールは郵便受けに入ります"), std::string::npos) << report;
   EXPECT_NE(report.find("大文字小文字を区別する：オン"), std::string::npos) << report;
   // Case counts as ticked now: "sale" is not in "Big SALE".
-  EXPECT_NE(report.find("  規則1（Subject）：値「: Big SALE」で試しました。「sale」を含まないので合いません"),
-            std::string::npos)
+  EXPECT_NE(
+      report.find(
+          "  規則1（Subject）：値「: Big SALE」で試しました。「sale」を含まないので合いません"),
+      std::string::npos)
       << report;
   EXPECT_NE(report.find("  規則8（X-Other-8）："), std::string::npos) << report;
   EXPECT_EQ(report.find("→"), std::string::npos) << report;
@@ -235,10 +258,12 @@ TEST_F(MailTrialTest, MailThatCannotBeTriedIsToldClearly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string mail = WriteMail(c.name, c.content);
-    HANDLE holder = c.locked ? CreateFileA(mail.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
-                             : INVALID_HANDLE_VALUE;
+    HANDLE holder =
+        c.locked ? CreateFileA(mail.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                 : INVALID_HANDLE_VALUE;
     std::string told;
-    TryMail(mail, [] {}, [&] { told = wine_test::AnswerBox(kTrialCaption, IDOK); });
+    TryMail(
+        mail, [] {}, [&] { told = wine_test::AnswerBox(kTrialCaption, IDOK); });
     if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
     EXPECT_EQ(told.find("メールのファイル「" + mail + c.told), 0u) << told;
   }

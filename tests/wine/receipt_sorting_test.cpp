@@ -24,7 +24,8 @@ class ReceiptSortingTest : public PluginTest {
                            "Subject: nofolder: missing"};
     wine_test::WriteIni(AccountIni(), "WEXORIM", "RuleNumber", "5");
     for (int i = 0; i < 5; ++i)
-      wine_test::WriteIni(AccountIni(), "WEXORIM", ("Rule" + std::to_string(i + 1)).c_str(), rules[i]);
+      wine_test::WriteIni(AccountIni(), "WEXORIM", ("Rule" + std::to_string(i + 1)).c_str(),
+                          rules[i]);
     for (const char* folder : {"lists", "friends", "sales"})
       CreateDirectoryA(standin::FolderPath(folder).c_str(), nullptr);
     LoadAndStartPlugin();
@@ -60,7 +61,8 @@ TEST_F(ReceiptSortingTest, EachMailGoesWhereItsFirstMatchingRuleSays) {
       {"case folded", "To: x\nSubject: Big sale\n\nbody\n", 0, 0, 4, "sales", false},
       {"exact case", "To: x\nSubject: Big sale\n\nbody\n", 0, 1, 0, nullptr, true},
       {"piece of a long line", longLine + "Subject: SALE\n\n", 0, 0, 4, "sales", false},
-      {"a line of 1023 bytes and its line feed", longLine + "\r\nSubject: SALE\r\n\r\n", 0, 0, 4, "sales", false},
+      {"a line of 1023 bytes and its line feed", longLine + "\r\nSubject: SALE\r\n\r\n", 0, 0, 4,
+       "sales", false},
       {"no header end", "To: x\r\nSubject: sale", 0, 0, 4, "sales", false},
       {"after the header", "To: x\r\n\r\nSubject: sale\r\n", 0, 0, 0, nullptr, true},
       {"folder missing: import refused", "Subject: nofolder\n\n", 0, 0, 0, nullptr, true},
@@ -134,14 +136,16 @@ class JapaneseMailTest : public ReceiptSortingTest {
                            "Subject: 1日～3日: holidays"};
     wine_test::WriteIni(AccountIni(), "WEXORIM", "RuleNumber", std::to_string(std::size(rules)));
     for (size_t i = 0; i < std::size(rules); ++i)
-      wine_test::WriteIni(AccountIni(), "WEXORIM", ("Rule" + std::to_string(i + 1)).c_str(), rules[i]);
-    for (const char* folder : kFolders) CreateDirectoryA(standin::FolderPath(folder).c_str(), nullptr);
+      wine_test::WriteIni(AccountIni(), "WEXORIM", ("Rule" + std::to_string(i + 1)).c_str(),
+                          rules[i]);
+    for (const char* folder : kFolders)
+      CreateDirectoryA(standin::FolderPath(folder).c_str(), nullptr);
     LoadAndStartPlugin();
     ASSERT_NE(standin::CreateFolderWindow(), nullptr);
   }
 
   static constexpr const char* kFolders[] = {"noise",  "sale",  "meetings", "minutes",
-                                              "travel", "tanka", "notices",  "holidays"};
+                                             "travel", "tanka", "notices",  "holidays"};
 };
 
 TEST_F(JapaneseMailTest, RulesAndThePartnerCheckSeeTheHeadersAsTheReaderDoes) {
@@ -166,8 +170,8 @@ TEST_F(JapaneseMailTest, RulesAndThePartnerCheckSeeTheHeadersAsTheReaderDoes) {
   ASSERT_NE(popup, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    std::string mail =
-        wine_test::ReadFileBytes(std::string(KOVINARD_SOURCE_DIR) + "/tests/data/mail_ja/" + c.file);
+    std::string mail = wine_test::ReadFileBytes(std::string(KOVINARD_SOURCE_DIR) +
+                                                "/tests/data/mail_ja/" + c.file);
     ASSERT_FALSE(mail.empty());
     ShowWindow(popup, SW_HIDE);
     std::string path = Root() + "\\received.txt";
@@ -195,8 +199,11 @@ TEST_F(ReceiptSortingTest, ValuesThatCannotBeSplitAreNoRules) {
   const std::string cut = "Subject: " + std::string(300, 'a') + ": sales";
   const std::string rules[] = {"Subject", "From only", cut, "Subject: report: lists"};
   wine_test::WriteIni(AccountIni(), "WEXORIM", "RuleNumber", "4");
-  for (int i = 0; i < 4; ++i) wine_test::WriteIni(AccountIni(), "WEXORIM", ("Rule" + std::to_string(i + 1)).c_str(), rules[i]);
-  for (const char* folder : {"lists", "sales"}) CreateDirectoryA(standin::FolderPath(folder).c_str(), nullptr);
+  for (int i = 0; i < 4; ++i)
+    wine_test::WriteIni(AccountIni(), "WEXORIM", ("Rule" + std::to_string(i + 1)).c_str(),
+                        rules[i]);
+  for (const char* folder : {"lists", "sales"})
+    CreateDirectoryA(standin::FolderPath(folder).c_str(), nullptr);
   LoadAndStartPlugin();
   ASSERT_NE(standin::CreateFolderWindow(), nullptr);
   std::string path = Root() + "\\received.txt";

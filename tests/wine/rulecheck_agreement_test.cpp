@@ -19,11 +19,13 @@ struct Verdict {
 };
 
 // The checker unpacked from the release zip by the build.
-std::string CheckerPath() { return standin::ExeDirectory() + "\\..\\release\\unpacked\\kovinard-rulecheck.exe"; }
+std::string CheckerPath() {
+  return standin::ExeDirectory() + "\\..\\release\\unpacked\\kovinard-rulecheck.exe";
+}
 
 std::string RunChecker(const std::string& arguments, const std::string& output) {
-  std::string command = "cmd /c \"\"" + CheckerPath() + "\" " +
-                        arguments + " > \"" + output + "\"\"";
+  std::string command =
+      "cmd /c \"\"" + CheckerPath() + "\" " + arguments + " > \"" + output + "\"\"";
   wine_test::RunProgram(command, "");
   return wine_test::ReadFileBytes(output);
 }
@@ -42,8 +44,9 @@ TEST_F(RuleCheckAgreementTest, CheckerAndFilterAgreeOnEveryMail) {
                  "Rule4=To: team@example.jp: work\r\n"
                  "Rule5=X-Mailer: : work\r\n"
                  "Rule6=Subject: sale: sales\r\n");
-  WriteFileBytes(MailboxIni(),
-                 "[WEXORIM]\r\nHaddr=hanako@example.jp\r\nDaddr=taro@example.jp\r\nuplow=0\r\ncopym=0\r\n");
+  WriteFileBytes(
+      MailboxIni(),
+      "[WEXORIM]\r\nHaddr=hanako@example.jp\r\nDaddr=taro@example.jp\r\nuplow=0\r\ncopym=0\r\n");
   const char* mails[][2] = {
       {"list.txt", "From: news@example.jp\r\nSubject: [ml-news] weekly\r\n\r\nbody\r\n"},
       {"partner.txt", "From: Hanako <hanako@example.jp>\r\nSubject: hi\r\n\r\nbody\r\n"},
@@ -51,7 +54,8 @@ TEST_F(RuleCheckAgreementTest, CheckerAndFilterAgreeOnEveryMail) {
       {"second-from.txt", "From: shop@example.jp\r\nFrom: hanako@example.jp\r\n\r\n"},
       {"after-header.txt", "Subject: hello\r\n\r\nTo: team@example.jp\r\n"},
       {"no-end.txt", "Received: x\r\nTo: team@example.jp\r\nX-Mailer: y"},
-      {"long.txt", ("Subject: " + std::string(1100, 'x') + " sale\r\nTo: team@example.jp\r\n\r\n").c_str()},
+      {"long.txt",
+       ("Subject: " + std::string(1100, 'x') + " sale\r\nTo: team@example.jp\r\n\r\n").c_str()},
       {"mailer.txt", "From: a@example.jp\r\nX-Mailer: Something 1.0\r\n\r\n"},
       {"nothing.txt", "From: a@example.jp\r\nSubject: plain\r\n\r\n"},
   };
@@ -106,30 +110,41 @@ TEST_F(RuleCheckAgreementTest, CheckerAndFilterAgreeOnEveryMail) {
 }
 
 TEST_F(RuleCheckAgreementTest, ReadableReportNamesTheRuleAndTheProblems) {
-  WriteFileBytes(AccountIni(),
-                 "[WEXORIM]\r\nRuleNumber=3\r\nRule1=Subject: 件名: box\r\nRule2=Subject: 件名です: box\r\n");
+  WriteFileBytes(
+      AccountIni(),
+      "[WEXORIM]\r\nRuleNumber=3\r\nRule1=Subject: 件名: box\r\nRule2=Subject: 件名です: box\r\n");
   std::string mail = Root() + "\\m.txt";
   WriteFileBytes(mail, "Subject: 件名です\r\n\r\n");
-  std::string report = RunChecker("--lang en \"" + AccountIni() + "\" \"" + mail + "\"", Root() + "\\report.txt");
+  std::string report =
+      RunChecker("--lang en \"" + AccountIni() + "\" \"" + mail + "\"", Root() + "\\report.txt");
   EXPECT_NE(report.find("2 rule(s) loaded"), std::string::npos) << report;
   EXPECT_NE(report.find("problem: Rule3 is missing"), std::string::npos) << report;
-  EXPECT_NE(report.find("problem: Rule2 can never take a mail: Rule1"), std::string::npos) << report;
+  EXPECT_NE(report.find("problem: Rule2 can never take a mail: Rule1"), std::string::npos)
+      << report;
   EXPECT_NE(report.find("rule: Rule1: header \"Subject\", search \"件名\", folder \"box\""),
             std::string::npos)
       << report;
 }
 
 TEST_F(RuleCheckAgreementTest, ReadableReportShowsTheDecodedValueEachRuleWasTriedOn) {
-  WriteFileBytes(AccountIni(),
-                 "[WEXORIM]\r\nRuleNumber=3\r\nRule1=Subject: ISO: noise\r\nRule2=From\r\nRule3=To: travel-club@: travel\r\n");
+  WriteFileBytes(
+      AccountIni(),
+      "[WEXORIM]\r\nRuleNumber=3\r\nRule1=Subject: ISO: noise\r\nRule2=From\r\nRule3=To: travel-club@: travel\r\n");
   std::string mail = std::string(KOVINARD_SOURCE_DIR) + "/tests/data/mail_ja/list_to.txt";
-  std::string report = RunChecker("\"" + AccountIni() + "\" \"" + mail + "\" --lang en", Root() + "\\report.txt");
-  EXPECT_NE(report.find("Rule1 (Subject) tried on the decoded value \": 旅行の計画\""), std::string::npos) << report;
-  EXPECT_NE(report.find("Rule3 (To) tried on the decoded value \": 伊藤 三郎 <saburo@example.jp>, 渡辺 四郎 "
-                        "<shiro@example.jp>, travel-club@lists.example.jp\""),
+  std::string report =
+      RunChecker("\"" + AccountIni() + "\" \"" + mail + "\" --lang en", Root() + "\\report.txt");
+  EXPECT_NE(report.find("Rule1 (Subject) tried on the decoded value \": 旅行の計画\""),
             std::string::npos)
       << report;
-  EXPECT_NE(report.find("  Rule2: no rule (its value cannot be split), never tried"), std::string::npos) << report;
+  EXPECT_NE(
+      report.find(
+          "Rule3 (To) tried on the decoded value \": 伊藤 三郎 <saburo@example.jp>, 渡辺 四郎 "
+          "<shiro@example.jp>, travel-club@lists.example.jp\""),
+      std::string::npos)
+      << report;
+  EXPECT_NE(report.find("  Rule2: no rule (its value cannot be split), never tried"),
+            std::string::npos)
+      << report;
   EXPECT_NE(report.find("problem: Rule2 \"From\" cannot be split"), std::string::npos) << report;
   EXPECT_NE(report.find("rule: Rule3"), std::string::npos) << report;
 }
@@ -142,8 +157,8 @@ struct CheckerRun {
 
 CheckerRun RunCheckerWithStatus(const std::string& arguments, const std::string& root) {
   const std::string out = root + "\\out.txt", err = root + "\\err.txt";
-  std::string command = "cmd /c \"\"" + CheckerPath() + "\" " + arguments + " > \"" + out + "\" 2> \"" + err +
-                        "\"\"";
+  std::string command =
+      "cmd /c \"\"" + CheckerPath() + "\" " + arguments + " > \"" + out + "\" 2> \"" + err + "\"\"";
   long status = wine_test::RunProgram(command, "");
   return {status, wine_test::ReadFileBytes(out), wine_test::ReadFileBytes(err)};
 }
@@ -172,10 +187,11 @@ TEST_F(RuleCheckAgreementTest, ExitStatusAndErrorsTellWhatIsWrongInEitherLanguag
       {"-h", 0, "終了コード", ""},
       {"--version", 0, "ver1.06b", ""},
       {"--lang en " + q + clean + q + " " + q + mail + q, 0, "rule: Rule1", ""},
-      {q + clean + q + " " + q + mail + q, 0, "受け取る規則：規則1（ヘッダ「Subject」、検索文字列「sale」、フォルダ「特売」）",
-       ""},
+      {q + clean + q + " " + q + mail + q, 0,
+       "受け取る規則：規則1（ヘッダ「Subject」、検索文字列「sale」、フォルダ「特売」）", ""},
       {"--lang en " + q + faulty + q + " " + q + mail + q, 1, "problem: Rule1", ""},
-      {q + faulty + q + " " + q + mail + q, 1, "問題: 規則1「From:friend: box」：ヘッダ名の終わりのコロンの後が空白ではなく「f」です", ""},
+      {q + faulty + q + " " + q + mail + q, 1,
+       "問題: 規則1「From:friend: box」：ヘッダ名の終わりのコロンの後が空白ではなく「f」です", ""},
       {"--tsv " + q + faulty + q + " " + q + mail + q, 1, mail + "\t0\t0\t\t0", "問題: 規則1"},
       {"--tsv --lang en " + q + clean + q + " " + q + mail + q, 0, mail + "\t0\t1\t特売\t4",
        "placeholder addresses honey@example.com and darling@example.com"},
@@ -185,10 +201,12 @@ TEST_F(RuleCheckAgreementTest, ExitStatusAndErrorsTellWhatIsWrongInEitherLanguag
       {"--lang en " + q + hostOnly + q, 2, "", "no [WEXORIM] section"},
       {"--lang en " + q + settings + q + " " + q + mail + q, 2, "",
        "Mailbox.ini: this looks like the client's Mailbox.ini (settings keys and no RuleNumber)"},
-      {q + settings + q, 2, "", "Mailbox.ini: Account.ini ではなく、AL-Mail32 の Mailbox.ini のようです"},
+      {q + settings + q, 2, "",
+       "Mailbox.ini: Account.ini ではなく、AL-Mail32 の Mailbox.ini のようです"},
       {"--lang en " + q + clean + q + " --mailbox", 2, "", "--mailbox needs"},
       {"--lang fr " + q + clean + q, 2, "", "--lang の後に ja か en が必要です"},
-      {"--lang en " + q + clean + q + " " + q + root + "\\none.txt" + q, 2, "", "none.txt: does not exist"},
+      {"--lang en " + q + clean + q + " " + q + root + "\\none.txt" + q, 2, "",
+       "none.txt: does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -207,11 +225,13 @@ TEST_F(RuleCheckAgreementTest, ExitStatusAndErrorsTellWhatIsWrongInEitherLanguag
 // The default report, as a Japanese console shows it: code page 932 text,
 // the rules tried in their order with the one that takes the mail marked.
 TEST_F(RuleCheckAgreementTest, JapaneseReportListsTheRulesInOrderAndMarksTheTaker) {
-  WriteFileBytes(AccountIni(),
-                 "[WEXORIM]\r\nRuleNumber=4\r\nRule1=To: team@: work\r\nRule2=Subject: 会議: meetings\r\n"
-                 "Rule3=Subject: 旅行: travel\r\nRule4=From: : all\r\n");
+  WriteFileBytes(
+      AccountIni(),
+      "[WEXORIM]\r\nRuleNumber=4\r\nRule1=To: team@: work\r\nRule2=Subject: 会議: meetings\r\n"
+      "Rule3=Subject: 旅行: travel\r\nRule4=From: : all\r\n");
   std::string mail = std::string(KOVINARD_SOURCE_DIR) + "/tests/data/mail_ja/list_to.txt";
-  std::string report = RunChecker("\"" + AccountIni() + "\" \"" + mail + "\"", Root() + "\\report.txt");
+  std::string report =
+      RunChecker("\"" + AccountIni() + "\" \"" + mail + "\"", Root() + "\\report.txt");
   const char* inOrder[] = {
       "規則を 4 件読み込みました",
       "  規則1: ヘッダ「To」、検索文字列「team@」、フォルダ「work」",
@@ -233,7 +253,8 @@ TEST_F(RuleCheckAgreementTest, JapaneseReportListsTheRulesInOrderAndMarksTheTake
     if (found != std::string::npos) at = found;
   }
   // Code page 932 throughout: the text converts to UTF-16 and back unchanged.
-  int wide = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, report.data(), static_cast<int>(report.size()), nullptr, 0);
+  int wide = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, report.data(),
+                                 static_cast<int>(report.size()), nullptr, 0);
   EXPECT_GT(wide, 0) << "not code page 932";
 }
 

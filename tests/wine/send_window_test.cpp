@@ -109,7 +109,8 @@ std::vector<LONG> ParagraphColours(HWND editor) {
   while (start < text.size()) {
     size_t end = text.find(L'\r', start);
     if (end == std::wstring::npos) end = text.size();
-    if (end > start) colours.push_back(ColourOf(editor, static_cast<LONG>(start), static_cast<LONG>(end)));
+    if (end > start)
+      colours.push_back(ColourOf(editor, static_cast<LONG>(start), static_cast<LONG>(end)));
     start = end + 1;
   }
   return colours;
@@ -160,16 +161,26 @@ TEST_F(SendWindowTest, HostTextIsColouredRunByRun) {
     std::vector<LONG> colours;  // per paragraph
   };
   const Case cases[] = {
-      {"levels 0 to 4 with over3", 1,
+      {"levels 0 to 4 with over3",
+       1,
        "plain\r\n> one\r\n> one more\r\n>> two\r\n> > > three\r\n>>>> four\r\nend\r\n",
        {kText, kLine1, kLine1, kLine2, kLine3, kLine3, kText}},
-      {"levels fold without over3", 0, ">>>> four\r\n>>>>> five\r\n>>>>>> six\r\n>>>>>>> seven\r\n",
+      {"levels fold without over3",
+       0,
+       ">>>> four\r\n>>>>> five\r\n>>>>>> six\r\n>>>>>>> seven\r\n",
        {kLine1, kLine2, kLine3, kLine1}},
-      {"first line quoted, second not", 1, "> quoted\r\nnot quoted\r\nnor this", {kLine1, kText, kText}},
-      {"blanks and bars count, tabs and full-width marks do not", 1,
-       "  >  > two\r\n|x\r\n\t> none\r\n＞ none\r\n", {kLine2, kLine1, kText, kText}},
+      {"first line quoted, second not",
+       1,
+       "> quoted\r\nnot quoted\r\nnor this",
+       {kLine1, kText, kText}},
+      {"blanks and bars count, tabs and full-width marks do not",
+       1,
+       "  >  > two\r\n|x\r\n\t> none\r\n＞ none\r\n",
+       {kLine2, kLine1, kText, kText}},
       {"a quoted last line without a line break", 1, "text\r\n> last", {kText, kLine1}},
-      {"empty lines do not make the next line a wrapped one", 1, "a\r\n\r\n> b\r\n\r\nc\r\n",
+      {"empty lines do not make the next line a wrapped one",
+       1,
+       "a\r\n\r\n> b\r\n\r\nc\r\n",
        {kText, kLine1, kText}},
   };
   for (const Case& c : cases) {
@@ -187,7 +198,8 @@ TEST_F(SendWindowTest, UsersMarksCountInTheRunsAndTheEditLikeInTheView) {
   const LONG colours[] = {kText, kLine1, kLine2, kLine3};
   for (bool usersMarks : {false, true}) {
     SCOPED_TRACE(usersMarks ? "with the user's marks" : "without");
-    wine_test::WriteIni(MailboxIni(), "WEXORIM", "qmarks", usersMarks ? wine_test::kUsersMarks : "");
+    wine_test::WriteIni(MailboxIni(), "WEXORIM", "qmarks",
+                        usersMarks ? wine_test::kUsersMarks : "");
     standin::UnloadPlugin();
     LoadAndStartPlugin();
     std::string body;
@@ -206,7 +218,9 @@ TEST_F(SendWindowTest, UsersMarksCountInTheRunsAndTheEditLikeInTheView) {
       Select(editor, 0, 0);
       PressWithControl(editor, VK_LEFT);
       const bool marked = wine_test::LevelOf(line, usersMarks) > 0 && text[0] != ' ';
-      const size_t first = marked && static_cast<unsigned char>(text[0]) >= 0x80 ? 2 : marked ? 1 : 0;
+      const size_t first = marked && static_cast<unsigned char>(text[0]) >= 0x80 ? 2
+                           : marked                                              ? 1
+                                                                                 : 0;
       EXPECT_EQ(EditorText(editor), text.substr(first) + "\r");
     }
     standin::CloseAllWindows();
@@ -224,9 +238,11 @@ TEST_F(SendWindowTest, ControlLeftTakesAFullWidthMarkWholeAndOneUndoGivesItBack)
   PressWithControl(editor, VK_LEFT);
   const std::string edited = "＞ 一\rb\r c\r＞d\r";
   ASSERT_EQ(EditorText(editor), edited);
-  EXPECT_EQ(Selection(editor), std::make_pair(DWORD{0}, DWORD{12}));  // the start is at its line's start
+  EXPECT_EQ(Selection(editor),
+            std::make_pair(DWORD{0}, DWORD{12}));  // the start is at its line's start
   EXPECT_EQ(ParagraphColours(editor), (std::vector<LONG>{kLine1, kText, kText, kLine1}));
-  for (int step = 0; step < 20 && EditorText(editor) == edited; ++step) SendMessageA(editor, EM_UNDO, 0, 0);
+  for (int step = 0; step < 20 && EditorText(editor) == edited; ++step)
+    SendMessageA(editor, EM_UNDO, 0, 0);
   EXPECT_EQ(EditorText(editor), "＞＞ 一\r＞b\r》 c\r｜＞d\r");
 }
 
@@ -236,7 +252,8 @@ TEST_F(SendWindowTest, WrappedParagraphIsOneRunWhateverItsWrappedLinesBeginWith)
   for (int i = 0; i < 30; ++i) paragraph += " >>x";
   HWND editor = Open("top\r\n" + paragraph + "\r\nbottom\r\n");
   // The paragraph's display lines: from line 1 up to the line that holds "bottom".
-  int bottomLine = static_cast<int>(SendMessageA(editor, EM_EXLINEFROMCHAR, 0, 4 + paragraph.size() + 1));
+  int bottomLine =
+      static_cast<int>(SendMessageA(editor, EM_EXLINEFROMCHAR, 0, 4 + paragraph.size() + 1));
   ASSERT_GE(bottomLine - 1, 3) << "the paragraph should wrap over at least three lines";
   std::string text = EditorText(editor);
   bool wrappedLineBeginsWithMark = false;
@@ -252,8 +269,8 @@ TEST_F(SendWindowTest, ControlArrowsAreConsumedButControlUpIsNot) {
     bool reachesControl;
   };
   HWND editor = Open("> a\r\nb\r\n");
-  for (Case c : {Case{VK_RIGHT, false}, Case{VK_LEFT, false}, Case{VK_DOWN, false},
-                 Case{VK_UP, true}}) {
+  for (Case c :
+       {Case{VK_RIGHT, false}, Case{VK_LEFT, false}, Case{VK_DOWN, false}, Case{VK_UP, true}}) {
     SCOPED_TRACE(c.key);
     below.seen.clear();
     PressWithControl(editor, c.key);
@@ -278,26 +295,26 @@ TEST_F(SendWindowTest, QuoteMarkKeysEditLinesAndSelection) {
   const Case cases[] = {
       {"caret inside a line, Ctrl+Right", "one\r\ntwo\r\nthree\r\n", 6, 6, VK_RIGHT, false,
        "one\r>two\rthree\r", 6, 7},
-      {"three lines from a line's start, Ctrl+Right", "one\r\ntwo\r\nthree\r\nfour\r\n", 4, 15, VK_RIGHT,
-       false, "one\r>two\r>three\r>four\r", 4, 18},
+      {"three lines from a line's start, Ctrl+Right", "one\r\ntwo\r\nthree\r\nfour\r\n", 4, 15,
+       VK_RIGHT, false, "one\r>two\r>three\r>four\r", 4, 18},
       {"Ctrl+Shift+Right adds like Ctrl+Right", "one\r\ntwo\r\n", 0, 5, VK_RIGHT, true,
        ">one\r>two\r", 0, 7},
-      {"three quoted lines from a line's start, Ctrl+Left", "a\r\n>b\r\n>c\r\n>d\r\ne\r\n", 2, 10, VK_LEFT,
-       false, "a\rb\rc\rd\re\r", 2, 10},
-      {"caret four characters into a quoted line, Ctrl+Left", "a\r\n>bcdef\r\n", 6, 6, VK_LEFT, false,
-       "a\rbcdef\r", 5, 6},
+      {"three quoted lines from a line's start, Ctrl+Left", "a\r\n>b\r\n>c\r\n>d\r\ne\r\n", 2, 10,
+       VK_LEFT, false, "a\rb\rc\rd\re\r", 2, 10},
+      {"caret four characters into a quoted line, Ctrl+Left", "a\r\n>bcdef\r\n", 6, 6, VK_LEFT,
+       false, "a\rbcdef\r", 5, 6},
       {"caret at the start of a quoted line, Ctrl+Left", "a\r\n>bc\r\n", 2, 2, VK_LEFT, false,
        "a\rbc\r", 2, 2},
       {"a blank before the mark keeps it", "a\r\n >b\r\n", 2, 2, VK_LEFT, false, "a\r >b\r", 2, 2},
       {"a full-width mark is no mark", "＞b\r\n", 0, 0, VK_LEFT, false, "＞b\r", 0, 0},
-      {"a text left beginning with a brace stays plain text", ">{\\rtf1 x}\r\n>b\r\n", 0, 12, VK_LEFT,
-       false, "{\\rtf1 x}\rb\r", 0, 12},
+      {"a text left beginning with a brace stays plain text", ">{\\rtf1 x}\r\n>b\r\n", 0, 12,
+       VK_LEFT, false, "{\\rtf1 x}\rb\r", 0, 12},
       {"one line left beginning with a brace", ">{\\rtf1 x}\r\n", 0, 0, VK_LEFT, false,
        "{\\rtf1 x}\r", 0, 0},
-      {"a selection ending at a line's first character includes that line", "one\r\ntwo\r\nthree\r\n",
-       0, 4, VK_RIGHT, false, ">one\r>two\rthree\r", 0, 6},
-      {"three one-character lines, Ctrl+Right", "a\r\nb\r\nc", 0, 5, VK_RIGHT, false,
-       ">a\r>b\r>c", 0, 8},
+      {"a selection ending at a line's first character includes that line",
+       "one\r\ntwo\r\nthree\r\n", 0, 4, VK_RIGHT, false, ">one\r>two\rthree\r", 0, 6},
+      {"three one-character lines, Ctrl+Right", "a\r\nb\r\nc", 0, 5, VK_RIGHT, false, ">a\r>b\r>c",
+       0, 8},
       {"three one-character lines with a final break, Ctrl+Right", "a\r\nb\r\nc\r\n", 0, 5,
        VK_RIGHT, false, ">a\r>b\r>c\r", 0, 8},
       {"three one-character quoted lines, Ctrl+Left", ">a\r\n>b\r\n>c\r\nd", 0, 7, VK_LEFT, false,
@@ -616,7 +633,8 @@ TEST_F(SendWindowTest, ClosingOneOfTwoWindowsLeavesTheOtherHooked) {
     HWND kept = closeFirst ? second : first;
     HWND keptEditor = standin::SendEditor(kept);
     standin::CloseSendWindow(closeFirst ? first : second);
-    EXPECT_NE(GetWindowLongA(kept, GWL_WNDPROC), static_cast<LONG>(GetClassLongA(kept, GCL_WNDPROC)));
+    EXPECT_NE(GetWindowLongA(kept, GWL_WNDPROC),
+              static_cast<LONG>(GetClassLongA(kept, GCL_WNDPROC)));
     // The kept window's editor still colours the host's text and edits marks.
     SendMessageA(keptEditor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("> c\r\nd\r\n"));
     EXPECT_EQ(ParagraphColours(keptEditor), (std::vector<LONG>{kLine1, kText}));
@@ -767,8 +785,9 @@ TEST_F(SendWindowTest, RecolouringKeepsTheViewAndTheSelectionsActiveEnd) {
     EXPECT_EQ(after.second.y, before.second.y);
     // One more step moves the same end as before.
     PressWithShift(editor, VK_RIGHT);
-    EXPECT_EQ(Selection(editor), c.towardsActive == VK_RIGHT ? std::make_pair(DWORD{40}, DWORD{61})
-                                                             : std::make_pair(DWORD{41}, DWORD{60}));
+    EXPECT_EQ(Selection(editor), c.towardsActive == VK_RIGHT
+                                     ? std::make_pair(DWORD{40}, DWORD{61})
+                                     : std::make_pair(DWORD{41}, DWORD{60}));
     std::vector<LONG> colours = ParagraphColours(editor);
     ASSERT_EQ(colours.size(), 200u);
     EXPECT_EQ(colours[79], LONG{kLine1});
@@ -794,10 +813,10 @@ TEST_F(SendWindowTest, QuoteMarkEditIsOneUndoStep) {
 HWND PlainEditor(int width) {
   HWND frame = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width + 40,
                                460, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  HWND editor = CreateWindowExA(WS_EX_CLIENTEDGE, RICHEDIT_CLASSA, "",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                                    ES_WANTRETURN,
-                                0, 0, width, 300, frame, nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND editor = CreateWindowExA(
+      WS_EX_CLIENTEDGE, RICHEDIT_CLASSA, "",
+      WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, 0,
+      width, 300, frame, nullptr, GetModuleHandleA(nullptr), nullptr);
   SendMessageA(editor, EM_EXLIMITTEXT, 0, 16 * 1024 * 1024);
   CHARFORMATA format = {};
   format.cbSize = sizeof format;
@@ -850,8 +869,10 @@ TEST_F(SendWindowTest, HostTextIsTheControlsOwnWithItsColoursAndState) {
     standin::PumpMessages(50);
     EXPECT_LE(Paints(), 1u);
     SendMessageA(plain, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(body));
-    EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0) != 0, SendMessageA(plain, EM_GETMODIFY, 0, 0) != 0);
-    EXPECT_EQ(SendMessageA(editor, EM_CANUNDO, 0, 0) != 0, SendMessageA(plain, EM_CANUNDO, 0, 0) != 0);
+    EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0) != 0,
+              SendMessageA(plain, EM_GETMODIFY, 0, 0) != 0);
+    EXPECT_EQ(SendMessageA(editor, EM_CANUNDO, 0, 0) != 0,
+              SendMessageA(plain, EM_CANUNDO, 0, 0) != 0);
     EXPECT_EQ(Selection(editor), Selection(plain));
     EXPECT_EQ(ViewOf(editor).first, ViewOf(plain).first);
     std::wstring text = EditorCharacters(editor);
@@ -929,12 +950,14 @@ void PutOnClipboard(std::initializer_list<std::pair<UINT, std::string>> formats)
 // A text's bytes with its ending zero, as the clipboard holds them.
 std::string ClipboardBytes(std::string_view text) { return std::string(text) + '\0'; }
 std::string ClipboardBytes(std::u16string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2) + std::string(2, '\0');
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2) +
+         std::string(2, '\0');
 }
 
 void SetCharacters(HWND editor, const std::wstring& text) {
   SETTEXTEX set = {ST_DEFAULT, 1200};
-  SendMessageW(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&set), reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&set),
+               reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 TEST_F(SendWindowTest, EditsLeaveTheColoursOfAWholeRecolouring) {
@@ -997,7 +1020,8 @@ TEST_F(SendWindowTest, EditsLeaveTheColoursOfAWholeRecolouring) {
 TEST_F(SendWindowTest, PasteOfPlainTextIsAPlainControlsWithTheColoursOfAWholeRecolouring) {
   ClipboardHeld clipboard;
   std::string reply;
-  for (int line = 0; line < 60; ++line) reply += (line % 5 < 2 ? "> quoted " : "plain ") + std::to_string(line) + "\r\n";
+  for (int line = 0; line < 60; ++line)
+    reply += (line % 5 < 2 ? "> quoted " : "plain ") + std::to_string(line) + "\r\n";
   const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 rich {\\b bold}\\par > two}";
   struct Case {
     const char* body;
@@ -1008,8 +1032,10 @@ TEST_F(SendWindowTest, PasteOfPlainTextIsAPlainControlsWithTheColoursOfAWholeRec
     LONG start, end;
   };
   const Case cases[] = {
-      {"plain\r\n> quoted\r\n", u"> 日本語の引用\r\nｶﾀｶﾅ ﾊﾝｶｸ\r\n\tタブ\tの行\r\n", true, false, CF_TEXT, 0, 0},
-      {"plain\r\n> quoted\r\n", u"①髙ⅰ € 한글 \U0001F600 \\par {brace} \\'82\r\n> x", false, false, CF_UNICODETEXT, 3, 9},
+      {"plain\r\n> quoted\r\n", u"> 日本語の引用\r\nｶﾀｶﾅ ﾊﾝｶｸ\r\n\tタブ\tの行\r\n", true, false,
+       CF_TEXT, 0, 0},
+      {"plain\r\n> quoted\r\n", u"①髙ⅰ € 한글 \U0001F600 \\par {brace} \\'82\r\n> x", false, false,
+       CF_UNICODETEXT, 3, 9},
       // What the control makes of text in the OEM code page stays its own
       // (Wine's pastes nothing).
       {"plain\r\n", u"> oem", true, false, CF_OEMTEXT, 0, 0},
@@ -1054,8 +1080,10 @@ TEST_F(SendWindowTest, PasteOfPlainTextIsAPlainControlsWithTheColoursOfAWholeRec
       }
       std::wstring before = EditorCharacters(editor);
       ASSERT_EQ(before, EditorCharacters(plain));
-      if (test.withRtf) PutOnClipboard({{textFormat, text}, {rich, ClipboardBytes(rtf)}});
-      else PutOnClipboard({{textFormat, text}});
+      if (test.withRtf)
+        PutOnClipboard({{textFormat, text}, {rich, ClipboardBytes(rtf)}});
+      else
+        PutOnClipboard({{textFormat, text}});
       below.seen.clear();
       SendMessageA(editor, EM_PASTESPECIAL, test.format, 0);
       standin::PumpMessages(50);
@@ -1076,9 +1104,12 @@ TEST_F(SendWindowTest, PasteOfPlainTextIsAPlainControlsWithTheColoursOfAWholeRec
       // Over a selection past the final paragraph mark Wine's control
       // leaves its caret past the end of the text.
       const DWORD end = static_cast<DWORD>(pasted.size());
-      if (test.end < 0) EXPECT_EQ(Selection(editor), std::make_pair(end, end));
-      else EXPECT_EQ(Selection(editor), Selection(plain));
-      EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0) != 0, SendMessageA(plain, EM_GETMODIFY, 0, 0) != 0);
+      if (test.end < 0)
+        EXPECT_EQ(Selection(editor), std::make_pair(end, end));
+      else
+        EXPECT_EQ(Selection(editor), Selection(plain));
+      EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0) != 0,
+                SendMessageA(plain, EM_GETMODIFY, 0, 0) != 0);
       EXPECT_EQ(ViewOf(editor).first, ViewOf(plain).first);
       EXPECT_EQ(ViewOf(editor).second.y, ViewOf(plain).second.y);
       for (LONG at = 0; at < static_cast<LONG>(pasted.size()); ++at)

@@ -23,10 +23,25 @@ const char kCaption[] = "直通メールの宛先";
 const char kSavingCaption[] = "設定の保存";
 
 enum : int {
-  kToHoney = 1000, kToDarling = 1001, kHoneyName = 1002, kDarlingName = 1003,
-  kHoneyAddress = 1004, kDarlingAddress = 1005, kLevel1 = 1010, kLevel2 = 1011,
-  kLevel3 = 1012, kOver3 = 1013, kAnother = 1014, kHostList = 1021, kPluginList = 1022,
-  kAdd = 1023, kDelete = 1024, kUp = 1025, kDown = 1026, kCopym = 1027, kUplow = 1028,
+  kToHoney = 1000,
+  kToDarling = 1001,
+  kHoneyName = 1002,
+  kDarlingName = 1003,
+  kHoneyAddress = 1004,
+  kDarlingAddress = 1005,
+  kLevel1 = 1010,
+  kLevel2 = 1011,
+  kLevel3 = 1012,
+  kOver3 = 1013,
+  kAnother = 1014,
+  kHostList = 1021,
+  kPluginList = 1022,
+  kAdd = 1023,
+  kDelete = 1024,
+  kUp = 1025,
+  kDown = 1026,
+  kCopym = 1027,
+  kUplow = 1028,
   kQuoteMarks = 1015,
 };
 
@@ -149,11 +164,14 @@ const ExpectedControl kControls[] = {
     {1010, "Button", 0x80, WS_TABSTOP | BS_CENTER | BS_VCENTER, "１レベル", 29, 143, 29, 12},
     {1011, "Button", 0x80, WS_TABSTOP | BS_CENTER | BS_VCENTER, "２レベル", 61, 143, 29, 12},
     {1012, "Button", 0x80, WS_TABSTOP | BS_CENTER | BS_VCENTER, "３レベル", 93, 143, 29, 12},
-    {1013, "Button", 0x80, WS_TABSTOP | BS_AUTOCHECKBOX, "４レベル以上は３レベル目と同じ色を使う", 10, 160, 128, 12},
+    {1013, "Button", 0x80, WS_TABSTOP | BS_AUTOCHECKBOX, "４レベル以上は３レベル目と同じ色を使う",
+     10, 160, 128, 12},
     {-1, "Static", 0x82, WS_GROUP | SS_LEFT, "追加の引用符", 12, 178, 44, 11},
     {1015, "Edit", 0x81, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, "", 58, 175, 77, 14},
-    {1022, "SysListView32", 0, WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOSORTHEADER, "List1", 146, 39, 178, 66},
-    {1021, "SysListView32", 0, WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOSORTHEADER, "List1", 146, 119, 178, 69},
+    {1022, "SysListView32", 0, WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOSORTHEADER, "List1", 146,
+     39, 178, 66},
+    {1021, "SysListView32", 0, WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOSORTHEADER, "List1", 146,
+     119, 178, 69},
     {1023, "Button", 0x80, WS_TABSTOP, "↑追加", 158, 105, 26, 14},
     {1024, "Button", 0x80, WS_TABSTOP, "削除", 193, 105, 26, 14},
     {1025, "Button", 0x80, WS_TABSTOP, "上位へ", 230, 105, 26, 14},
@@ -162,7 +180,8 @@ const ExpectedControl kControls[] = {
     {1027, "Button", 0x80, WS_TABSTOP | BS_AUTOCHECKBOX, "郵便受けにコピーを残す", 147, 23, 81, 9},
     {1028, "Button", 0x80, WS_TABSTOP | BS_AUTOCHECKBOX, "大文字小文字を区別する", 240, 23, 84, 9},
     {-1, "Button", 0x80, BS_GROUPBOX, "受信時振り分けの設定", 144, 7, 183, 187},
-    {1014, "Button", 0x80, WS_TABSTOP | BS_AUTOCHECKBOX, "メールView画面を常に別ウィンドウで開く", 7, 113, 132, 12},
+    {1014, "Button", 0x80, WS_TABSTOP | BS_AUTOCHECKBOX, "メールView画面を常に別ウィンドウで開く",
+     7, 113, 132, 12},
     {-1, "Button", 0x80, BS_GROUPBOX, "引用文の色の変更", 7, 131, 134, 64},
 };
 
@@ -181,7 +200,8 @@ struct TemplateReader {
     while (start[length]) ++length;
     at += length + 1;
     char text[1024] = "";
-    WideCharToMultiByte(932, 0, start, static_cast<int>(length), text, sizeof text - 1, nullptr, nullptr);
+    WideCharToMultiByte(932, 0, start, static_cast<int>(length), text, sizeof text - 1, nullptr,
+                        nullptr);
     return text;
   }
   // A class or text field: an ordinal after 0xFFFF, or a string.
@@ -206,7 +226,8 @@ TEST_F(SettingsDialogTest, TemplateIsStoredInJapaneseWithItsControlsInOrder) {
   ASSERT_NE(found, nullptr);
   const void* base = LockResource(LoadResource(plugin, found));
   TemplateReader reader = {static_cast<const WORD*>(base)};
-  EXPECT_EQ(reader.Dword(), static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
+  EXPECT_EQ(reader.Dword(),
+            static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
   EXPECT_EQ(reader.Dword(), 0u);  // extended style
   WORD controlCount = reader.Word();
   ASSERT_EQ(controlCount, std::size(kControls));
@@ -247,7 +268,8 @@ TEST_F(SettingsDialogTest, OpenDialogHasTheControlsTextsAndTabOrderOfItsTemplate
              ASSERT_NE(dialog, nullptr);
              EXPECT_EQ(WindowText(dialog), kCaption);
              LOGFONTA font = {};
-             GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)), sizeof font, &font);
+             GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)),
+                        sizeof font, &font);
              EXPECT_STREQ(font.lfFaceName, "ＭＳ Ｐゴシック");
              HWND child = GetWindow(dialog, GW_CHILD);
              for (const ExpectedControl& control : kControls) {
@@ -280,8 +302,9 @@ TEST_F(SettingsDialogTest, OpenDialogHasTheControlsTextsAndTabOrderOfItsTemplate
              Click(IDCANCEL);
            }});
   // A radio button takes the tab stop while it is checked: here "ハニーへ".
-  EXPECT_EQ(tabOrder, (std::vector<int>{1, 2, 1000, 1002, 1003, 1004, 1005, 1010, 1011, 1012, 1013, 1015,
-                                        1022, 1021, 1023, 1024, 1025, 1026, 1029, 1027, 1028, 1014}));
+  EXPECT_EQ(tabOrder,
+            (std::vector<int>{1,    2,    1000, 1002, 1003, 1004, 1005, 1010, 1011, 1012, 1013,
+                              1015, 1022, 1021, 1023, 1024, 1025, 1026, 1029, 1027, 1028, 1014}));
 }
 
 // ---- Opening -------------------------------------------------------------
@@ -292,35 +315,38 @@ TEST_F(SettingsDialogTest, WithoutMailboxIniShowsTheDefaultsCentredOnTheOwner) {
   RECT ownerBox, box = {};
   GetWindowRect(owner, &ownerBox);
   std::vector<std::pair<std::string, int>> columns;
-  INT_PTR result = RunSetup(owner, {[&] {
-    EXPECT_TRUE(IsWindowVisible(Dialog()));
-    GetWindowRect(Dialog(), &box);
-    EXPECT_TRUE(Checked(kToHoney));
-    EXPECT_FALSE(Checked(kToDarling));
-    EXPECT_TRUE(Checked(kOver3));
-    EXPECT_FALSE(Checked(kCopym));
-    EXPECT_FALSE(Checked(kUplow));
-    EXPECT_FALSE(Checked(kAnother));
-    EXPECT_EQ(WindowText(Control(kHoneyName)), "Your Honey");
-    EXPECT_EQ(WindowText(Control(kDarlingName)), "Your Darling");
-    EXPECT_EQ(WindowText(Control(kHoneyAddress)), "honey@example.com");
-    EXPECT_EQ(WindowText(Control(kDarlingAddress)), "darling@example.com");
-    EXPECT_TRUE(Rows(kPluginList).empty());
-    EXPECT_TRUE(Rows(kHostList).empty());
-    for (int list : {kHostList, kPluginList}) {
-      EXPECT_TRUE(ListView_GetExtendedListViewStyle(Control(list)) & LVS_EX_FULLROWSELECT) << list;
-      for (int c = 0; c < 5; ++c) {
-        char heading[64] = "";
-        LVCOLUMNA column = {};
-        column.mask = LVCF_TEXT | LVCF_WIDTH;
-        column.pszText = heading;
-        column.cchTextMax = sizeof heading;
-        if (!SendMessageA(Control(list), LVM_GETCOLUMNA, c, reinterpret_cast<LPARAM>(&column))) break;
-        columns.push_back({heading, column.cx});
-      }
-    }
-    PostMessageA(Control(kHoneyName), WM_KEYDOWN, VK_ESCAPE, 1);  // Esc cancels
-  }});
+  INT_PTR result = RunSetup(
+      owner, {[&] {
+        EXPECT_TRUE(IsWindowVisible(Dialog()));
+        GetWindowRect(Dialog(), &box);
+        EXPECT_TRUE(Checked(kToHoney));
+        EXPECT_FALSE(Checked(kToDarling));
+        EXPECT_TRUE(Checked(kOver3));
+        EXPECT_FALSE(Checked(kCopym));
+        EXPECT_FALSE(Checked(kUplow));
+        EXPECT_FALSE(Checked(kAnother));
+        EXPECT_EQ(WindowText(Control(kHoneyName)), "Your Honey");
+        EXPECT_EQ(WindowText(Control(kDarlingName)), "Your Darling");
+        EXPECT_EQ(WindowText(Control(kHoneyAddress)), "honey@example.com");
+        EXPECT_EQ(WindowText(Control(kDarlingAddress)), "darling@example.com");
+        EXPECT_TRUE(Rows(kPluginList).empty());
+        EXPECT_TRUE(Rows(kHostList).empty());
+        for (int list : {kHostList, kPluginList}) {
+          EXPECT_TRUE(ListView_GetExtendedListViewStyle(Control(list)) & LVS_EX_FULLROWSELECT)
+              << list;
+          for (int c = 0; c < 5; ++c) {
+            char heading[64] = "";
+            LVCOLUMNA column = {};
+            column.mask = LVCF_TEXT | LVCF_WIDTH;
+            column.pszText = heading;
+            column.cchTextMax = sizeof heading;
+            if (!SendMessageA(Control(list), LVM_GETCOLUMNA, c, reinterpret_cast<LPARAM>(&column)))
+              break;
+            columns.push_back({heading, column.cx});
+          }
+        }
+        PostMessageA(Control(kHoneyName), WM_KEYDOWN, VK_ESCAPE, 1);  // Esc cancels
+      }});
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_FALSE(wine_test::FileExists(MailboxIni()));
   EXPECT_FALSE(wine_test::FileExists(AccountIni()));
@@ -339,24 +365,29 @@ TEST_F(SettingsDialogTest, WithoutMailboxIniShowsTheDefaultsCentredOnTheOwner) {
 
 TEST_F(SettingsDialogTest, FieldsShowTheStoredTextsWholeAndTheStoredChoices) {
   std::string longName = Repeat('n', 300);
-  const std::string stored = "[WEXORIM]\r\nIsQelvo=0\r\nover3=0\r\ncopym=1\r\nuplow=1\r\n"
-                             "another=1\r\nHname=" + longName + "\r\nDname=太郎\r\n"
-                             "Haddr=h@example.net\r\nDaddr=d@example.net\r\n";
+  const std::string stored =
+      "[WEXORIM]\r\nIsQelvo=0\r\nover3=0\r\ncopym=1\r\nuplow=1\r\n"
+      "another=1\r\nHname=" +
+      longName +
+      "\r\nDname=太郎\r\n"
+      "Haddr=h@example.net\r\nDaddr=d@example.net\r\n";
   wine_test::WriteFileBytes(MailboxIni(), stored);
   LoadAndStartPlugin();
   EXPECT_EQ(RunSetup(nullptr, {[&] {
-    EXPECT_FALSE(Checked(kToHoney));
-    EXPECT_TRUE(Checked(kToDarling));
-    EXPECT_FALSE(Checked(kOver3));
-    EXPECT_TRUE(Checked(kCopym));
-    EXPECT_TRUE(Checked(kUplow));
-    EXPECT_TRUE(Checked(kAnother));
-    EXPECT_EQ(WindowText(Control(kHoneyName)), longName);  // start-up kept only 255 bytes of it
-    EXPECT_EQ(WindowText(Control(kDarlingName)), "太郎");
-    EXPECT_EQ(WindowText(Control(kHoneyAddress)), "h@example.net");
-    EXPECT_EQ(WindowText(Control(kDarlingAddress)), "d@example.net");
-    SendMessageA(Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);  // the close box cancels
-  }}), IDCANCEL);
+                       EXPECT_FALSE(Checked(kToHoney));
+                       EXPECT_TRUE(Checked(kToDarling));
+                       EXPECT_FALSE(Checked(kOver3));
+                       EXPECT_TRUE(Checked(kCopym));
+                       EXPECT_TRUE(Checked(kUplow));
+                       EXPECT_TRUE(Checked(kAnother));
+                       EXPECT_EQ(WindowText(Control(kHoneyName)),
+                                 longName);  // start-up kept only 255 bytes of it
+                       EXPECT_EQ(WindowText(Control(kDarlingName)), "太郎");
+                       EXPECT_EQ(WindowText(Control(kHoneyAddress)), "h@example.net");
+                       EXPECT_EQ(WindowText(Control(kDarlingAddress)), "d@example.net");
+                       SendMessageA(Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);  // the close box cancels
+                     }}),
+            IDCANCEL);
   EXPECT_EQ(MailboxIniText(), stored);
 }
 
@@ -374,40 +405,42 @@ TEST_F(SettingsDialogTest, ConfirmWritesWhatTheUserDidAndTheNextMailIsSortedByIt
   ASSERT_NE(partnerItem, 0u);
   standin::ClearCalls();
   INT_PTR result = RunSetup(owner, {
-      [] {
-        Click(kToDarling);
-        Click(kOver3);
-        Click(kCopym);
-        Click(kUplow);
-        Click(kAnother);
-        Type(kHoneyName, "花子");
-        Type(kHoneyAddress, "hanako@example.jp");
-        Type(kDarlingName, "");
-        Type(kDarlingAddress, "taro@example.jp");
-      },
-      [] {
-        Focus(kHostList);
-        SelectRows(kHostList, {0, 2});
-        Click(kAdd);
-        EXPECT_EQ(Names(kPluginList), "ToCcFromX-ML: Name");
-        Focus(kPluginList);
-        SelectRows(kPluginList, {0});
-        Click(kDelete);
-        SelectRows(kPluginList, {2});
-        Click(kUp);
-        EXPECT_EQ(Names(kPluginList), "CcX-ML: NameFrom");
-      },
-      [] { Click(IDOK); },
-  });
+                                       [] {
+                                         Click(kToDarling);
+                                         Click(kOver3);
+                                         Click(kCopym);
+                                         Click(kUplow);
+                                         Click(kAnother);
+                                         Type(kHoneyName, "花子");
+                                         Type(kHoneyAddress, "hanako@example.jp");
+                                         Type(kDarlingName, "");
+                                         Type(kDarlingAddress, "taro@example.jp");
+                                       },
+                                       [] {
+                                         Focus(kHostList);
+                                         SelectRows(kHostList, {0, 2});
+                                         Click(kAdd);
+                                         EXPECT_EQ(Names(kPluginList), "ToCcFromX-ML: Name");
+                                         Focus(kPluginList);
+                                         SelectRows(kPluginList, {0});
+                                         Click(kDelete);
+                                         SelectRows(kPluginList, {2});
+                                         Click(kUp);
+                                         EXPECT_EQ(Names(kPluginList), "CcX-ML: NameFrom");
+                                       },
+                                       [] { Click(IDOK); },
+                                   });
   EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(MailboxIniText(),
-            "[WEXORIM]\r\nIsQelvo=0\r\nover3=0\r\ncopym=1\r\nuplow=1\r\nanother=1\r\n"
-            "Hname=花子\r\nHaddr=hanako@example.jp\r\nDname=\r\nDaddr=taro@example.jp\r\nqmarks=\r\n");
-  EXPECT_EQ(AccountIniText(),
-            "[WEXORIM]\r\nRuleNumber=3\r\nRule1=Cc: older: older\r\nRule2=X-ML:: Name: ^$: box3\r\n"
-            "Rule3=From: alice@example.org: friends\r\n"
-            "[Distribute]\r\nRule1=From: alice@example.org: friends\r\nRule2=Subject: ^[list]: lists\\ml\r\n"
-            "Rule3=X-ML:: Name: ^$: box3\r\n");
+  EXPECT_EQ(
+      MailboxIniText(),
+      "[WEXORIM]\r\nIsQelvo=0\r\nover3=0\r\ncopym=1\r\nuplow=1\r\nanother=1\r\n"
+      "Hname=花子\r\nHaddr=hanako@example.jp\r\nDname=\r\nDaddr=taro@example.jp\r\nqmarks=\r\n");
+  EXPECT_EQ(
+      AccountIniText(),
+      "[WEXORIM]\r\nRuleNumber=3\r\nRule1=Cc: older: older\r\nRule2=X-ML:: Name: ^$: box3\r\n"
+      "Rule3=From: alice@example.org: friends\r\n"
+      "[Distribute]\r\nRule1=From: alice@example.org: friends\r\nRule2=Subject: ^[list]: lists\\ml\r\n"
+      "Rule3=X-ML:: Name: ^$: box3\r\n");
   // The account is the owner's.
   for (const standin::HostCall& call : standin::CallsTo("APAGetAccount"))
     EXPECT_EQ(call.arguments.at(0), std::to_string(reinterpret_cast<unsigned long>(owner)));
@@ -425,7 +458,8 @@ TEST_F(SettingsDialogTest, ConfirmWritesWhatTheUserDidAndTheNextMailIsSortedByIt
   std::string toOld = standin::AddMail("trash", "o.txt", "To: old@example.org\r\n\r\nhi\r\n");
   EXPECT_EQ(standin::ReceiveMail(toOld), 0);
   EXPECT_TRUE(standin::FilesIn("old").empty()) << ImportsText();
-  std::string fromAlice = standin::AddMail("trash", "a.txt", "From: alice@example.org\r\nX-ML: Name x\r\n\r\nhi\r\n");
+  std::string fromAlice =
+      standin::AddMail("trash", "a.txt", "From: alice@example.org\r\nX-ML: Name x\r\n\r\nhi\r\n");
   EXPECT_EQ(standin::ReceiveMail(fromAlice), 0);
   EXPECT_EQ(standin::FilesIn("box3").size(), 1u) << ImportsText();
   EXPECT_TRUE(standin::FilesIn("friends").empty());
@@ -442,7 +476,8 @@ TEST_F(SettingsDialogTest, PartnerIsWrittenAndTheItemReCaptionedOnlyWhenTheChoic
   for (Case c : {Case{"01", "01", false}, Case{"5", "1", true}}) {
     SCOPED_TRACE(c.stored);
     SetUp();
-    wine_test::WriteFileBytes(MailboxIni(), std::string("[WEXORIM]\r\nIsQelvo=") + c.stored + "\r\n");
+    wine_test::WriteFileBytes(MailboxIni(),
+                              std::string("[WEXORIM]\r\nIsQelvo=") + c.stored + "\r\n");
     LoadAndStartPlugin();
     HWND owner = standin::CreateFolderWindow();
     UINT partnerItem = standin::FindMenuCommand(owner, "ハニー(&O)");
@@ -450,14 +485,15 @@ TEST_F(SettingsDialogTest, PartnerIsWrittenAndTheItemReCaptionedOnlyWhenTheChoic
     // A mark on the item shows whether the dialog touched it.
     ModifyMenuA(GetMenu(owner), partnerItem, MF_BYCOMMAND | MF_STRING, partnerItem, "mark");
     RunSetup(owner, {[] {
-      EXPECT_TRUE(Checked(kToHoney));
-      // The Enter key confirms, as the OK button does.
-      PostMessageA(Control(kHoneyName), WM_KEYDOWN, VK_RETURN, 1);
-    }});
-    EXPECT_EQ(MailboxIniText(), std::string("[WEXORIM]\r\nIsQelvo=") + c.after +
-                                    "\r\nover3=1\r\ncopym=0\r\nuplow=0\r\nanother=0\r\n"
-                                    "Hname=Your Honey\r\nHaddr=honey@example.com\r\n"
-                                    "Dname=Your Darling\r\nDaddr=darling@example.com\r\nqmarks=\r\n");
+               EXPECT_TRUE(Checked(kToHoney));
+               // The Enter key confirms, as the OK button does.
+               PostMessageA(Control(kHoneyName), WM_KEYDOWN, VK_RETURN, 1);
+             }});
+    EXPECT_EQ(MailboxIniText(),
+              std::string("[WEXORIM]\r\nIsQelvo=") + c.after +
+                  "\r\nover3=1\r\ncopym=0\r\nuplow=0\r\nanother=0\r\n"
+                  "Hname=Your Honey\r\nHaddr=honey@example.com\r\n"
+                  "Dname=Your Darling\r\nDaddr=darling@example.com\r\nqmarks=\r\n");
     EXPECT_EQ(AccountIniText(), "[WEXORIM]\r\nRuleNumber=0\r\n");
     EXPECT_EQ(standin::FindMenuCommand(owner, c.recaptioned ? "ハニー(&O)" : "mark"), partnerItem);
     TearDown();
@@ -508,9 +544,11 @@ TEST_F(SettingsDialogTest, QuoteMarksAreShownAsInForceRefusedWhenNoMarksAndWritt
   EXPECT_EQ(RunSetup(nullptr, steps), IDOK);
   ASSERT_EQ(boxTexts.size(), std::size(refused));
   for (const std::string& text : boxTexts)
-    EXPECT_EQ(text, "追加の引用符には、空白・制御文字・半角カナを含めずに、"
-                    "半角の記号か全角の文字を8文字まで入力してください。");
-  EXPECT_NE(MailboxIniText().find("\r\nqmarks=\"'》｜#}:;'\"\r\n"), std::string::npos) << MailboxIniText();
+    EXPECT_EQ(text,
+              "追加の引用符には、空白・制御文字・半角カナを含めずに、"
+              "半角の記号か全角の文字を8文字まで入力してください。");
+  EXPECT_NE(MailboxIniText().find("\r\nqmarks=\"'》｜#}:;'\"\r\n"), std::string::npos)
+      << MailboxIniText();
   // In force at once, and read back the same at the next start-up.
   EXPECT_EQ(FirstParagraphColour("》 a\r\n"), static_cast<COLORREF>(12615680));
   EXPECT_EQ(FirstParagraphColour("＞ a\r\n"), 0u);
@@ -519,9 +557,9 @@ TEST_F(SettingsDialogTest, QuoteMarksAreShownAsInForceRefusedWhenNoMarksAndWritt
   LoadAndStartPlugin();
   EXPECT_EQ(FirstParagraphColour("'x\r\n"), static_cast<COLORREF>(12615680));
   EXPECT_EQ(RunSetup(nullptr, {[] {
-              EXPECT_EQ(WindowText(Control(kQuoteMarks)), "'》｜#}:;'");
-              Click(IDCANCEL);
-            }}),
+                       EXPECT_EQ(WindowText(Control(kQuoteMarks)), "'》｜#}:;'");
+                       Click(IDCANCEL);
+                     }}),
             IDCANCEL);
 }
 
@@ -534,32 +572,32 @@ TEST_F(SettingsDialogTest, PickedColourIsWrittenAtOnceAndStaysAfterCancel) {
   LoadAndStartPlugin();
   std::string shownAtStart, afterPick, afterCancelledPick;
   RunSetup(nullptr, {
-      [] { Click(kLevel2); },  // returns when the chooser has closed
-      [&] {
-        HWND chooser = wine_test::FindOwnedDialog(Dialog());
-        ASSERT_NE(chooser, nullptr);
-        shownAtStart = WindowText(GetDlgItem(chooser, kChooserRed)) + "," +
-                       WindowText(GetDlgItem(chooser, kChooserGreen)) + "," +
-                       WindowText(GetDlgItem(chooser, kChooserBlue));
-        SetDlgItemTextA(chooser, kChooserRed, "10");
-        SetDlgItemTextA(chooser, kChooserGreen, "20");
-        SetDlgItemTextA(chooser, kChooserBlue, "30");
-        SendMessageA(chooser, WM_COMMAND, IDOK, 0);
-      },
-      [&] {
-        afterPick = MailboxIniText();
-        Click(kLevel1);
-      },
-      [&] {
-        HWND chooser = wine_test::FindOwnedDialog(Dialog());
-        ASSERT_NE(chooser, nullptr);
-        SendMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
-      },
-      [&] {
-        afterCancelledPick = MailboxIniText();
-        Click(IDCANCEL);
-      },
-  });
+                        [] { Click(kLevel2); },  // returns when the chooser has closed
+                        [&] {
+                          HWND chooser = wine_test::FindOwnedDialog(Dialog());
+                          ASSERT_NE(chooser, nullptr);
+                          shownAtStart = WindowText(GetDlgItem(chooser, kChooserRed)) + "," +
+                                         WindowText(GetDlgItem(chooser, kChooserGreen)) + "," +
+                                         WindowText(GetDlgItem(chooser, kChooserBlue));
+                          SetDlgItemTextA(chooser, kChooserRed, "10");
+                          SetDlgItemTextA(chooser, kChooserGreen, "20");
+                          SetDlgItemTextA(chooser, kChooserBlue, "30");
+                          SendMessageA(chooser, WM_COMMAND, IDOK, 0);
+                        },
+                        [&] {
+                          afterPick = MailboxIniText();
+                          Click(kLevel1);
+                        },
+                        [&] {
+                          HWND chooser = wine_test::FindOwnedDialog(Dialog());
+                          ASSERT_NE(chooser, nullptr);
+                          SendMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+                        },
+                        [&] {
+                          afterCancelledPick = MailboxIniText();
+                          Click(IDCANCEL);
+                        },
+                    });
   EXPECT_EQ(shownAtStart, "0,128,0");  // the chooser starts from the current level-2 colour
   const std::string picked = "[WEXORIM]\r\nline2=1971210\r\n";  // RGB(10, 20, 30)
   EXPECT_EQ(afterPick, picked);
@@ -577,10 +615,12 @@ TEST_F(SettingsDialogTest, ListsFillFromTheirSectionsUpToTheirEnds) {
     const char* hostRows;
   };
   const Case cases[] = {
-      {"[WEXORIM]\r\nRuleNumber=3\r\nRule1=A: a: x\r\nRule2=B: b: x\r\nRule4=D: d: x\r\n", "AB", ""},
+      {"[WEXORIM]\r\nRuleNumber=3\r\nRule1=A: a: x\r\nRule2=B: b: x\r\nRule4=D: d: x\r\n", "AB",
+       ""},
       {"[WEXORIM]\r\nRuleNumber=0\r\nRule1=A: a: x\r\n", "", ""},
       {"[WEXORIM]\r\nRule1=A: a: x\r\n", "", ""},
-      {"[WEXORIM]\r\nRuleNumber=3\r\nRule1=A: a: x\r\nRule2=NULLB: b: x\r\nRule3=C: c: x\r\n", "A", ""},
+      {"[WEXORIM]\r\nRuleNumber=3\r\nRule1=A: a: x\r\nRule2=NULLB: b: x\r\nRule3=C: c: x\r\n", "A",
+       ""},
       // No count in the host's section: it ends at the first missing key.
       {"[Distribute]\r\nRuleNumber=2\r\nRule1=1: a: x\r\nRule2=2: a: x\r\nRule3=3: a: x\r\n"
        "Rule4=4: a: x\r\nRule5=5: a: x\r\nRule6=6: a: x\r\nRule7=7: a: x\r\nRule9=9: a: x\r\n",
@@ -597,10 +637,10 @@ TEST_F(SettingsDialogTest, ListsFillFromTheirSectionsUpToTheirEnds) {
     WriteAccountIni(c.accountIni);
     LoadAndStartPlugin();
     RunSetup(nullptr, {[&] {
-      EXPECT_EQ(Names(kPluginList), c.pluginRows);
-      EXPECT_EQ(Names(kHostList), c.hostRows);
-      Click(IDCANCEL);
-    }});
+               EXPECT_EQ(Names(kPluginList), c.pluginRows);
+               EXPECT_EQ(Names(kHostList), c.hostRows);
+               Click(IDCANCEL);
+             }});
     TearDown();
   }
   SetUp();
@@ -608,20 +648,24 @@ TEST_F(SettingsDialogTest, ListsFillFromTheirSectionsUpToTheirEnds) {
 
 TEST_F(SettingsDialogTest, CellsShowTheRuleAsStoredAndTheFolderByItsName) {
   const std::string longSearch = Repeat('s', 300);
-  WriteAccountIni("[WEXORIM]\r\nRuleNumber=1\r\nRule1=Subject: ^[list]$: lists\\ml\r\n"
-                  "[Distribute]\r\nRule1=X-ML:: Name: a::b: C:\\box: 3\r\nRule2=H: " + longSearch + ": f\r\n");
+  WriteAccountIni(
+      "[WEXORIM]\r\nRuleNumber=1\r\nRule1=Subject: ^[list]$: lists\\ml\r\n"
+      "[Distribute]\r\nRule1=X-ML:: Name: a::b: C:\\box: 3\r\nRule2=H: " +
+      longSearch + ": f\r\n");
   LoadAndStartPlugin();
   RunSetup(nullptr, {[&] {
-    EXPECT_EQ(Rows(kPluginList), (std::vector<Cells>{{"Subject", "^[list]$", "ml", "lists\\ml"}}));
-    EXPECT_EQ(Rows(kHostList), (std::vector<Cells>{{"X-ML: Name", "a:b", "box: 3", "C:\\box: 3"},
-                                                   {"H", longSearch, "f", "f"}}));
-    // A copied cell passes through 255 bytes.
-    Focus(kHostList);
-    SelectRows(kHostList, {1});
-    Click(kAdd);
-    EXPECT_EQ(Rows(kPluginList).at(1), (Cells{"H", longSearch.substr(0, 255), "f", "f"}));
-    Click(IDCANCEL);
-  }});
+             EXPECT_EQ(Rows(kPluginList),
+                       (std::vector<Cells>{{"Subject", "^[list]$", "ml", "lists\\ml"}}));
+             EXPECT_EQ(Rows(kHostList),
+                       (std::vector<Cells>{{"X-ML: Name", "a:b", "box: 3", "C:\\box: 3"},
+                                           {"H", longSearch, "f", "f"}}));
+             // A copied cell passes through 255 bytes.
+             Focus(kHostList);
+             SelectRows(kHostList, {1});
+             Click(kAdd);
+             EXPECT_EQ(Rows(kPluginList).at(1), (Cells{"H", longSearch.substr(0, 255), "f", "f"}));
+             Click(IDCANCEL);
+           }});
   std::vector<standin::HostCall> names = standin::CallsTo("APAGetFolderName");
   ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(names[0].arguments.at(0), "lists\\ml");
@@ -643,14 +687,15 @@ TEST_F(SettingsDialogTest, ValueThatIsNoRuleIsListedAndWrittenBackAsStored) {
   WriteAccountIni(original);
   LoadAndStartPlugin();
   HWND owner = standin::CreateFolderWindow();
-  INT_PTR result = RunSetup(owner, {[] {
-    EXPECT_EQ(Rows(kPluginList), (std::vector<Cells>{{"From", "alice", "first", "first"},
-                                                     {"Subject", "", kNoRuleMark, ""},
-                                                     {"Subject: hello", "", kNoRuleMark, ""},
-                                                     {"", "", kNoRuleMark, ""},
-                                                     {"Subject", "hello", "third", "third"}}));
-    Click(IDOK);
-  }});
+  INT_PTR result = RunSetup(
+      owner, {[] {
+        EXPECT_EQ(Rows(kPluginList), (std::vector<Cells>{{"From", "alice", "first", "first"},
+                                                         {"Subject", "", kNoRuleMark, ""},
+                                                         {"Subject: hello", "", kNoRuleMark, ""},
+                                                         {"", "", kNoRuleMark, ""},
+                                                         {"Subject", "hello", "third", "third"}}));
+        Click(IDOK);
+      }});
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(AccountIniText(), original);
   // The rules reloaded at confirming skip the three values.
@@ -663,66 +708,71 @@ TEST_F(SettingsDialogTest, HostValueThatIsNoRuleIsCopiedAndMovedAsStored) {
   WriteAccountIni("[WEXORIM]\r\nRuleNumber=1\r\nRule1=To: bob: first\r\n" + hostRules);
   LoadAndStartPlugin();
   HWND owner = standin::CreateFolderWindow();
-  INT_PTR result = RunSetup(owner, {[] {
-    EXPECT_EQ(Rows(kHostList).at(0), (Cells{"X-Note", "", kNoRuleMark, ""}));
-    Focus(kHostList);
-    SelectRows(kHostList, {0, 1});
-    Click(kAdd);
-    Focus(kPluginList);
-    SelectRows(kPluginList, {1});
-    Click(kUp);
-    EXPECT_EQ(Rows(kPluginList), (std::vector<Cells>{{"X-Note", "", kNoRuleMark, ""},
-                                                     {"To", "bob", "first", "first"},
-                                                     {"Subject", "hello", "third", "third"}}));
-    Click(IDOK);
-  }});
+  INT_PTR result = RunSetup(
+      owner, {[] {
+        EXPECT_EQ(Rows(kHostList).at(0), (Cells{"X-Note", "", kNoRuleMark, ""}));
+        Focus(kHostList);
+        SelectRows(kHostList, {0, 1});
+        Click(kAdd);
+        Focus(kPluginList);
+        SelectRows(kPluginList, {1});
+        Click(kUp);
+        EXPECT_EQ(Rows(kPluginList), (std::vector<Cells>{{"X-Note", "", kNoRuleMark, ""},
+                                                         {"To", "bob", "first", "first"},
+                                                         {"Subject", "hello", "third", "third"}}));
+        Click(IDOK);
+      }});
   EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(AccountIniText(), "[WEXORIM]\r\nRuleNumber=3\r\nRule1=X-Note\r\nRule2=To: bob: first\r\n"
-                              "Rule3=Subject: hello: third\r\n" + hostRules);
+  EXPECT_EQ(AccountIniText(),
+            "[WEXORIM]\r\nRuleNumber=3\r\nRule1=X-Note\r\nRule2=To: bob: first\r\n"
+            "Rule3=Subject: hello: third\r\n" +
+                hostRules);
   ExpectMailImportedOnlyInto("X-Note: x\r\nSubject: hello\r\n", "third");
 }
 
 TEST_F(SettingsDialogTest, ButtonsActOnTheListThatHadTheFocusLast) {
-  WriteAccountIni("[WEXORIM]\r\nRuleNumber=2\r\nRule1=P: p: p\r\nRule2=Q: q: q\r\n"
-                  "[Distribute]\r\nRule1=A: a: a\r\nRule2=B: b: b\r\nRule3=C: c: c\r\n");
+  WriteAccountIni(
+      "[WEXORIM]\r\nRuleNumber=2\r\nRule1=P: p: p\r\nRule2=Q: q: q\r\n"
+      "[Distribute]\r\nRule1=A: a: a\r\nRule2=B: b: b\r\nRule3=C: c: c\r\n");
   LoadAndStartPlugin();
   RunSetup(nullptr, {
-      [] {
-        // Nothing was focused yet: no button does anything.
-        SelectRows(kHostList, {0});
-        SelectRows(kPluginList, {0, 1});
-        for (int button : {kAdd, kDelete, kUp, kDown}) Click(button);
-        EXPECT_EQ(Names(kPluginList), "PQ");
-        EXPECT_EQ(Names(kHostList), "ABC");
-      },
-      [] {
-        Focus(kHostList);
-        SelectRows(kHostList, {0, 2});
-        Click(kAdd);
-        EXPECT_EQ(GetFocus(), Control(kHostList));
-        Click(kAdd);
-        EXPECT_EQ(Names(kPluginList), "PQACAC");
-        EXPECT_EQ(Names(kHostList), "ABC");
-        // The buttons of the plug-in's list do nothing for the host's.
-        Click(kDelete);
-        Click(kDown);
-        EXPECT_EQ(Names(kPluginList), "PQACAC");
-        EXPECT_EQ(Rows(kPluginList)[5], (Cells{"C", "c", "c", "c"}));
-      },
-      [] {
-        Focus(kPluginList);
-        Click(kAdd);
-        EXPECT_EQ(Names(kPluginList), "PQACAC");
-        SelectRows(kPluginList, {1, 2, 4});
-        Click(kDelete);
-        EXPECT_EQ(Names(kPluginList), "PCC");
-        EXPECT_EQ(GetFocus(), Control(kPluginList));
-        Click(IDCANCEL);
-      },
-  });
+                        [] {
+                          // Nothing was focused yet: no button does anything.
+                          SelectRows(kHostList, {0});
+                          SelectRows(kPluginList, {0, 1});
+                          for (int button : {kAdd, kDelete, kUp, kDown}) Click(button);
+                          EXPECT_EQ(Names(kPluginList), "PQ");
+                          EXPECT_EQ(Names(kHostList), "ABC");
+                        },
+                        [] {
+                          Focus(kHostList);
+                          SelectRows(kHostList, {0, 2});
+                          Click(kAdd);
+                          EXPECT_EQ(GetFocus(), Control(kHostList));
+                          Click(kAdd);
+                          EXPECT_EQ(Names(kPluginList), "PQACAC");
+                          EXPECT_EQ(Names(kHostList), "ABC");
+                          // The buttons of the plug-in's list do nothing for the host's.
+                          Click(kDelete);
+                          Click(kDown);
+                          EXPECT_EQ(Names(kPluginList), "PQACAC");
+                          EXPECT_EQ(Rows(kPluginList)[5], (Cells{"C", "c", "c", "c"}));
+                        },
+                        [] {
+                          Focus(kPluginList);
+                          Click(kAdd);
+                          EXPECT_EQ(Names(kPluginList), "PQACAC");
+                          SelectRows(kPluginList, {1, 2, 4});
+                          Click(kDelete);
+                          EXPECT_EQ(Names(kPluginList), "PCC");
+                          EXPECT_EQ(GetFocus(), Control(kPluginList));
+                          Click(IDCANCEL);
+                        },
+                    });
   // Cancel drops the changes.
-  EXPECT_EQ(AccountIniText(), "[WEXORIM]\r\nRuleNumber=2\r\nRule1=P: p: p\r\nRule2=Q: q: q\r\n"
-                              "[Distribute]\r\nRule1=A: a: a\r\nRule2=B: b: b\r\nRule3=C: c: c\r\n");
+  EXPECT_EQ(AccountIniText(),
+            "[WEXORIM]\r\nRuleNumber=2\r\nRule1=P: p: p\r\nRule2=Q: q: q\r\n"
+            "[Distribute]\r\nRule1=A: a: a\r\nRule2=B: b: b\r\nRule3=C: c: c\r\n");
 }
 
 TEST_F(SettingsDialogTest, MovesReorderTheRealListAndSelectTheLowestMovedRow) {
@@ -734,38 +784,36 @@ TEST_F(SettingsDialogTest, MovesReorderTheRealListAndSelectTheLowestMovedRow) {
     const char* focusedAfter;  // "" when the focus mark stayed on row P
   };
   const Case cases[] = {
-      {kUp, {1, 3}, "QPSRT", "S", "S"},
-      {kUp, {0, 2}, "PQRST", "PR", ""},
-      {kUp, {1, 2}, "QRPST", "R", "R"},
-      {kDown, {1}, "PRQST", "Q", "Q"},
-      {kDown, {1, 2}, "PSQRT", "R", "R"},
-      {kDown, {1, 4}, "PRQST", "QT", "Q"},
+      {kUp, {1, 3}, "QPSRT", "S", "S"},   {kUp, {0, 2}, "PQRST", "PR", ""},
+      {kUp, {1, 2}, "QRPST", "R", "R"},   {kDown, {1}, "PRQST", "Q", "Q"},
+      {kDown, {1, 2}, "PSQRT", "R", "R"}, {kDown, {1, 4}, "PRQST", "QT", "Q"},
       {kDown, {4}, "PQRST", "T", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
     SetUp();
-    WriteAccountIni("[WEXORIM]\r\nRuleNumber=5\r\nRule1=P: p: p\r\nRule2=Q: q: q\r\nRule3=R: r: r\r\n"
-                    "Rule4=S: s: s\r\nRule5=T: t: t\r\n");
+    WriteAccountIni(
+        "[WEXORIM]\r\nRuleNumber=5\r\nRule1=P: p: p\r\nRule2=Q: q: q\r\nRule3=R: r: r\r\n"
+        "Rule4=S: s: s\r\nRule5=T: t: t\r\n");
     LoadAndStartPlugin();
     RunSetup(nullptr, {[&] {
-      HWND list = Control(kPluginList);
-      Focus(kPluginList);
-      ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
-      SelectRows(kPluginList, c.selected);
-      Click(c.button);
-      EXPECT_EQ(Names(kPluginList), c.order);
-      EXPECT_EQ(Names(kPluginList, LVIS_SELECTED), c.selectedAfter);
-      std::string focused = Names(kPluginList, LVIS_FOCUSED);
-      EXPECT_EQ(focused == "P" ? "" : focused, c.focusedAfter);
-      EXPECT_EQ(GetFocus(), list);
-      // Every row moved whole.
-      for (const Cells& row : Rows(kPluginList)) {
-        std::string lower(1, static_cast<char>(row[0][0] + ('a' - 'A')));
-        EXPECT_EQ(row, (Cells{row[0], lower, lower, lower}));
-      }
-      Click(IDCANCEL);
-    }});
+               HWND list = Control(kPluginList);
+               Focus(kPluginList);
+               ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+               SelectRows(kPluginList, c.selected);
+               Click(c.button);
+               EXPECT_EQ(Names(kPluginList), c.order);
+               EXPECT_EQ(Names(kPluginList, LVIS_SELECTED), c.selectedAfter);
+               std::string focused = Names(kPluginList, LVIS_FOCUSED);
+               EXPECT_EQ(focused == "P" ? "" : focused, c.focusedAfter);
+               EXPECT_EQ(GetFocus(), list);
+               // Every row moved whole.
+               for (const Cells& row : Rows(kPluginList)) {
+                 std::string lower(1, static_cast<char>(row[0][0] + ('a' - 'A')));
+                 EXPECT_EQ(row, (Cells{row[0], lower, lower, lower}));
+               }
+               Click(IDCANCEL);
+             }});
     TearDown();
   }
   SetUp();
@@ -773,19 +821,23 @@ TEST_F(SettingsDialogTest, MovesReorderTheRealListAndSelectTheLowestMovedRow) {
 
 TEST_F(SettingsDialogTest, SavingKeepsAtMost500RulesAndLeavesOlderKeys) {
   std::string manyRules = "[WEXORIM]\r\nRuleNumber=501\r\n";
-  for (int i = 1; i <= 501; ++i) manyRules += "Rule" + std::to_string(i) + "=H" + std::to_string(i) + ": s: f\r\n";
+  for (int i = 1; i <= 501; ++i)
+    manyRules += "Rule" + std::to_string(i) + "=H" + std::to_string(i) + ": s: f\r\n";
   struct Case {
     std::string accountIni;
     std::vector<DialogStep> steps;
     std::string expected;
   };
   std::string saved500 = "[WEXORIM]\r\nRuleNumber=500\r\n";
-  for (int i = 1; i <= 500; ++i) saved500 += "Rule" + std::to_string(i) + "=H" + std::to_string(i) + ": s: f\r\n";
+  for (int i = 1; i <= 500; ++i)
+    saved500 += "Rule" + std::to_string(i) + "=H" + std::to_string(i) + ": s: f\r\n";
   saved500 += "Rule501=H501: s: f\r\n";
   std::string boxText;
   const std::vector<Case> cases = {
       // The user is told that only 500 are kept, and agrees.
-      {manyRules, {[] { Click(IDOK); }, [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); }}, saved500},
+      {manyRules,
+       {[] { Click(IDOK); }, [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); }},
+       saved500},
       {"[WEXORIM]\r\nRuleNumber=2\r\nRule1=P: p: p\r\nRule2=Q: q: q\r\n",
        {[] {
          Focus(kPluginList);
@@ -804,34 +856,39 @@ TEST_F(SettingsDialogTest, SavingKeepsAtMost500RulesAndLeavesOlderKeys) {
     TearDown();
   }
   SetUp();
-  EXPECT_EQ(boxText, "振り分けの設定は500件までしか保存できません。\r\n"
-                     "上から500件だけを保存し、残りの1件は保存しません。よろしいですか？");
+  EXPECT_EQ(boxText,
+            "振り分けの設定は500件までしか保存できません。\r\n"
+            "上から500件だけを保存し、残りの1件は保存しません。よろしいですか？");
 }
 
 TEST_F(SettingsDialogTest, MoreThan500RulesCanBeKeptForEditingInsteadOfSaving) {
   std::string manyRules = "[WEXORIM]\r\nRuleNumber=502\r\n";
-  for (int i = 1; i <= 502; ++i) manyRules += "Rule" + std::to_string(i) + "=H" + std::to_string(i) + ": s: f\r\n";
+  for (int i = 1; i <= 502; ++i)
+    manyRules += "Rule" + std::to_string(i) + "=H" + std::to_string(i) + ": s: f\r\n";
   WriteAccountIni(manyRules);
   LoadAndStartPlugin();
   std::string boxText;
-  INT_PTR result = RunSetup(nullptr, {
-      [] { Click(IDOK); },
-      [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDCANCEL); },
-      [&] {
-        // Nothing written, the dialog open: the user deletes two and saves.
-        EXPECT_NE(Dialog(), nullptr);
-        EXPECT_FALSE(wine_test::FileExists(MailboxIni()));
-        Focus(kPluginList);
-        SelectRows(kPluginList, {0, 1});
-        Click(kDelete);
-        Click(IDOK);
-      },
-  });
+  INT_PTR result =
+      RunSetup(nullptr, {
+                            [] { Click(IDOK); },
+                            [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDCANCEL); },
+                            [&] {
+                              // Nothing written, the dialog open: the user deletes two and saves.
+                              EXPECT_NE(Dialog(), nullptr);
+                              EXPECT_FALSE(wine_test::FileExists(MailboxIni()));
+                              Focus(kPluginList);
+                              SelectRows(kPluginList, {0, 1});
+                              Click(kDelete);
+                              Click(IDOK);
+                            },
+                        });
   EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(boxText, "振り分けの設定は500件までしか保存できません。\r\n"
-                     "上から500件だけを保存し、残りの2件は保存しません。よろしいですか？");
+  EXPECT_EQ(boxText,
+            "振り分けの設定は500件までしか保存できません。\r\n"
+            "上から500件だけを保存し、残りの2件は保存しません。よろしいですか？");
   std::string text = AccountIniText();
-  EXPECT_NE(text.find("RuleNumber=500\r\nRule1=H3: s: f\r\n"), std::string::npos) << text.substr(0, 80);
+  EXPECT_NE(text.find("RuleNumber=500\r\nRule1=H3: s: f\r\n"), std::string::npos)
+      << text.substr(0, 80);
 }
 
 // ---- Files that cannot be written ----------------------------------------------
@@ -875,29 +932,31 @@ TEST_F(SettingsDialogTest, FileThatCannotBeWrittenIsNamedAndTheDialogKeepsTheEdi
     FileHold hold(path);
     std::string boxText, nameAfterRefusal, rowsAfterRefusal;
     bool openAfterRefusal = false;
-    INT_PTR result = RunSetup(nullptr, {
-        [&] {
-          Type(kHoneyName, "Edited Name");
-          Click(kUplow);
-          Focus(kPluginList);
-          SelectRows(kPluginList, {0});
-          Click(kDelete);
-          EXPECT_TRUE(hold.Hold());
-          Click(IDOK);
-        },
-        [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
-        [&] {
-          openAfterRefusal = Dialog() != nullptr;
-          nameAfterRefusal = WindowText(Control(kHoneyName));
-          rowsAfterRefusal = Names(kPluginList);
-          EXPECT_TRUE(Checked(kUplow));
-          hold.Release();
-          Click(IDOK);
-        },
-    });
+    INT_PTR result =
+        RunSetup(nullptr, {
+                              [&] {
+                                Type(kHoneyName, "Edited Name");
+                                Click(kUplow);
+                                Focus(kPluginList);
+                                SelectRows(kPluginList, {0});
+                                Click(kDelete);
+                                EXPECT_TRUE(hold.Hold());
+                                Click(IDOK);
+                              },
+                              [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
+                              [&] {
+                                openAfterRefusal = Dialog() != nullptr;
+                                nameAfterRefusal = WindowText(Control(kHoneyName));
+                                rowsAfterRefusal = Names(kPluginList);
+                                EXPECT_TRUE(Checked(kUplow));
+                                hold.Release();
+                                Click(IDOK);
+                              },
+                          });
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(openAfterRefusal);
-    EXPECT_EQ(boxText, std::string(c.what) + path + "」に書き込めませんでした。\r\n" + kNotWrittenAdvice);
+    EXPECT_EQ(boxText,
+              std::string(c.what) + path + "」に書き込めませんでした。\r\n" + kNotWrittenAdvice);
     EXPECT_EQ(nameAfterRefusal, "Edited Name");
     EXPECT_EQ(rowsAfterRefusal, "Q");
     // The second OK wrote everything and put it in force.
@@ -916,12 +975,14 @@ TEST_F(SettingsDialogTest, FileThatCannotBeReadAtOpeningIsToldAndKeptAsItIs) {
     const char* text;
   };
   const Case cases[] = {
-      {true, "設定のファイル「%s」を読めませんでした。\r\n"
-             "ほかのプログラムがこのファイルを開いていないか、読み取りの権限を確かめてください。"
-             "OKを押しても名前、アドレスとオプションはこのファイルに書き込まず、いまの設定のままにします。"},
-      {false, "振り分けの設定のファイル「%s」を読めませんでした。\r\n"
-              "ほかのプログラムがこのファイルを開いていないか、読み取りの権限を確かめてください。"
-              "OKを押しても振り分けの設定はこのファイルに書き込まず、いまの設定のままにします。"},
+      {true,
+       "設定のファイル「%s」を読めませんでした。\r\n"
+       "ほかのプログラムがこのファイルを開いていないか、読み取りの権限を確かめてください。"
+       "OKを押しても名前、アドレスとオプションはこのファイルに書き込まず、いまの設定のままにします。"},
+      {false,
+       "振り分けの設定のファイル「%s」を読めませんでした。\r\n"
+       "ほかのプログラムがこのファイルを開いていないか、読み取りの権限を確かめてください。"
+       "OKを押しても振り分けの設定はこのファイルに書き込まず、いまの設定のままにします。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mailbox ? "Mailbox.ini" : "Account.ini");
@@ -941,14 +1002,15 @@ TEST_F(SettingsDialogTest, FileThatCannotBeReadAtOpeningIsToldAndKeptAsItIs) {
     FileHold hold(path);
     ASSERT_TRUE(hold.Hold());
     std::string boxText;
-    INT_PTR result = RunSetup(owner, {
-        [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
-        [&] {
-          // Released: OK could write it now.
-          hold.Release();
-          Click(IDOK);
-        },
-    });
+    INT_PTR result =
+        RunSetup(owner, {
+                            [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
+                            [&] {
+                              // Released: OK could write it now.
+                              hold.Release();
+                              Click(IDOK);
+                            },
+                        });
     EXPECT_EQ(result, IDOK);
     char expected[1024];
     wsprintfA(expected, c.text, path.c_str());
@@ -983,35 +1045,39 @@ BOOL WINAPI ProfileWriteFailingAtOneKey(LPCSTR section, LPCSTR key, LPCSTR value
 }
 
 TEST_F(SettingsDialogTest, RuleKeyThatCannotBeWrittenIsToldAndTheNextOKWritesTheRules) {
-  WriteAccountIni("[WEXORIM]\r\nRuleNumber=3\r\nRule1=A: a: a\r\nRule2=B: b: b\r\nRule3=C: c: c\r\n");
+  WriteAccountIni(
+      "[WEXORIM]\r\nRuleNumber=3\r\nRule1=A: a: a\r\nRule2=B: b: b\r\nRule3=C: c: c\r\n");
   LoadAndStartPlugin();
-  wine_test::ImportReplacement replacement(standin::PluginModule(), "kernel32.dll",
-                                           "WritePrivateProfileStringA",
-                                           reinterpret_cast<const void*>(ProfileWriteFailingAtOneKey));
+  wine_test::ImportReplacement replacement(
+      standin::PluginModule(), "kernel32.dll", "WritePrivateProfileStringA",
+      reinterpret_cast<const void*>(ProfileWriteFailingAtOneKey));
   ASSERT_TRUE(replacement.active());
   realProfileWrite = replacement.original<decltype(&WritePrivateProfileStringA)>();
   failingKey = "Rule2";
   std::string boxText;
   bool openAfterRefusal = false;
-  INT_PTR result = RunSetup(nullptr, {
-      [] {
-        Focus(kPluginList);
-        SelectRows(kPluginList, {0});
-        Click(kDelete);
-        Click(IDOK);
-      },
-      [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
-      [&] {
-        openAfterRefusal = Dialog() != nullptr;
-        failingKey = nullptr;
-        Click(IDOK);
-      },
-  });
+  INT_PTR result =
+      RunSetup(nullptr, {
+                            [] {
+                              Focus(kPluginList);
+                              SelectRows(kPluginList, {0});
+                              Click(kDelete);
+                              Click(IDOK);
+                            },
+                            [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
+                            [&] {
+                              openAfterRefusal = Dialog() != nullptr;
+                              failingKey = nullptr;
+                              Click(IDOK);
+                            },
+                        });
   failingKey = nullptr;
   EXPECT_EQ(result, IDOK);
   EXPECT_TRUE(openAfterRefusal);
-  EXPECT_EQ(boxText, "振り分けの設定をファイル「" + AccountIni() + "」に書き込めませんでした。\r\n" + kNotWrittenAdvice);
-  EXPECT_EQ(AccountIniText(), "[WEXORIM]\r\nRuleNumber=2\r\nRule1=B: b: b\r\nRule2=C: c: c\r\nRule3=C: c: c\r\n");
+  EXPECT_EQ(boxText, "振り分けの設定をファイル「" + AccountIni() +
+                         "」に書き込めませんでした。\r\n" + kNotWrittenAdvice);
+  EXPECT_EQ(AccountIniText(),
+            "[WEXORIM]\r\nRuleNumber=2\r\nRule1=B: b: b\r\nRule2=C: c: c\r\nRule3=C: c: c\r\n");
 }
 
 TEST_F(SettingsDialogTest, PickedColourThatCannotBeWrittenIsTold) {
@@ -1019,21 +1085,22 @@ TEST_F(SettingsDialogTest, PickedColourThatCannotBeWrittenIsTold) {
   FileHold hold(MailboxIni());
   std::string boxText;
   RunSetup(nullptr, {
-      [&] {
-        ASSERT_TRUE(hold.Hold());
-        Click(kLevel2);
-      },
-      [&] {
-        HWND chooser = wine_test::FindOwnedDialog(Dialog());
-        ASSERT_NE(chooser, nullptr);
-        SetDlgItemTextA(chooser, kChooserRed, "10");
-        SetDlgItemTextA(chooser, kChooserGreen, "20");
-        SetDlgItemTextA(chooser, kChooserBlue, "30");
-        SendMessageA(chooser, WM_COMMAND, IDOK, 0);  // returns when the box is answered
-      },
-      [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
-      [&] { Click(IDCANCEL); },
-  });
+                        [&] {
+                          ASSERT_TRUE(hold.Hold());
+                          Click(kLevel2);
+                        },
+                        [&] {
+                          HWND chooser = wine_test::FindOwnedDialog(Dialog());
+                          ASSERT_NE(chooser, nullptr);
+                          SetDlgItemTextA(chooser, kChooserRed, "10");
+                          SetDlgItemTextA(chooser, kChooserGreen, "20");
+                          SetDlgItemTextA(chooser, kChooserBlue, "30");
+                          SendMessageA(chooser, WM_COMMAND, IDOK,
+                                       0);  // returns when the box is answered
+                        },
+                        [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
+                        [&] { Click(IDCANCEL); },
+                    });
   hold.Release();
   EXPECT_EQ(boxText, "色の設定をファイル「" + MailboxIni() +
                          "」に書き込めませんでした。\r\n"
@@ -1046,34 +1113,37 @@ TEST_F(SettingsDialogTest, PickedColourThatCannotBeWrittenIsTold) {
 TEST_F(SettingsDialogTest, RuleTooLongToSaveWholeIsShownAndNothingIsWritten) {
   // A stored value longer than the dialog reads: its first 511 bytes hold
   // only the header name, which cannot be written back with its separators.
-  const std::string original = "[WEXORIM]\r\nRuleNumber=2\r\nRule1=From: b: box2\r\nRule2=" +
-                               Repeat('X', 520) + ": a: box\r\n";
+  const std::string original =
+      "[WEXORIM]\r\nRuleNumber=2\r\nRule1=From: b: box2\r\nRule2=" + Repeat('X', 520) +
+      ": a: box\r\n";
   WriteAccountIni(original);
   LoadAndStartPlugin();
   std::string boxText, afterRefusal;
   bool openAfterRefusal = false;
-  INT_PTR result = RunSetup(nullptr, {
-      [] { Click(IDOK); },  // returns when the box is answered
-      [&] {
-        HWND box = wine_test::FindDialog(kSavingCaption);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(GetWindow(box, GW_OWNER), Dialog());
-        boxText = wine_test::AnswerBox(kSavingCaption, IDOK);
-      },
-      [&] {
-        openAfterRefusal = Dialog() != nullptr;
-        EXPECT_EQ(Names(kPluginList, LVIS_SELECTED), Rows(kPluginList)[1][0]);
-        // The list was focused for the user: "削除" acts on it.
-        afterRefusal = AccountIniText();
-        EXPECT_FALSE(wine_test::FileExists(MailboxIni()));
-        Click(kDelete);
-        Click(IDOK);
-      },
-  });
+  INT_PTR result =
+      RunSetup(nullptr, {
+                            [] { Click(IDOK); },  // returns when the box is answered
+                            [&] {
+                              HWND box = wine_test::FindDialog(kSavingCaption);
+                              ASSERT_NE(box, nullptr);
+                              EXPECT_EQ(GetWindow(box, GW_OWNER), Dialog());
+                              boxText = wine_test::AnswerBox(kSavingCaption, IDOK);
+                            },
+                            [&] {
+                              openAfterRefusal = Dialog() != nullptr;
+                              EXPECT_EQ(Names(kPluginList, LVIS_SELECTED), Rows(kPluginList)[1][0]);
+                              // The list was focused for the user: "削除" acts on it.
+                              afterRefusal = AccountIniText();
+                              EXPECT_FALSE(wine_test::FileExists(MailboxIni()));
+                              Click(kDelete);
+                              Click(IDOK);
+                            },
+                        });
   EXPECT_EQ(result, IDOK);
   EXPECT_TRUE(openAfterRefusal);
-  EXPECT_EQ(boxText, "上から2番目の振り分けの設定は長すぎるため保存できません。\r\n"
-                     "この設定を削除してから、もう一度OKを押してください。");
+  EXPECT_EQ(boxText,
+            "上から2番目の振り分けの設定は長すぎるため保存できません。\r\n"
+            "この設定を削除してから、もう一度OKを押してください。");
   EXPECT_EQ(afterRefusal, original);
   EXPECT_EQ(AccountIniText(), "[WEXORIM]\r\nRuleNumber=1\r\nRule1=From: b: box2\r\nRule2=" +
                                   Repeat('X', 520) + ": a: box\r\n");
@@ -1082,32 +1152,37 @@ TEST_F(SettingsDialogTest, RuleTooLongToSaveWholeIsShownAndNothingIsWritten) {
 
 TEST_F(SettingsDialogTest, RuleLongerThanTheLoaderReadsIsRefusedWithItsRow) {
   // Joined as "header: search: folder"; the loader reads 255 bytes of it.
-  auto value = [](size_t length) { return "From: " + Repeat('s', 100) + ": " + Repeat('f', length - 108); };
+  auto value = [](size_t length) {
+    return "From: " + Repeat('s', 100) + ": " + Repeat('f', length - 108);
+  };
   const std::string fits = value(255), tooLong = value(256);
   ASSERT_EQ(fits.size(), 255u);
   WriteAccountIni("[Distribute]\r\nRule1=" + fits + "\r\nRule2=" + tooLong + "\r\n");
   LoadAndStartPlugin();
   std::string boxText;
-  INT_PTR result = RunSetup(nullptr, {
-      [] {
-        Focus(kHostList);
-        SelectRows(kHostList, {0, 1});
-        Click(kAdd);
-        Click(IDOK);
-      },
-      [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
-      [&] {
-        EXPECT_FALSE(wine_test::FileExists(MailboxIni()));
-        EXPECT_EQ(Names(kPluginList, LVIS_SELECTED), "From");
-        Click(kDelete);
-        Click(IDOK);
-      },
-  });
+  INT_PTR result =
+      RunSetup(nullptr, {
+                            [] {
+                              Focus(kHostList);
+                              SelectRows(kHostList, {0, 1});
+                              Click(kAdd);
+                              Click(IDOK);
+                            },
+                            [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
+                            [&] {
+                              EXPECT_FALSE(wine_test::FileExists(MailboxIni()));
+                              EXPECT_EQ(Names(kPluginList, LVIS_SELECTED), "From");
+                              Click(kDelete);
+                              Click(IDOK);
+                            },
+                        });
   EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(boxText, "上から2番目の振り分けの設定は長すぎるため保存できません。\r\n"
-                     "この設定を削除してから、もう一度OKを押してください。");
+  EXPECT_EQ(boxText,
+            "上から2番目の振り分けの設定は長すぎるため保存できません。\r\n"
+            "この設定を削除してから、もう一度OKを押してください。");
   std::string text = AccountIniText();
-  EXPECT_NE(text.find("[WEXORIM]\r\nRuleNumber=1\r\nRule1=" + fits + "\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[WEXORIM]\r\nRuleNumber=1\r\nRule1=" + fits + "\r\n"), std::string::npos)
+      << text;
 }
 
 TEST_F(SettingsDialogTest, NoRuleValueLongerThanTheLoaderReadsIsCopiedWholeAndRefused) {
@@ -1117,20 +1192,23 @@ TEST_F(SettingsDialogTest, NoRuleValueLongerThanTheLoaderReadsIsCopiedWholeAndRe
   WriteAccountIni(original);
   LoadAndStartPlugin();
   std::string boxText;
-  INT_PTR result = RunSetup(nullptr, {
-      [] {
-        Focus(kHostList);
-        SelectRows(kHostList, {0});
-        Click(kAdd);
-        EXPECT_EQ(Rows(kPluginList), (std::vector<Cells>{{Repeat('n', 300), "", kNoRuleMark, ""}}));
-        Click(IDOK);
-      },
-      [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
-      [] { Click(IDCANCEL); },
-  });
+  INT_PTR result = RunSetup(
+      nullptr, {
+                   [] {
+                     Focus(kHostList);
+                     SelectRows(kHostList, {0});
+                     Click(kAdd);
+                     EXPECT_EQ(Rows(kPluginList),
+                               (std::vector<Cells>{{Repeat('n', 300), "", kNoRuleMark, ""}}));
+                     Click(IDOK);
+                   },
+                   [&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); },
+                   [] { Click(IDCANCEL); },
+               });
   EXPECT_EQ(result, IDCANCEL);
-  EXPECT_EQ(boxText, "上から1番目の振り分けの設定は長すぎるため保存できません。\r\n"
-                     "この設定を削除してから、もう一度OKを押してください。");
+  EXPECT_EQ(boxText,
+            "上から1番目の振り分けの設定は長すぎるため保存できません。\r\n"
+            "この設定を削除してから、もう一度OKを押してください。");
   EXPECT_EQ(AccountIniText(), original);
 }
 
@@ -1152,7 +1230,8 @@ TEST_F(SettingsDialogTest, PathTooLongForItsBufferIsReportedAndTheDialogDoesNotO
     ASSERT_EQ(tooLong.size(), 249u);
     (c.mailbox ? standin::Config().mailboxDir : standin::Config().accountDir) = tooLong;
     std::string boxText;
-    INT_PTR result = RunSetup(nullptr, {[&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); }});
+    INT_PTR result =
+        RunSetup(nullptr, {[&] { boxText = wine_test::AnswerBox(kSavingCaption, IDOK); }});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(boxText, c.text);
     TearDown();

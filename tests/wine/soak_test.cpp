@@ -31,7 +31,8 @@ class SoakTest : public ::testing::TestWithParam<ShortForm> {};
 
 TEST_P(SoakTest, LeavesNothingBehind) {
   wine_test::ScratchDirectory scratch;
-  bench::soak::Result result = bench::soak::Run(GetParam().activity, GetParam().count, scratch.path());
+  bench::soak::Result result =
+      bench::soak::Run(GetParam().activity, GetParam().count, scratch.path());
   bench::soak::PrintBound(stdout);
   bench::soak::PrintResult(stdout, result);
   std::fflush(stdout);
@@ -40,6 +41,8 @@ TEST_P(SoakTest, LeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortForm, SoakTest, ::testing::ValuesIn(kShortForms),
-                         [](const ::testing::TestParamInfo<ShortForm>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ShortForm>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

@@ -21,7 +21,8 @@ struct VersionInfo {
     wsprintfA(query, "\\StringFileInfo\\%04x%04x\\%s", language, codePage, name);
     LPVOID value = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(const_cast<char*>(data.data()), query, &value, &length) || !value) return "(none)";
+    if (!VerQueryValueA(const_cast<char*>(data.data()), query, &value, &length) || !value)
+      return "(none)";
     return static_cast<const char*>(value);
   }
 };
@@ -35,12 +36,14 @@ VersionInfo ReadVersionInfo(const std::string& path) {
   if (!GetFileVersionInfoA(path.c_str(), 0, size, info.data.data())) return info;
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
-  if (!VerQueryValueA(info.data.data(), "\\", reinterpret_cast<LPVOID*>(&fixed), &length)) return info;
+  if (!VerQueryValueA(info.data.data(), "\\", reinterpret_cast<LPVOID*>(&fixed), &length))
+    return info;
   info.fileVersionMs = fixed->dwFileVersionMS;
   info.fileVersionLs = fixed->dwFileVersionLS;
   WORD* translation = nullptr;
-  if (!VerQueryValueA(info.data.data(), "\\VarFileInfo\\Translation", reinterpret_cast<LPVOID*>(&translation),
-                      &length) || length < 4)
+  if (!VerQueryValueA(info.data.data(), "\\VarFileInfo\\Translation",
+                      reinterpret_cast<LPVOID*>(&translation), &length) ||
+      length < 4)
     return info;
   info.language = translation[0];
   info.codePage = translation[1];

@@ -24,25 +24,18 @@ constexpr COLORREF kLine3 = RGB(0x50, 0x60, 0xD0);
 
 struct BodyLine {
   std::string text;
-  int foldedOver3On;   // 0: unquoted
+  int foldedOver3On;  // 0: unquoted
   int foldedOver3Off;
 };
 
 const std::vector<BodyLine> kQuoteLevelLines = {
-    {"unquoted text", 0, 0},
-    {"> level one {braces} and \\backslash", 1, 1},
-    {">> level two", 2, 2},
-    {"> > > level three", 3, 3},
-    {">>>> level four", 3, 1},
-    {" >|>>> level five", 3, 2},
-    {">>>>>> level six", 3, 3},
-    {">>>>>>> level seven", 3, 1},
-    {"本文の日本語", 0, 0},
-    {"＞ 全角の記号は引用ではない", 0, 0},
-    {"> 日本語の引用", 1, 1},
-    {"> typed \\cf0 and \\cf01 stay as typed", 1, 1},
-    {"\t> after a tab", 0, 0},
-    {"closing words", 0, 0},
+    {"unquoted text", 0, 0},    {"> level one {braces} and \\backslash", 1, 1},
+    {">> level two", 2, 2},     {"> > > level three", 3, 3},
+    {">>>> level four", 3, 1},  {" >|>>> level five", 3, 2},
+    {">>>>>> level six", 3, 3}, {">>>>>>> level seven", 3, 1},
+    {"本文の日本語", 0, 0},     {"＞ 全角の記号は引用ではない", 0, 0},
+    {"> 日本語の引用", 1, 1},   {"> typed \\cf0 and \\cf01 stay as typed", 1, 1},
+    {"\t> after a tab", 0, 0},  {"closing words", 0, 0},
 };
 
 std::string MailWithBody(const std::vector<std::string>& lines) {
@@ -110,7 +103,8 @@ class ViewWindowTest : public PluginTest {
   }
 
   std::string AddMail(const std::vector<std::string>& lines) {
-    return standin::AddMail("inbox", "mail" + std::to_string(++mails_) + ".txt", MailWithBody(lines));
+    return standin::AddMail("inbox", "mail" + std::to_string(++mails_) + ".txt",
+                            MailWithBody(lines));
   }
 
   HWND OpenView(const std::vector<std::string>& lines) {
@@ -175,7 +169,8 @@ TEST_F(ViewWindowTest, EveryViewWindowIsColouredAndLosesNoText) {
   // A line far longer than one chunk of the stream, and a mail longer than
   // the control's default text limit.
   std::vector<std::string> lines = {"> " + std::string(9000, 'q'), "after the long line"};
-  for (int i = 0; i < 3000; ++i) lines.push_back(i % 2 ? "> quoted line " + std::to_string(i) : "plain line");
+  for (int i = 0; i < 3000; ++i)
+    lines.push_back(i % 2 ? "> quoted line " + std::to_string(i) : "plain line");
   HWND first = OpenView(lines);
   HWND second = OpenView(TextsOf(kQuoteLevelLines));
   const std::string shown = EditorText(standin::ViewEditor(first));
@@ -397,7 +392,8 @@ TEST_P(LongQuotedLine, IsColouredWholeAndShowsWhatTheHostSent) {
   const int shift = std::get<1>(GetParam());
   standin::Config().viewRtfRawText = longLine.rawShiftJis;
   StartWithColours(1);
-  const std::vector<std::string> lines = {"first line", "> " + std::string(shift, '-') + longLine.text,
+  const std::vector<std::string> lines = {"first line",
+                                          "> " + std::string(shift, '-') + longLine.text,
                                           "after the long line", ">> next quoted", "last line"};
   const COLORREF expected[] = {0, kLine1, 0, kLine2, 0};
 
@@ -406,8 +402,8 @@ TEST_P(LongQuotedLine, IsColouredWholeAndShowsWhatTheHostSent) {
   standin::StreamRtfInto(bare, HostChunksOf(lines));
 
   const std::string shown = EditorText(hooked);
-  EXPECT_TRUE(shown == EditorText(bare)) << shown.size() << " bytes shown, " << EditorText(bare).size()
-                                         << " without the plug-in";
+  EXPECT_TRUE(shown == EditorText(bare))
+      << shown.size() << " bytes shown, " << EditorText(bare).size() << " without the plug-in";
   EXPECT_TRUE(shown == Joined(lines)) << shown.size() << " bytes shown of " << Joined(lines).size();
   for (size_t i = 0; i < lines.size(); ++i) {
     LineFormat format = FormatOfParagraph(hooked, lines, i);
@@ -419,13 +415,12 @@ TEST_P(LongQuotedLine, IsColouredWholeAndShowsWhatTheHostSent) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EightCuts, LongQuotedLine,
-    ::testing::Combine(::testing::Range<size_t>(0, 5), ::testing::Range(0, 8)),
-    [](const ::testing::TestParamInfo<std::tuple<size_t, int>>& info) {
-      return std::string(LongLineCases()[std::get<0>(info.param)].name) + "Shift" +
-             std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(EightCuts, LongQuotedLine,
+                         ::testing::Combine(::testing::Range<size_t>(0, 5), ::testing::Range(0, 8)),
+                         [](const ::testing::TestParamInfo<std::tuple<size_t, int>>& info) {
+                           return std::string(LongLineCases()[std::get<0>(info.param)].name) +
+                                  "Shift" + std::to_string(std::get<1>(info.param));
+                         });
 
 // ---- The user's own quote marks and the lines the control shows ----------------
 
@@ -482,7 +477,8 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 TEST_F(ViewWindowTest, FullWidthMarksCutAtEveryByteAreColouredAsTheControlShowsThem) {
   StartWithColours(1, wine_test::kUsersMarks);
-  const std::vector<std::string> lines = {"＞ one", "＞＞ two", "plain ＞", "》｜ two", "> ＞ | three"};
+  const std::vector<std::string> lines = {"＞ one", "＞＞ two", "plain ＞", "》｜ two",
+                                          "> ＞ | three"};
   const std::vector<COLORREF> colours = {kLine1, kLine2, 0, kLine2, kLine3};
   HWND hooked = standin::ViewEditor(OpenView({"start"}));
   HWND bare = standin::ViewEditor(standin::CreateViewWindow(true));
@@ -528,9 +524,11 @@ TEST_F(ViewWindowTest, ColourEntriesGoIntoTheColourTableWhereverItCloses) {
   StartWithColours(1);
   HWND hooked = standin::ViewEditor(OpenView({"start"}));
   HWND bare = standin::ViewEditor(standin::CreateViewWindow(true));
-  const std::string fonts = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset128 x;}}";
+  const std::string fonts =
+      "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset128 x;}}";
   const std::string table = "{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}";
-  const std::vector<std::string> body = {"\\plain\\f0\\fs20\\cf0 ", "> quoted\\par\r\n", "plain\\par\r\n", "}"};
+  const std::vector<std::string> body = {"\\plain\\f0\\fs20\\cf0 ", "> quoted\\par\r\n",
+                                         "plain\\par\r\n", "}"};
   struct Case {
     const char* name;
     std::string header;
@@ -538,7 +536,9 @@ TEST_F(ViewWindowTest, ColourEntriesGoIntoTheColourTableWhereverItCloses) {
   };
   const Case cases[] = {
       {"no line feed in the header", fonts + table + "\\viewkind4\\uc1\\pard", {kLine1, 0}},
-      {"the table on a line of its own", fonts + "\r\n" + table + "\r\n\\viewkind4\\uc1\\pard", {kLine1, 0}},
+      {"the table on a line of its own",
+       fonts + "\r\n" + table + "\r\n\\viewkind4\\uc1\\pard",
+       {kLine1, 0}},
       // Without a table the colour words name no entry: the text is kept.
       {"no colour table", fonts + "\r\n\\viewkind4\\uc1\\pard", {0, 0}},
   };
@@ -557,8 +557,8 @@ TEST_F(ViewWindowTest, EveryLineTheControlShowsGetsItsOwnLevel) {
   std::vector<std::string> pieces = HostChunksOf({"x"});
   pieces.pop_back();
   pieces.pop_back();
-  for (const char* line : {"> quoted\\par 5 starts with a digit\\par\r\n", "plain\\par >> quoted\\par\r\n",
-                           ">> a\\par > b\\par c\\par\r\n", "}"})
+  for (const char* line : {"> quoted\\par 5 starts with a digit\\par\r\n",
+                           "plain\\par >> quoted\\par\r\n", ">> a\\par > b\\par c\\par\r\n", "}"})
     pieces.push_back(line);
   ExpectShownAsWithoutThePlugIn(hooked, bare, pieces, {kLine1, 0, 0, kLine2, kLine2, kLine1, 0});
 }
@@ -606,7 +606,8 @@ TEST_F(ViewWindowTest, BytesBehindAZeroByteOfTheHostsCountAreKept) {
   StreamPieces(hooked, throughPlugin);
   StreamPieces(bare, direct);
   EXPECT_EQ(EditorText(hooked), EditorText(bare));
-  EXPECT_NE(EditorText(hooked).find("after the zero byte"), std::string::npos) << EditorText(hooked);
+  EXPECT_NE(EditorText(hooked).find("after the zero byte"), std::string::npos)
+      << EditorText(hooked);
 }
 
 TEST_F(ViewWindowTest, CleanUpGivesEveryEditorBackBeforeTheLibraryGoes) {

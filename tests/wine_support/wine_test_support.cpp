@@ -26,7 +26,8 @@ bool FileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void WriteIni(const std::string& file, const char* section, const char* key, const std::string& value) {
+void WriteIni(const std::string& file, const char* section, const char* key,
+              const std::string& value) {
   WritePrivateProfileStringA(section, key, value.c_str(), file.c_str());
 }
 
@@ -42,7 +43,8 @@ long RunProgram(std::string commandLine, const std::string& workingDirectory,
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup, &process))
+                      workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup,
+                      &process))
     return -1;
   DWORD exitCode = static_cast<DWORD>(-1);
   if (WaitForSingleObject(process.hProcess, timeoutMilliseconds) == WAIT_OBJECT_0)
@@ -156,7 +158,8 @@ std::vector<std::string> ImportedDllsOf(HMODULE module) {
   std::vector<std::string> names;
   const IMAGE_DATA_DIRECTORY& directory = Directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
   if (!directory.VirtualAddress) return names;
-  for (auto entry = At<IMAGE_IMPORT_DESCRIPTOR>(module, directory.VirtualAddress); entry->Name; ++entry)
+  for (auto entry = At<IMAGE_IMPORT_DESCRIPTOR>(module, directory.VirtualAddress); entry->Name;
+       ++entry)
     names.push_back(At<char>(module, entry->Name));
   return names;
 }
@@ -165,7 +168,8 @@ ImportReplacement::ImportReplacement(HMODULE module, const char* dll, const char
                                      const void* replacement) {
   const IMAGE_DATA_DIRECTORY& directory = Directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
   if (!directory.VirtualAddress) return;
-  for (auto entry = At<IMAGE_IMPORT_DESCRIPTOR>(module, directory.VirtualAddress); entry->Name; ++entry) {
+  for (auto entry = At<IMAGE_IMPORT_DESCRIPTOR>(module, directory.VirtualAddress); entry->Name;
+       ++entry) {
     if (lstrcmpiA(At<char>(module, entry->Name), dll) != 0 || !entry->OriginalFirstThunk) continue;
     auto names = At<IMAGE_THUNK_DATA32>(module, entry->OriginalFirstThunk);
     auto slots = const_cast<IMAGE_THUNK_DATA32*>(At<IMAGE_THUNK_DATA32>(module, entry->FirstThunk));

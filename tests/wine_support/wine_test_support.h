@@ -20,7 +20,8 @@ std::string PicturePath();  // the default Kovinard.bmp beside it
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
-void WriteIni(const std::string& file, const char* section, const char* key, const std::string& value);
+void WriteIni(const std::string& file, const char* section, const char* key,
+              const std::string& value);
 void CopyPictureTo(const std::string& path);
 
 // A fresh directory under the temporary folder, removed with its contents.

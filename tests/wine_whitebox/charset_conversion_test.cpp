@@ -26,7 +26,8 @@ using test_cp932::Decode;
 // they are no character of it.
 std::string SystemRoundTrip(const std::string& bytes) {
   WCHAR wide[4];
-  int units = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), wide, 4);
+  int units = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data(),
+                                  static_cast<int>(bytes.size()), wide, 4);
   if (units <= 0) return "";
   char back[8];
   int length = WideCharToMultiByte(932, 0, wide, units, back, sizeof back, nullptr, nullptr);
@@ -44,12 +45,14 @@ TEST(CharsetConversion, TheOneFormIsTheSystemsRoundTripForEveryDoubleByteCode) {
       std::string typed = SystemRoundTrip(bytes);
       std::string kept = test_cp932::CodeBytes(kovinard::OneFormOf(code));
       if (typed.empty()) {
-        if (kept != bytes && wrong.size() < 20) wrong.push_back(Hex(bytes) + "is no character but becomes " + Hex(kept));
+        if (kept != bytes && wrong.size() < 20)
+          wrong.push_back(Hex(bytes) + "is no character but becomes " + Hex(kept));
         continue;
       }
       ++characters;
       changed += typed != bytes;
-      if (typed != kept && wrong.size() < 20) wrong.push_back(Hex(bytes) + "is typed " + Hex(typed) + "kept " + Hex(kept));
+      if (typed != kept && wrong.size() < 20)
+        wrong.push_back(Hex(bytes) + "is typed " + Hex(typed) + "kept " + Hex(kept));
     }
   }
   EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
@@ -73,7 +76,8 @@ TEST(CharsetConversion, EveryNameAndAliasIsOneTheSystemConvertsOrStaysAsWritten)
     std::string word = std::string("=?") + name + "?Q?Meeting_notes?=";
     const kovinard::Charset* charset = kovinard::CharsetNamed(name);
     ASSERT_NE(charset, nullptr) << name;
-    bool systemHasIt = charset->family != kovinard::CharsetFamily::Platform || IsValidCodePage(charset->platform.codePage);
+    bool systemHasIt = charset->family != kovinard::CharsetFamily::Platform ||
+                       IsValidCodePage(charset->platform.codePage);
     if (!systemHasIt) lacking.push_back(name);
     EXPECT_EQ(Decode(word), systemHasIt ? "Meeting notes" : word) << word;
   }
@@ -84,10 +88,12 @@ TEST(CharsetConversion, EveryNameAndAliasIsOneTheSystemConvertsOrStaysAsWritten)
 // JIS X 0208 as the system converts it: code page 20932 (EUC-JP).
 std::string SystemEucJp(const std::string& euc) {
   WCHAR wide[4];
-  int units = MultiByteToWideChar(20932, MB_ERR_INVALID_CHARS, euc.data(), static_cast<int>(euc.size()), wide, 4);
+  int units = MultiByteToWideChar(20932, MB_ERR_INVALID_CHARS, euc.data(),
+                                  static_cast<int>(euc.size()), wide, 4);
   if (units != 1 || wide[0] == 0x30FB || wide[0] == L'?') return "";
   char back[4];
-  int length = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, 1, back, sizeof back, nullptr, nullptr);
+  int length =
+      WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, 1, back, sizeof back, nullptr, nullptr);
   if (length <= 0 || (length == 1 && back[0] == '?')) return "";
   kovinard::PutInOneForm(back, static_cast<size_t>(length));
   return {back, static_cast<size_t>(length)};
@@ -96,7 +102,8 @@ std::string SystemEucJp(const std::string& euc) {
 TEST(CharsetConversion, EveryJisX0208RowAndCellAndHalfWidthKatakanaAsTheSystemConvertsIt) {
   ASSERT_TRUE(IsValidCodePage(20932));
   int compared = 0;
-  std::vector<std::string> wrong = test_cp932::JisX0208AndKatakanaDecodedWrong(SystemEucJp, compared);
+  std::vector<std::string> wrong =
+      test_cp932::JisX0208AndKatakanaDecodedWrong(SystemEucJp, compared);
   EXPECT_GT(compared, 3 * 6800);
   EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
 }

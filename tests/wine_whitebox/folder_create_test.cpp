@@ -20,7 +20,8 @@ class FolderCreateTest : public wine_test::PluginTest {
   void WriteRules(std::initializer_list<const char*> values) {
     int number = 0;
     for (const char* value : values)
-      wine_test::WriteIni(AccountIni(), "WEXORIM", ("Rule" + std::to_string(++number)).c_str(), value);
+      wine_test::WriteIni(AccountIni(), "WEXORIM", ("Rule" + std::to_string(++number)).c_str(),
+                          value);
     wine_test::WriteIni(AccountIni(), "WEXORIM", "RuleNumber", std::to_string(number));
   }
 };

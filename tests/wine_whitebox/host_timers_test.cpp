@@ -23,7 +23,8 @@ std::vector<DWORD> killed;
 bool fireAtOnce;
 bool answerZero;
 
-DWORD WINAPI ScriptedSetTimer(DWORD milliseconds, kovinard::HostTimerCallback callback, DWORD data) {
+DWORD WINAPI ScriptedSetTimer(DWORD milliseconds, kovinard::HostTimerCallback callback,
+                              DWORD data) {
   DWORD number = answerZero ? 0 : static_cast<DWORD>(100 + started.size());
   started.push_back({milliseconds, callback, data, number});
   if (fireAtOnce) callback(number, data);

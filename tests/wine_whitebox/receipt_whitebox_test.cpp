@@ -47,7 +47,8 @@ class ReceiptWhiteBoxTest : public wine_test::PluginTest {
     DeleteFileA(AccountIni().c_str());
     if (ruleNumber) wine_test::WriteIni(AccountIni(), "WEXORIM", "RuleNumber", ruleNumber);
     for (const auto& [number, value] : keys)
-      wine_test::WriteIni(AccountIni(), "WEXORIM", ("Rule" + std::to_string(number)).c_str(), value);
+      wine_test::WriteIni(AccountIni(), "WEXORIM", ("Rule" + std::to_string(number)).c_str(),
+                          value);
   }
 };
 
@@ -70,17 +71,29 @@ TEST_F(ReceiptWhiteBoxTest, LoadRulesReadsTheNumberedKeysUpToTheirEnd) {
         {"Subject", "[list]", "D:\\mail\\list"},
         {"Subject", "Re: ", "box2"},
         {"X-ML: Name", "", "box3"}}},
-      {"a gap ends the list", "5", {{1, "A: a: 1"}, {2, "B: b: 2"}, {4, "D: d: 4"}},
+      {"a gap ends the list",
+       "5",
+       {{1, "A: a: 1"}, {2, "B: b: 2"}, {4, "D: d: 4"}},
        {{"A", "a", "1"}, {"B", "b", "2"}}},
-      {"NULL ends the list", "3", {{1, "A: a: 1"}, {2, "NULL: x: y"}, {3, "C: c: 3"}}, {{"A", "a", "1"}}},
+      {"NULL ends the list",
+       "3",
+       {{1, "A: a: 1"}, {2, "NULL: x: y"}, {3, "C: c: 3"}},
+       {{"A", "a", "1"}}},
       {"only as many as the number says", "1", {{1, "A: a: 1"}, {2, "B: b: 2"}}, {{"A", "a", "1"}}},
       {"number 0", "0", {{1, "A: a: 1"}}, {}},
       {"negative number", "-3", {{1, "A: a: 1"}}, {}},
       {"no number", nullptr, {{1, "A: a: 1"}}, {}},
-      {"a value cut to 255 bytes", "1", {{1, "Subject: x: " + longFolder}},
+      {"a value cut to 255 bytes",
+       "1",
+       {{1, "Subject: x: " + longFolder}},
        {{"Subject", "x", longFolder.substr(0, 255 - 12)}}},
-      {"Shift_JIS texts", "1", {{1, "Subject: 会議:: 議事録: 受信\\仕事"}}, {{"Subject", "会議: 議事録", "受信\\仕事"}}},
-      {"a value without its colons", "2", {{1, "From friend"}, {2, "To: x: y"}},
+      {"Shift_JIS texts",
+       "1",
+       {{1, "Subject: 会議:: 議事録: 受信\\仕事"}},
+       {{"Subject", "会議: 議事録", "受信\\仕事"}}},
+      {"a value without its colons",
+       "2",
+       {{1, "From friend"}, {2, "To: x: y"}},
        {{"From friend", "", ""}, {"To", "x", "y"}}},
   };
   for (const Case& c : cases) {
@@ -118,7 +131,8 @@ TEST_F(ReceiptWhiteBoxTest, MailReaderGivesWhatTextModeFgetsGives) {
   const std::string cases[] = {
       "a\r\nb\r\n\r\nbody\r\n",
       "a\rb\r\r\nc\n\r",
-      "head\x1A" "after\nmore\n",
+      "head\x1A"
+      "after\nmore\n",
       "a\r\x1A\nb",
       std::string(4095, 'x') + "\r\nnext\r\n",
       std::string(4094, 'x') + "\r\n\r\n",

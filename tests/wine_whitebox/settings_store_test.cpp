@@ -56,7 +56,7 @@ TEST_F(SettingsStoreTest, StoredValuesOfBothSections) {
 
 TEST_F(SettingsStoreTest, JunkValuesGiveWhatTheProfileFunctionsGive) {
   const char* junk[][2] = {{"IsQelvo", "5"}, {"over3", "abc"}, {"copym", "12xyz"},
-                           {"uplow", "-3"}, {"another", ""},  {"line1", "99999999999"}};
+                           {"uplow", "-3"},  {"another", ""},  {"line1", "99999999999"}};
   for (auto& entry : junk) Write(entry[0], entry[1]);
   LoadSettings();
   const std::string file = MailboxIni();

@@ -42,8 +42,8 @@ class WindowSubclassTest : public ::testing::Test {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "KovinardSubclassTest";
     RegisterClassA(&windowClass);
-    window_ = CreateWindowExA(0, "KovinardSubclassTest", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                              GetModuleHandleA(nullptr), nullptr);
+    window_ = CreateWindowExA(0, "KovinardSubclassTest", "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window_, nullptr);
     saved = nullptr;
     depth = 0;

@@ -9,16 +9,16 @@
 namespace bench {
 
 struct ProcessFigures {
-  size_t privateBytes;  // committed private memory, from a VirtualQuery walk
-  size_t heapBytes;     // bytes handed out and not freed, over every heap (HeapWalk)
-  int heapBlocks;       // blocks handed out and not freed
-  size_t heapFootprint; // those bytes with each block's own overhead
-  int gdiObjects;       // every GDI handle value that GetObjectType knows
-  int deviceContexts;   // of them: display and memory device contexts
-  int bitmaps;          // of them: bitmaps
-  int windows;          // window handles of this process (IsWindow)
-  int menus;            // menu handles (IsMenu)
-  int kernelHandles;    // handle values that GetHandleInformation knows
+  size_t privateBytes;   // committed private memory, from a VirtualQuery walk
+  size_t heapBytes;      // bytes handed out and not freed, over every heap (HeapWalk)
+  int heapBlocks;        // blocks handed out and not freed
+  size_t heapFootprint;  // those bytes with each block's own overhead
+  int gdiObjects;        // every GDI handle value that GetObjectType knows
+  int deviceContexts;    // of them: display and memory device contexts
+  int bitmaps;           // of them: bitmaps
+  int windows;           // window handles of this process (IsWindow)
+  int menus;             // menu handles (IsMenu)
+  int kernelHandles;     // handle values that GetHandleInformation knows
 };
 
 ProcessFigures TakeProcessFigures();

@@ -49,14 +49,15 @@ std::string MailText(const std::string& from, const std::string& subject, int se
 std::string AccountIniText() {
   std::string text = "[WEXORIM]\r\nRuleNumber=" + std::to_string(kRuleCount) + "\r\n";
   for (int rule = 0; rule < kRuleCount; ++rule)
-    text += "Rule" + std::to_string(rule + 1) + "=Subject: " + Topic(rule) + ": " + SortFolder(rule) + "\r\n";
+    text += "Rule" + std::to_string(rule + 1) + "=Subject: " + Topic(rule) + ": " +
+            SortFolder(rule) + "\r\n";
   return text;
 }
 
 std::string MailboxIniText(bool separateWindows) {
   return std::string("[WEXORIM]\r\nHname=Hanako\r\nHaddr=") + kHoneyAddress +
-         "\r\nDname=Taro\r\nDaddr=" + kDarlingAddress + "\r\nanother=" + (separateWindows ? "1" : "0") +
-         "\r\n[Editor]\r\nTextColor=8421504\r\n";
+         "\r\nDname=Taro\r\nDaddr=" + kDarlingAddress +
+         "\r\nanother=" + (separateWindows ? "1" : "0") + "\r\n[Editor]\r\nTextColor=8421504\r\n";
 }
 
 // Every timer the plug-in asked for has fired (the popup's hide, the send
@@ -207,7 +208,8 @@ class Recolourings : public Operations {
     HWND editor = standin::SendEditor(send_);
     switch (number % 4) {
       case 0:
-        SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(texts_[number / 4 % 2].c_str()));
+        SendMessageA(editor, WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(texts_[number / 4 % 2].c_str()));
         break;
       case 1:
         standin::ChooseMenuItem(send_, menuCommand_);
@@ -260,10 +262,12 @@ class ReceivedMails : public Operations {
   bool Ready() const override { return ready_ && folder_ && popup_; }
   bool Run(int number) override {
     const bool fromPartner = number % 2 == 0;
-    const char* from = !fromPartner ? "someone@example.net" : number % 4 ? kDarlingAddress : kHoneyAddress;
+    const char* from = !fromPartner ? "someone@example.net"
+                       : number % 4 ? kDarlingAddress
+                                    : kHoneyAddress;
     const int topic = number * 7 % kTopics;
-    int result = standin::ReceiveMail(
-        mailbox_.IncomingMail(MailText(std::string("Hanako <") + from + ">", Topic(topic), number)));
+    int result = standin::ReceiveMail(mailbox_.IncomingMail(
+        MailText(std::string("Hanako <") + from + ">", Topic(topic), number)));
     bool done = result == (topic < kRuleCount ? 4 : 0);
     if (fromPartner) {
       // Painted, then clicked away, so that the next one is painted again.
@@ -321,7 +325,9 @@ class SeparateOpens : public Operations {
 class PluginCycles : public Operations {
  public:
   explicit PluginCycles(const SoakMailbox& mailbox)
-      : mailbox_(mailbox), compose_(QuotedLines(30, 2)), commonDialogs_(LoadLibraryA("comdlg32.dll")) {}
+      : mailbox_(mailbox),
+        compose_(QuotedLines(30, 2)),
+        commonDialogs_(LoadLibraryA("comdlg32.dll")) {}
   ~PluginCycles() override { FreeLibrary(commonDialogs_); }
   bool Run(int number) override {
     if (!LoadAndStart()) {
@@ -352,22 +358,32 @@ class PluginCycles : public Operations {
 
 std::unique_ptr<Operations> OperationsOf(Activity activity, const SoakMailbox& mailbox) {
   switch (activity) {
-    case Activity::ViewStreamIns: return std::make_unique<ViewStreamIns>(mailbox);
-    case Activity::Recolourings: return std::make_unique<Recolourings>();
-    case Activity::ReceivedMails: return std::make_unique<ReceivedMails>(mailbox);
-    case Activity::SeparateOpens: return std::make_unique<SeparateOpens>(mailbox);
-    case Activity::PluginCycles: return std::make_unique<PluginCycles>(mailbox);
+    case Activity::ViewStreamIns:
+      return std::make_unique<ViewStreamIns>(mailbox);
+    case Activity::Recolourings:
+      return std::make_unique<Recolourings>();
+    case Activity::ReceivedMails:
+      return std::make_unique<ReceivedMails>(mailbox);
+    case Activity::SeparateOpens:
+      return std::make_unique<SeparateOpens>(mailbox);
+    case Activity::PluginCycles:
+      return std::make_unique<PluginCycles>(mailbox);
   }
   return nullptr;
 }
 
 const char* NameOf(Activity activity) {
   switch (activity) {
-    case Activity::ViewStreamIns: return "view stream-ins";
-    case Activity::Recolourings: return "send-window re-colourings";
-    case Activity::ReceivedMails: return "received mails (500 rules, half from a partner)";
-    case Activity::SeparateOpens: return "separate-window opens";
-    case Activity::PluginCycles: return "load / start-up / clean-up / unload cycles, windows open";
+    case Activity::ViewStreamIns:
+      return "view stream-ins";
+    case Activity::Recolourings:
+      return "send-window re-colourings";
+    case Activity::ReceivedMails:
+      return "received mails (500 rules, half from a partner)";
+    case Activity::SeparateOpens:
+      return "separate-window opens";
+    case Activity::PluginCycles:
+      return "load / start-up / clean-up / unload cycles, windows open";
   }
   return "";
 }
@@ -376,11 +392,16 @@ const char* NameOf(Activity activity) {
 // size afterwards; two windows' worth where an activity replaces its window.
 int WarmUpOf(Activity activity) {
   switch (activity) {
-    case Activity::ViewStreamIns: return 100;
-    case Activity::Recolourings: return 100;
-    case Activity::ReceivedMails: return 100;
-    case Activity::SeparateOpens: return 30;
-    case Activity::PluginCycles: return 3;
+    case Activity::ViewStreamIns:
+      return 100;
+    case Activity::Recolourings:
+      return 100;
+    case Activity::ReceivedMails:
+      return 100;
+    case Activity::SeparateOpens:
+      return 30;
+    case Activity::PluginCycles:
+      return 3;
   }
   return 0;
 }
@@ -391,8 +412,8 @@ void MeasureWineStreamInCost(const SoakMailbox& mailbox, Result& result) {
   constexpr int kWarmUp = 20;
   constexpr int kStreamIns = 150;
   LoadLibraryA("riched20.dll");
-  HWND control = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_POPUP | ES_MULTILINE | ES_READONLY, 0, 0, 600,
-                                 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND control = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_POPUP | ES_MULTILINE | ES_READONLY, 0,
+                                 0, 600, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   SendMessageA(control, EM_EXLIMITTEXT, 0, 16 * 1024 * 1024);
   for (int i = 0; i < kWarmUp; ++i) standin::StreamRtfInto(control, mailbox.MailRtf(i));
   const ProcessFigures before = TakeHeapFigures();
@@ -403,7 +424,8 @@ void MeasureWineStreamInCost(const SoakMailbox& mailbox, Result& result) {
   result.wineBytesPerStreamIn = static_cast<double>(growth.heapBytes) / kStreamIns;
   result.wineBlocksPerStreamIn = static_cast<double>(growth.heapBlocks) / kStreamIns;
   result.wineFootprintPerStreamIn =
-      (static_cast<double>(after.heapFootprint) - static_cast<double>(before.heapFootprint)) / kStreamIns;
+      (static_cast<double>(after.heapFootprint) - static_cast<double>(before.heapFootprint)) /
+      kStreamIns;
 }
 
 double Seconds() {
@@ -463,33 +485,34 @@ bool WithinBound(const Result& result) {
   const FigureGrowth growth = PluginGrowth(result);
   return result.missed == 0 && growth.privateBytes <= kBound.privateBytes &&
          growth.heapBytes <= kBound.heapBytes && growth.heapBlocks <= kBound.heapBlocks &&
-         growth.gdiObjects <= kBound.gdiObjects &&
-         growth.userObjects <= kBound.userObjects && growth.kernelHandles <= kBound.kernelHandles;
+         growth.gdiObjects <= kBound.gdiObjects && growth.userObjects <= kBound.userObjects &&
+         growth.kernelHandles <= kBound.kernelHandles;
 }
 
 void PrintResult(std::FILE* out, const Result& result) {
-  std::fprintf(out, "%s: %d after %d of warm-up, %.1f s (%.2f ms each), %d missed: %s\n", result.name,
-               result.count, result.warmUp, result.seconds,
+  std::fprintf(out, "%s: %d after %d of warm-up, %.1f s (%.2f ms each), %d missed: %s\n",
+               result.name, result.count, result.warmUp, result.seconds,
                result.count ? 1000.0 * result.seconds / result.count : 0.0, result.missed,
                WithinBound(result) ? "within the bound" : "BEYOND THE BOUND");
   PrintFigures(out, result.before, result.after);
   if (result.streamIns == 0) return;
   const FigureGrowth growth = PluginGrowth(result);
-  std::fprintf(out,
-               "    Wine's rich-edit control keeps %.0f bytes in %.1f heap blocks (%.0f with their "
-               "overhead) of each stream-in itself; less that for %d stream-ins: private bytes %+lld, "
-               "heap bytes %+lld (blocks %+d)\n",
-               result.wineBytesPerStreamIn, result.wineBlocksPerStreamIn,
-               result.wineFootprintPerStreamIn, result.streamIns,
-               growth.privateBytes, growth.heapBytes, growth.heapBlocks);
+  std::fprintf(
+      out,
+      "    Wine's rich-edit control keeps %.0f bytes in %.1f heap blocks (%.0f with their "
+      "overhead) of each stream-in itself; less that for %d stream-ins: private bytes %+lld, "
+      "heap bytes %+lld (blocks %+d)\n",
+      result.wineBytesPerStreamIn, result.wineBlocksPerStreamIn, result.wineFootprintPerStreamIn,
+      result.streamIns, growth.privateBytes, growth.heapBytes, growth.heapBlocks);
 }
 
 void PrintBound(std::FILE* out) {
-  std::fprintf(out,
-               "bound on the growth after the warm-up: private bytes %lld KB, heap bytes %lld KB in "
-               "%d blocks, GDI objects %d, USER objects %d, kernel handles %d\n",
-               kBound.privateBytes / 1024, kBound.heapBytes / 1024, kBound.heapBlocks, kBound.gdiObjects,
-               kBound.userObjects, kBound.kernelHandles);
+  std::fprintf(
+      out,
+      "bound on the growth after the warm-up: private bytes %lld KB, heap bytes %lld KB in "
+      "%d blocks, GDI objects %d, USER objects %d, kernel handles %d\n",
+      kBound.privateBytes / 1024, kBound.heapBytes / 1024, kBound.heapBlocks, kBound.gdiObjects,
+      kBound.userObjects, kBound.kernelHandles);
 }
 
 }  // namespace bench::soak

@@ -12,11 +12,11 @@
 namespace bench::soak {
 
 enum class Activity {
-  ViewStreamIns,   // mails streamed into view windows, a fresh view every few mails
-  Recolourings,    // send-window re-colourings: set text, menu command, Ctrl+Down, default format
-  ReceivedMails,   // received mails against 500 rules; half from a partner raise the popup
-  SeparateOpens,   // mails opened in separate view windows, by double click and by menu
-  PluginCycles,    // load, start-up, windows opened, clean-up and unload with them open
+  ViewStreamIns,  // mails streamed into view windows, a fresh view every few mails
+  Recolourings,   // send-window re-colourings: set text, menu command, Ctrl+Down, default format
+  ReceivedMails,  // received mails against 500 rules; half from a partner raise the popup
+  SeparateOpens,  // mails opened in separate view windows, by double click and by menu
+  PluginCycles,   // load, start-up, windows opened, clean-up and unload with them open
 };
 
 inline constexpr Activity kActivities[] = {Activity::ViewStreamIns, Activity::Recolourings,
@@ -27,7 +27,8 @@ struct Result {
   const char* name;
   int warmUp;
   int count;
-  int missed;  // operations that did not do what they were to do (a soak that did nothing passes nothing)
+  int missed;  // operations that did not do what they were to do (a soak that did nothing passes
+               // nothing)
   double seconds;
   ProcessFigures before;
   ProcessFigures after;
