@@ -48,6 +48,29 @@ void ColourRunThroughTextObjects(void* target, int start, int end, int32_t colou
   }
 }
 
+// The selection and the scroll position, kept while colours are set through
+// the selection, which is hidden meanwhile.
+struct KeptView {
+  DWORD selectionStart;
+  DWORD selectionEnd;
+  POINT scrolled;
+};
+
+KeptView HideAndKeepView(HWND editor) {
+  KeptView kept = {0, 0, {}};
+  SendMessageA(editor, EM_HIDESELECTION, 1, 0);
+  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&kept.selectionStart),
+               reinterpret_cast<LPARAM>(&kept.selectionEnd));
+  SendMessageA(editor, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&kept.scrolled));
+  return kept;
+}
+
+void ShowKeptView(HWND editor, KeptView kept) {
+  SendMessageA(editor, EM_SETSEL, kept.selectionStart, kept.selectionEnd);
+  SendMessageA(editor, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&kept.scrolled));
+  SendMessageA(editor, EM_HIDESELECTION, 0, 0);
+}
+
 // The Text Object Model leaves the final paragraph mark alone, whose format
 // a character typed at the end of the text takes. Where its colour is not
 // the last run's it is selected and coloured; the selection and the view
@@ -65,22 +88,14 @@ void ColourFinalParagraphMark(HWND editor, int total, int32_t colour) {
     document->Release();
   }
   if (current == static_cast<long>(colour)) return;
-  DWORD selectionStart = 0;
-  DWORD selectionEnd = 0;
-  POINT scrolled = {};
-  SendMessageA(editor, EM_HIDESELECTION, 1, 0);
-  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
-               reinterpret_cast<LPARAM>(&selectionEnd));
-  SendMessageA(editor, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
+  const KeptView kept = HideAndKeepView(editor);
   CHARFORMATA format = {};
   format.cbSize = sizeof format;
   format.dwMask = CFM_COLOR;
   format.crTextColor = static_cast<COLORREF>(colour);
   SendMessageA(editor, EM_SETSEL, total, -1);
   SendMessageA(editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
-  SendMessageA(editor, EM_SETSEL, selectionStart, selectionEnd);
-  SendMessageA(editor, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
-  SendMessageA(editor, EM_HIDESELECTION, 0, 0);
+  ShowKeptView(editor, kept);
 }
 
 // The runs of the paragraphs that a change of characters `from` to `to` can
@@ -127,13 +142,7 @@ void ColourRunThroughSelection(void* target, int start, int end, int32_t colour)
 }
 
 void ColourThroughSelection(HWND editor, const ChangedParagraphs& changed, int offset) {
-  DWORD selectionStart = 0;
-  DWORD selectionEnd = 0;
-  POINT scrolled = {};
-  SendMessageA(editor, EM_HIDESELECTION, 1, 0);
-  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
-               reinterpret_cast<LPARAM>(&selectionEnd));
-  SendMessageA(editor, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
+  const KeptView kept = HideAndKeepView(editor);
   CHARFORMATA format = {};
   format.cbSize = sizeof format;
   SendMessageA(editor, EM_SETSEL, 0, 1);
@@ -147,9 +156,7 @@ void ColourThroughSelection(HWND editor, const ChangedParagraphs& changed, int o
   format.cbSize = sizeof format;
   SelectionRuns runs = {editor, &format, offset};
   changed.walk(*changed.text, changed.from, changed.to, &runs, ColourRunThroughSelection);
-  SendMessageA(editor, EM_SETSEL, selectionStart, selectionEnd);
-  SendMessageA(editor, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
-  SendMessageA(editor, EM_HIDESELECTION, 0, 0);
+  ShowKeptView(editor, kept);
 }
 
 // Colours the paragraphs that a change of characters `from` to `to` can have
