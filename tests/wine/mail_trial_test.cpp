@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dialog/mail_trial_texts.h"
+#include "dialog/settings_dialog_ids.h"
 #include "tests/wine_support/dialog_driver.h"
 #include "tests/wine_support/wine_test_support.h"
 
@@ -22,16 +23,6 @@ using wine_test::DialogStep;
 const char kCaption[] = "直通メールの宛先";
 using kovinard::kTrialCaption;
 using kovinard::kTrialPickTitle;
-
-enum : int {
-  kHoneyAddress = 1004,
-  kHostList = 1021,
-  kPluginList = 1022,
-  kAdd = 1023,
-  kTry = 1029,
-  kUplow = 1028,
-  kTrialText = 1101,
-};
 
 HWND Dialog() { return wine_test::FindDialog(kCaption); }
 HWND Control(int id) { return GetDlgItem(Dialog(), id); }
@@ -111,7 +102,7 @@ class MailTrialTest : public wine_test::PluginTest {
     ASSERT_NE(setup, nullptr);
     std::string startFolder;
     wine_test::ModalRun run = wine_test::RunModal(
-        [&] { return setup(owner_); }, {edit, [] { Click(kTry); },
+        [&] { return setup(owner_); }, {edit, [] { Click(IDC_TRY_MAIL); },
                                         [&] {
                                           HWND pick = wine_test::FindDialog(kTrialPickTitle);
                                           ASSERT_NE(pick, nullptr) << "no open-file dialog";
@@ -143,7 +134,7 @@ class MailTrialTest : public wine_test::PluginTest {
   static std::string ReadTrialBox() {
     HWND box = wine_test::FindDialog(kTrialCaption);
     if (box == nullptr) return "(no box)";
-    std::string text = WindowText(GetDlgItem(box, kTrialText));
+    std::string text = WindowText(GetDlgItem(box, IDC_TRIAL_TEXT));
     SendMessageA(box, WM_COMMAND, IDOK, 0);
     return text;
   }
@@ -165,20 +156,20 @@ TEST_F(MailTrialTest, RuleAddedWithoutOkTakesTheMailByItsDecodedValueAndItsRowIs
       [] {
         // The host's rule copied up as rule 9 of the plug-in's list, out of
         // sight below the first rows, and not saved.
-        SetFocus(Control(kHostList));
-        ListView_SetItemState(Control(kHostList), 0, LVIS_SELECTED, LVIS_SELECTED);
-        Click(kAdd);
-        ListView_EnsureVisible(Control(kPluginList), 0, FALSE);
+        SetFocus(Control(IDC_HOST_RULES));
+        ListView_SetItemState(Control(IDC_HOST_RULES), 0, LVIS_SELECTED, LVIS_SELECTED);
+        Click(IDC_ADD_RULES);
+        ListView_EnsureVisible(Control(IDC_PLUGIN_RULES), 0, FALSE);
       },
       [&] {
-        HWND list = Control(kPluginList);
+        HWND list = Control(IDC_PLUGIN_RULES);
         selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
         EXPECT_EQ(ListView_GetNextItem(list, selected, LVNI_SELECTED), -1) << "one row selected";
         top = ListView_GetTopIndex(list);
         perPage = ListView_GetCountPerPage(list);
         report = ReadTrialBox();
       },
-      [&] { listFocused = GetFocus() == Control(kPluginList); });
+      [&] { listFocused = GetFocus() == Control(IDC_PLUGIN_RULES); });
   EXPECT_EQ(selected, 8);
   EXPECT_TRUE(top <= 8 && 8 < top + perPage) << top << " " << perPage;
   EXPECT_TRUE(listFocused) << "the selection shows only while the list has the focus";
@@ -217,11 +208,11 @@ TEST_F(MailTrialTest, MailNoRuleTakesTellsEveryRuleAndThePartnerAndCaseAsTheySta
       mail,
       [] {
         // Typed but not confirmed: the trial uses them, nothing stores them.
-        SetDlgItemTextA(Dialog(), kHoneyAddress, "hanako@example.jp");
-        Click(kUplow);
+        SetDlgItemTextA(Dialog(), IDC_HONEY_ADDRESS, "hanako@example.jp");
+        Click(IDC_UPLOW);
       },
       [&] {
-        selected = ListView_GetNextItem(Control(kPluginList), -1, LVNI_SELECTED);
+        selected = ListView_GetNextItem(Control(IDC_PLUGIN_RULES), -1, LVNI_SELECTED);
         report = ReadTrialBox();
       });
   EXPECT_EQ(selected, -1);
