@@ -4,8 +4,9 @@
 // through the plug-in beside a plain WM_SETTEXT and beside the other ways the
 // control offers to give a whole text its colours; Ctrl+Right and Ctrl+Left
 // on one line, a paste of 10 lines and Ctrl+Right on every line, by the size
-// of the reply; the ratios that show whether the cost follows the change or
-// the text. Headline figures are medians of the repeats.
+// of the reply, the last beside what the control alone costs to replace every
+// line; the ratios that show whether the cost follows the change or the
+// text. Headline figures are medians of the repeats.
 #include <richedit.h>
 #include <richole.h>
 #include <tom.h>
@@ -254,10 +255,10 @@ DWORD CALLBACK Feed(DWORD_PTR cookie, LPBYTE buffer, LONG room, LONG* given) {
   return 0;
 }
 
-void StreamIn(HWND editor, const std::string& rtf) {
+void StreamIn(HWND editor, const std::string& rtf, WPARAM how = SF_RTF) {
   StreamSource source = {&rtf, 0};
   EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, Feed};
-  SendMessageA(editor, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+  SendMessageA(editor, EM_STREAMIN, how, reinterpret_cast<LPARAM>(&stream));
 }
 
 using standin::PressWithControl;
@@ -445,10 +446,44 @@ void MeasureEdits(int lines) {
   PrintMessageTimes("paste of 10 lines", (Now() - start) * 1e3);
 }
 
+// The text with a "> " in front of every line.
+std::string Marked(const std::string& text) {
+  std::string marked;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find("\r\n", at) + 2;
+    marked += "> " + text.substr(at, end - at);
+    at = end;
+  }
+  return marked;
+}
+
+// What the control itself costs to replace a selection of every line, which
+// removes the old text: the floor of any change of every line that one undo
+// takes back.
+void MeasureControlsOwnReplacement(int lines, const std::string& text) {
+  SetFocus(plain);
+  SetText(plain, text);
+  std::wstring characters = Characters(plain);
+  std::string rtf = ColouredRtf(characters, RunsOf(characters));
+  std::string marked = Marked(text);
+  auto selectAll = [&] {
+    SetText(plain, text);
+    SendMessageA(plain, EM_SETSEL, 0, -1);
+  };
+  Record("the control alone: all lines replaced by the marked text", lines,
+         Median(1, selectAll, [&] {
+           SendMessageA(plain, EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(marked.c_str()));
+         }));
+  Record("the control alone: all lines streamed over as coloured RTF", lines,
+         Median(1, selectAll, [&] { StreamIn(plain, rtf, SF_RTF | SFF_SELECTION); }));
+}
+
 void MeasureAllLines(int lines) {
   FreshControls();
   std::string text = Reply(lines);
   int repeats = lines >= 10000 ? 1 : 3;
+  // Quadratic in the control: at 50,000 lines these would take hours.
+  if (lines <= 10000) MeasureControlsOwnReplacement(lines, text);
   SetFocus(sendEditor);
   Record("Ctrl+Right on all lines", lines,
          Median(
@@ -494,16 +529,19 @@ int main(int argc, char** argv) {
   }
   // Arguments: the sizes in lines; "--no-candidates" leaves out the other
   // ways of colouring a whole text, the slowest part; "--edits" measures
-  // only the edits of one line and the paste.
+  // only the edits of one line and the paste; "--all-lines" leaves those out.
   standin::Config().sendEditorCreated = InstallTiming;
   std::vector<int> sizes;
   bool candidates = true;
   bool editsOnly = false;
+  bool allLinesOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--no-candidates"))
       candidates = false;
     else if (!strcmp(argv[i], "--edits"))
       editsOnly = true;
+    else if (!strcmp(argv[i], "--all-lines"))
+      allLinesOnly = true;
     else
       sizes.push_back(std::atoi(argv[i]));
   }
@@ -512,7 +550,7 @@ int main(int argc, char** argv) {
   for (int lines : sizes) {
     if (!editsOnly) MeasureWholeText(lines, candidates && (lines == 1000 || lines == 10000));
     std::fflush(stdout);
-    MeasureEdits(lines);
+    if (!allLinesOnly) MeasureEdits(lines);
     if (lines >= 1000 && !editsOnly) MeasureAllLines(lines);
   }
   std::printf("\n%-62s", "");
@@ -540,6 +578,15 @@ int main(int argc, char** argv) {
         1.5);
   Ratio("Ctrl+Right on all lines / plain WM_SETTEXT, 10,000 lines",
         Figure("Ctrl+Right on all lines", 10000) / Figure("plain WM_SETTEXT", 10000), 3);
+  for (const char* alone : {"the control alone: all lines replaced by the marked text",
+                            "the control alone: all lines streamed over as coloured RTF"})
+    if (Figure(alone, 10000) > 0)
+      std::printf("  %-62s %8.2f\n", (std::string(alone + 19) + " / plain, 10,000").c_str(),
+                  Figure(alone, 10000) / Figure("plain WM_SETTEXT", 10000));
+  if (Figure("the control alone: all lines replaced by the marked text", 10000) > 0)
+    std::printf("  %-62s %8.2f\n", "Ctrl+Right on all lines / the control alone replacing them",
+                Figure("Ctrl+Right on all lines", 10000) /
+                    Figure("the control alone: all lines replaced by the marked text", 10000));
   for (const char* candidate :
        {"candidate: WM_SETTEXT, one colour per run (object model)",
         "candidate: WM_SETTEXT, one colour per run (selection)",
