@@ -217,6 +217,23 @@ int FindSelfContainedPart(std::u16string_view window, bool windowIsStart, bool w
   return 1;
 }
 
+int FindUnchangedTail(std::u16string_view before, int beforeEnd, std::u16string_view after,
+                      int afterEnd) {
+  const int size = static_cast<int>(after.size());
+  for (int at = afterEnd; at < size;) {
+    const int old = beforeEnd + (at - afterEnd);
+    const bool startsBoth = at > 0 && after[at - 1] == kParagraphBreak &&
+                            (old == 0 || before[old - 1] == kParagraphBreak);
+    if (startsBoth && !MayRunOn(ParagraphBefore(after, at)) &&
+        (old == 0 || !MayRunOn(ParagraphBefore(before, old))))
+      return at;
+    size_t found = after.find(kParagraphBreak, static_cast<size_t>(at));
+    if (found == std::u16string_view::npos) break;
+    at = static_cast<int>(found) + 1;
+  }
+  return size;
+}
+
 int PlanQuoteMarkEdit(const ParagraphText& text, int selectionStart, int selectionEnd, bool add,
                       char16_t* replacement, size_t capacity, QuoteMarkEdit* edit) {
   *edit = {0, 0, 0, 0};

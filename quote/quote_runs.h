@@ -69,6 +69,14 @@ void ColourLayoutSensitiveParagraphs(const ParagraphText& text, void* target, Co
 int FindSelfContainedPart(std::u16string_view window, bool windowIsStart, bool windowIsEnd,
                           int from, int to, int* partStart, int* partEnd);
 
+// After a change of characters, the old text `before` and the changed text
+// `after` agree from `beforeEnd` and `afterEnd` on. Finds the first
+// paragraph start in `after` from `afterEnd` on (or its end) after which
+// every paragraph is one of the old text's and takes the colour it had: the
+// paragraph before it, in either text, cannot run on into it.
+int FindUnchangedTail(std::u16string_view before, int beforeEnd, std::u16string_view after,
+                      int afterEnd);
+
 // A quote-mark edit: the characters from `start` to `end` are to be replaced
 // by the `length` characters written to the caller's buffer.
 struct QuoteMarkEdit {

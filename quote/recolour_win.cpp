@@ -294,8 +294,8 @@ DWORD CALLBACK FeedRtf(DWORD_PTR cookie, LPBYTE buffer, LONG room, LONG* given) 
 
 // Replaces characters `start` to `end` by `text` from its character `from`
 // on, with the colours of the runs of the whole of `text`. `text` begins
-// where a paragraph that cannot run on ends, and ends after one, as
-// FindSelfContainedPart finds.
+// where a paragraph that cannot run on ends, and ends after one (or with
+// the text).
 int StreamInColoured(HWND editor, int start, int end, std::u16string_view text, int from) {
   GETTEXTLENGTHEX measure = {GTL_NUMCHARS | GTL_PRECISE, 1200};
   int total = static_cast<int>(
@@ -334,11 +334,17 @@ int kovinard::ReplaceColoured(HWND editor, const EditorText& text, int start, in
   memcpy(part.get() + before + replacement.size(), text.characters.get() + (end - text.offset),
          after * sizeof(char16_t));
   // Characters put in after a paragraph's start can change its level: the
-  // paragraph goes in again from its start.
-  size_t from = before;
+  // paragraph goes in again from its start, and so do those after the change
+  // whose colour it can change.
+  int from = static_cast<int>(before);
   while (from > 0 && part[from - 1] != u'\r') --from;
-  return StreamInColoured(editor, text.offset + static_cast<int>(from), text.offset + text.length,
-                          std::u16string_view(part.get(), length), static_cast<int>(from));
+  const int changeEnd = static_cast<int>(before + replacement.size());
+  std::u16string_view changed(part.get(), length);
+  const int tail = FindUnchangedTail(
+      std::u16string_view(text.characters.get(), static_cast<size_t>(text.length)),
+      end - text.offset, changed, changeEnd);
+  return StreamInColoured(editor, text.offset + from, end + (tail - changeEnd),
+                          changed.substr(0, static_cast<size_t>(tail)), from);
 }
 
 DWORD WINAPI RecolourQuotes(HWND window, DWORD kind) {

@@ -444,24 +444,45 @@ std::vector<ColourCall> ChangedRuns(ModelControl& model, int from, int to) {
   return calls;
 }
 
-TEST_F(QuoteRuns, ColouringWhatChangedGivesTheWholeColouring) {
-  std::mt19937 random(20261222);
+// A random text laid out in a control of a random width.
+ModelControl RandomModel(std::mt19937& random) {
+  ModelControl model;
+  model.text = RandomText(random);
+  static const int widths[] = {0, 0, 3, 7, 40, 900};
+  model.width = widths[random() % 6];
+  model.Layout();
+  return model;
+}
+
+// A random change: up to five characters from `start` on replaced by a few
+// of the kinds that change levels and breaks, now and then with a paragraph
+// long enough to run on.
+struct Change {
+  int start;
+  int end;
+  std::u16string inserted;
+};
+
+Change RandomChange(const std::u16string& text, std::mt19937& random) {
   static const char16_t* const insertions[] = {u"",       u">",         u"> ", u"\r", u"x\r> y",
                                                u">>\r\r", u"\x3042\r|", u" >", u"\r>"};
+  int length = static_cast<int>(text.size());
+  Change change;
+  change.start = static_cast<int>(random() % (length + 1));
+  change.end = change.start + static_cast<int>(random() % std::min(length - change.start + 1, 6));
+  change.inserted = insertions[random() % 9];
+  if (random() % 4 == 0) change.inserted += std::u16string(1020 + random() % 8, u'a');
+  return change;
+}
+
+TEST_F(QuoteRuns, ColouringWhatChangedGivesTheWholeColouring) {
+  std::mt19937 random(20261222);
   for (int round = 0; round < 300; ++round) {
-    ModelControl model;
-    model.text = RandomText(random);
-    static const int widths[] = {0, 0, 3, 7, 40, 900};
-    model.width = widths[random() % 6];
-    model.Layout();
+    ModelControl model = RandomModel(random);
     std::vector<int32_t> colours(model.text.size() + 1, -1);
     Apply(ParagraphRuns(model), &colours);
     for (int edit = 0; edit < 4; ++edit) {
-      int length = static_cast<int>(model.text.size());
-      int start = static_cast<int>(random() % (length + 1));
-      int end = start + static_cast<int>(random() % std::min(length - start + 1, 6));
-      std::u16string inserted = insertions[random() % 9];
-      if (random() % 4 == 0) inserted += std::u16string(1020 + random() % 8, u'a');
+      const auto [start, end, inserted] = RandomChange(model.text, random);
       SCOPED_TRACE(testing::Message()
                    << "round " << round << ", edit " << edit << ": " << start << " to " << end
                    << " by " << inserted.size() << " characters, width " << model.width);
@@ -476,6 +497,37 @@ TEST_F(QuoteRuns, ColouringWhatChangedGivesTheWholeColouring) {
       ASSERT_EQ(colours, whole);
     }
   }
+}
+
+TEST_F(QuoteRuns, TailAfterAChangeKeepsItsTextAndColours) {
+  std::mt19937 random(20261221);
+  int tailsLeftAlone = 0;
+  for (int round = 0; round < 400; ++round) {
+    ModelControl before = RandomModel(random);
+    const auto [start, end, inserted] = RandomChange(before.text, random);
+    ModelControl after = before;
+    after.text.replace(start, end - start, inserted);
+    after.Layout();
+    const int changeEnd = start + static_cast<int>(inserted.size());
+    SCOPED_TRACE(testing::Message() << "round " << round << ": " << start << " to " << end << " by "
+                                    << inserted.size() << " characters, width " << before.width);
+    const int tail = kovinard::FindUnchangedTail(before.text, end, after.text, changeEnd);
+    const int oldTail = end + (tail - changeEnd);
+    ASSERT_GE(tail, changeEnd);
+    ASSERT_TRUE(tail == static_cast<int>(after.text.size()) || after.text[tail - 1] == u'\r');
+    ASSERT_EQ(after.text.substr(tail), before.text.substr(oldTail));
+    // A change that reaches the end gives the final paragraph mark its colour.
+    if (tail == static_cast<int>(after.text.size())) continue;
+    std::vector<int32_t> oldColours(before.text.size() + 1, -1);
+    Apply(ParagraphRuns(before), &oldColours);
+    std::vector<int32_t> newColours(after.text.size() + 1, -1);
+    Apply(ParagraphRuns(after), &newColours);
+    ASSERT_EQ(std::vector<int32_t>(newColours.begin() + tail, newColours.end()),
+              std::vector<int32_t>(oldColours.begin() + oldTail, oldColours.end()));
+    ++tailsLeftAlone;
+  }
+  // The texts have short paragraphs often enough that most changes leave a tail.
+  EXPECT_GT(tailsLeftAlone, 100);
 }
 
 }  // namespace
