@@ -401,6 +401,24 @@ void MeasureWholeText(int lines, bool candidates) {
               Characters(plain) == characters ? "is" : "is NOT");
 }
 
+// The same edits made by the control alone, uncoloured: what any change of
+// its text costs by the length of the text.
+void MeasureControlsOwnEdits(int lines, const std::string& text, const std::string& pasted) {
+  SetFocus(plain);
+  SetText(plain, text);
+  LONG line = MiddleParagraph(plain, false);
+  Record("the control alone: one mark put in", lines,
+         Median(
+             7, [&] { SendMessageA(plain, EM_SETSEL, line, line); },
+             [&] { SendMessageA(plain, EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("> ")); }));
+  PutOnClipboard(pasted);
+  LONG at = MiddleParagraph(plain, true);
+  Record("the control alone: paste of 10 lines", lines,
+         Median(
+             7, [&] { SendMessageA(plain, EM_SETSEL, at, at); },
+             [&] { SendMessageA(plain, EM_PASTESPECIAL, CF_TEXT, 0); }));
+}
+
 void MeasureEdits(int lines) {
   FreshControls();
   std::string text = Reply(lines);
@@ -444,6 +462,7 @@ void MeasureEdits(int lines) {
   start = Now();
   SendMessageA(sendEditor, EM_PASTESPECIAL, CF_TEXT, 0);
   PrintMessageTimes("paste of 10 lines", (Now() - start) * 1e3);
+  MeasureControlsOwnEdits(lines, text, pasted);
 }
 
 // The text with a "> " in front of every line.
@@ -571,6 +590,11 @@ int main(int argc, char** argv) {
   for (const char* what : {"Ctrl+Right on one line", "Ctrl+Left on one line", "paste of 10 lines"})
     Ratio((std::string(what) + ", 10,000 lines / 100 lines").c_str(),
           Figure(what, 10000) / Figure(what, 100), 2);
+  for (const char* what :
+       {"the control alone: one mark put in", "the control alone: paste of 10 lines"})
+    if (Figure(what, 10000) > 0 && Figure(what, 100) > 0)
+      std::printf("  %-62s %8.2f\n", (std::string(what + 19) + ", 10,000 / 100 lines").c_str(),
+                  Figure(what, 10000) / Figure(what, 100));
   for (int lines : {1000, 10000})
     Ratio(
         ("host WM_SETTEXT with re-colouring / plain, " + std::to_string(lines) + " lines").c_str(),
