@@ -921,7 +921,9 @@ std::string RandomReply(std::mt19937& random, int paragraphs) {
   std::string text;
   for (int p = 0; p < paragraphs; ++p) {
     text += prefixes[random() % 9];
-    int count = random() % 6 == 0 ? 40 : static_cast<int>(random() % 6);
+    // Now and then a paragraph over a thousand characters long, which could
+    // run on into the next one if it were not wrapped.
+    int count = random() % 6 == 0 ? (random() % 5 == 0 ? 500 : 40) : static_cast<int>(random() % 6);
     for (int w = 0; w < count; ++w) text += words[random() % 8];
     text += "\r\n";
   }
