@@ -1,5 +1,6 @@
 #include "text/folded_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kovinard {
@@ -43,9 +44,20 @@ void LowerAsciiLetters(std::string_view text, char* lowered) {
 
 bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
+  // Seven-bit bytes each begin a character: eight at a time, the last eight
+  // overlapping the ones before.
+  size_t at = 0;
+  for (uint64_t word, prefixWord; at < prefix.size() && prefix.size() >= sizeof word;) {
+    size_t from = std::min(at, prefix.size() - sizeof word);
+    std::memcpy(&word, text.data() + from, sizeof word);
+    std::memcpy(&prefixWord, prefix.data() + from, sizeof prefixWord);
+    if (((word | prefixWord) & kHighBits) != 0) break;
+    if (LowerSevenBitWord(word) != LowerSevenBitWord(prefixWord)) return false;
+    at = from + sizeof word;
+  }
   // While the bytes so far agree, both texts split into characters alike.
   bool inText = false, inPrefix = false;
-  for (size_t i = 0; i < prefix.size(); ++i)
+  for (size_t i = at; i < prefix.size(); ++i)
     if (FoldNext(text[i], inText) != FoldNext(prefix[i], inPrefix)) return false;
   return true;
 }
