@@ -35,10 +35,10 @@ uint32_t HashStep(uint32_t hash, char compared) {
   return (hash ^ static_cast<unsigned char>(compared)) * 16777619u;
 }
 
-// The hash spread over all bits, for the slot and the prefix bit.
+// The hash spread over all bits, for the bucket and the prefix bit.
 uint32_t Spread(uint32_t hash) { return hash * 2654435761u; }
 
-size_t SlotOf(uint32_t hash) { return Spread(hash) >> (32 - kNameSlotBits); }
+size_t BucketOf(uint32_t hash) { return Spread(hash) >> (32 - kNameBucketBits); }
 
 size_t PrefixBitOf(uint32_t hash) { return Spread(hash) % kNamePrefixBits; }
 
@@ -47,23 +47,21 @@ bool BeginsAName(const RuleNameOrder& order, uint32_t hash) {
   return (order.prefixes[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
+// Names are mostly written as the header is: equal bytes are equal names.
 bool SameName(bool folded, std::string_view a, std::string_view b) {
-  return folded ? EqualIgnoringCase(a, b) : a == b;
+  return a == b || (folded && EqualIgnoringCase(a, b));
 }
 
-// The slot that holds the name equal to `text` (whose hash is `hash`) under
-// the order's comparison, or the empty slot where it would go.
-size_t SlotFor(const RuleNameOrder& order, const DistributionRule* rules, uint32_t hash,
-               std::string_view text) {
-  size_t slot = SlotOf(hash);
-  for (; order.slots[slot] != kChainEnd; slot = (slot + 1) % kNameSlots) {
-    int16_t name = order.slots[slot];
+// The name equal to `text` (whose hash is `hash`) under the order's
+// comparison, or kChainEnd.
+int16_t NameFor(const RuleNameOrder& order, const DistributionRule* rules, uint32_t hash,
+                std::string_view text) {
+  for (int16_t name = order.buckets[BucketOf(hash)]; name != kChainEnd; name = order.nextName[name])
     if (order.nameHash[name] == hash &&
         static_cast<size_t>(order.nameLength[name]) == text.size() &&
         SameName(order.folded, NameText(order, rules, name), text))
-      break;
-  }
-  return slot;
+      return name;
+  return kChainEnd;
 }
 
 // Rules of one name are chained in table order behind the name's first rule.
@@ -78,30 +76,49 @@ void AddRule(RuleNameOrder& order, const DistributionRule* rules, int16_t rule,
     order.prefixes[bit / 64] |= uint64_t{1} << (bit % 64);
   }
   order.nextRule[rule] = kChainEnd;
-  size_t slot = SlotFor(order, rules, hash, text);
-  int16_t name = order.slots[slot];
+  int16_t name = NameFor(order, rules, hash, text);
   if (name != kChainEnd) {
     order.nextRule[lastRule[name]] = rule;
     lastRule[name] = rule;
     return;
   }
   name = order.names++;
-  order.slots[slot] = name;
+  order.nextName[name] = order.buckets[BucketOf(hash)];
+  order.buckets[BucketOf(hash)] = name;
   order.firstRule[name] = lastRule[name] = rule;
   order.nameLength[name] = static_cast<int16_t>(text.size());
   order.nameHash[name] = hash;
   order.longestName = std::max(order.longestName, order.nameLength[name]);
 }
 
+void NoteSearchPairs(RuleNameOrder& order, const DistributionRule& rule, int16_t index) {
+  std::string_view search(rule.searchText, BoundedLength(rule.searchText, sizeof rule.searchText));
+  uint16_t(&pairs)[kSearchPairsNoted] = order.searchPairs[index];
+  bool inCharacter = false;
+  char before = 0;
+  size_t noted = 0;
+  for (size_t at = 0; at < search.size() && noted < kSearchPairsNoted; ++at) {
+    char compared = ComparedByte(order.folded, search[at], inCharacter);
+    if (at > 0)
+      pairs[noted++] = static_cast<uint16_t>(
+          PairBit(static_cast<unsigned char>(before), static_cast<unsigned char>(compared)));
+    before = compared;
+  }
+  for (; noted > 0 && noted < kSearchPairsNoted; ++noted) pairs[noted] = pairs[noted - 1];
+}
+
 void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules,
                 const bool* isRule, int32_t count) {
   order.folded = folded;
   order.names = order.longestName = 0;
-  std::fill(std::begin(order.slots), std::end(order.slots), kChainEnd);
+  std::fill(std::begin(order.buckets), std::end(order.buckets), kChainEnd);
   std::fill(std::begin(order.prefixes), std::end(order.prefixes), 0);
   int16_t lastRule[kMaxRules];
-  for (int16_t rule = 0; rule < count; ++rule)
-    if (isRule[rule]) AddRule(order, rules, rule, lastRule);
+  for (int16_t rule = 0; rule < count; ++rule) {
+    if (!isRule[rule]) continue;
+    AddRule(order, rules, rule, lastRule);
+    NoteSearchPairs(order, rules[rule], rule);
+  }
 }
 
 }  // namespace
@@ -109,8 +126,13 @@ void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules
 void IndexRuleNames(const DistributionRule* rules, const bool* unsplittable, int32_t count,
                     RuleNameIndex& index) {
   count = std::clamp(count, 0, kMaxRules);
-  for (int32_t rule = 0; rule < kMaxRules; ++rule)
+  for (int32_t rule = 0; rule < kMaxRules; ++rule) {
     index.isRule[rule] = rule < count && (unsplittable == nullptr || !unsplittable[rule]);
+    index.searchLength[rule] =
+        index.isRule[rule]
+            ? static_cast<int16_t>(BoundedLength(rules[rule].searchText, kRuleFieldSize))
+            : 0;
+  }
   IndexOrder(index.exact, false, rules, index.isRule, count);
   IndexOrder(index.folded, true, rules, index.isRule, count);
 }
@@ -123,15 +145,15 @@ size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
                       std::string_view line, int16_t (&names)[kMaxNamesPerLine]) {
   if (order.names == 0) return 0;
   // The line's first bytes, one more each step, hashed as the names were:
-  // at each length, the slot tells whether a name is that long beginning.
+  // at each length, the bucket holds the name of that length that begins it.
   size_t longest = std::min(line.size(), static_cast<size_t>(order.longestName));
   uint32_t hash = kEmptyHash;
   bool inCharacter = false;
   size_t found = 0;
   for (size_t length = 0;; ++length) {
-    // Most slots are empty: only a taken one needs the name compared.
-    if (order.slots[SlotOf(hash)] != kChainEnd) {
-      int16_t name = order.slots[SlotFor(order, rules, hash, line.substr(0, length))];
+    // Most buckets are empty.
+    if (order.buckets[BucketOf(hash)] != kChainEnd) {
+      int16_t name = NameFor(order, rules, hash, {line.data(), length});
       if (name != kChainEnd) names[found++] = name;
     }
     if (length == longest) break;

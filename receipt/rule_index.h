@@ -11,7 +11,8 @@
 
 namespace kovinard {
 
-// Indexes the header names of entries 0 to count - 1 under both comparisons. An
+// Indexes the header names of entries 0 to count - 1 under both comparisons,
+// and notes the length and the first pairs of bytes of their search texts. An
 // entry marked in `unsplittable` (null: none is) is no rule and is left out.
 void IndexRuleNames(const DistributionRule* rules, const bool* unsplittable, int32_t count,
                     RuleNameIndex& index);
@@ -19,6 +20,12 @@ void IndexRuleNames(const DistributionRule* rules, const bool* unsplittable, int
 // The index whose comparison the filter uses: exact when rules compare
 // case-sensitively, else with A to Z lowered.
 const RuleNameOrder& NameOrderFor(const RuleNameIndex& index, bool caseSensitive);
+
+// Where a pair of neighbouring bytes goes among 4096 bits: a search text
+// with a pair that a value lacks is not in the value.
+inline size_t PairBit(unsigned char first, unsigned char second) {
+  return (first << 6 ^ second) & 4095;
+}
 
 // No two names that begin one line have the same length, and no name is
 // longer than its field.

@@ -35,10 +35,11 @@ namespace kovinard {
 // keyed on the bytes as compared. The names that begin a header line are
 // found in one pass over its first bytes, whatever the names have in common
 // (receipt/rule_index.h).
-inline constexpr int16_t kChainEnd = -1;  // no next rule, an empty slot
-inline constexpr unsigned kNameSlotBits = 11;
-inline constexpr size_t kNameSlots = size_t{1} << kNameSlotBits;  // four per rule and more
+inline constexpr int16_t kChainEnd = -1;  // no next rule or name
+inline constexpr unsigned kNameBucketBits = 11;
+inline constexpr size_t kNameBuckets = size_t{1} << kNameBucketBits;  // four per rule and more
 inline constexpr size_t kNamePrefixBits = 16384;
+inline constexpr size_t kSearchPairsNoted = 4;
 
 struct RuleNameOrder {
   bool folded;                    // names compared with A to Z lowered
@@ -48,14 +49,20 @@ struct RuleNameOrder {
   int16_t nameLength[kMaxRules];  // per name: its length in bytes
   uint32_t nameHash[kMaxRules];   // per name: the hash of its bytes as compared
   int16_t nextRule[kMaxRules];    // per rule: the next rule with the same name
-  int16_t slots[kNameSlots];      // per slot: a name whose hash leads there, or kChainEnd
+  int16_t buckets[kNameBuckets];  // per bucket: the first name whose hash leads there
+  int16_t nextName[kMaxRules];    // per name: the next in its bucket
   // Set for the hash of the first bytes of a name, for every length: a line
   // whose first bytes hash to a clear bit begins no name longer than that.
   uint64_t prefixes[kNamePrefixBits / 64];
+  // Per rule whose search text has two bytes or more: the bits (PairBit) of
+  // its first pairs of neighbouring bytes as compared, the last repeated
+  // where it has fewer.
+  uint16_t searchPairs[kMaxRules][kSearchPairsNoted];
 };
 
 struct RuleNameIndex {
-  bool isRule[kMaxRules];  // per entry: indexed, and so tried
+  bool isRule[kMaxRules];           // per entry: indexed, and so tried
+  int16_t searchLength[kMaxRules];  // per rule: the length of its search text
   RuleNameOrder exact;
   RuleNameOrder folded;
 };

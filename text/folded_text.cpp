@@ -21,16 +21,21 @@ char FoldNext(char byte, bool& inCharacter) {
 }  // namespace
 
 // Eight bytes at a time while they are all below 0x80, so that none begins a
-// double-byte character.
+// double-byte character; after such eight, the last eight of the text may
+// overlap them, since they lower again alike.
 void LowerAsciiLetters(std::string_view text, char* lowered) {
+  bool afterWord = false;
   for (size_t i = 0; i < text.size(); ++i) {
     uint64_t word;
-    if (i + sizeof word <= text.size()) {
-      std::memcpy(&word, text.data() + i, sizeof word);
+    size_t from = afterWord && i + sizeof word > text.size() ? text.size() - sizeof word : i;
+    afterWord = false;
+    if (from + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + from, sizeof word);
       if ((word & kHighBits) == 0) {
         word = LowerSevenBitWord(word);
-        std::memcpy(lowered + i, &word, sizeof word);
-        i += sizeof word - 1;
+        std::memcpy(lowered + from, &word, sizeof word);
+        i = from + sizeof word - 1;
+        afterWord = true;
         continue;
       }
     }
