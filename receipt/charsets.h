@@ -21,7 +21,7 @@ struct PlatformCharset {
 inline constexpr PlatformCharset kUtf8Charset = {65001, "UTF-8"};
 
 struct Charset {
-  const char* name;
+  std::string_view name;
   CharsetFamily family;
   PlatformCharset platform;  // for the Utf8 and Platform families
 };
