@@ -1,5 +1,6 @@
 #include "receipt/header_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "receipt/cp932_form.h"
@@ -55,6 +56,19 @@ void MarkUnit(Decoder& d, size_t from, size_t to, size_t before) {
   if (d.decodedAt == nullptr) return;
   d.decodedAt[from] = static_cast<uint16_t>(before);
   for (size_t i = from + 1; i < to; ++i) d.decodedAt[i] = static_cast<uint16_t>(d.length);
+}
+
+// Puts bytes that stand for themselves, beginning at byte `from` of the
+// text, as Put and MarkUnit would one by one.
+void PutCopied(Decoder& d, size_t from, std::string_view bytes) {
+  size_t kept = std::min(bytes.size(), d.capacity - d.length);
+  if (d.decodedAt != nullptr)
+    for (size_t i = 0; i < bytes.size(); ++i)
+      d.decodedAt[from + i] = static_cast<uint16_t>(d.length + std::min(i, kept));
+  std::memcpy(d.out + d.length, bytes.data(), kept);
+  d.length += kept;
+  if (kept < bytes.size() && d.firstCutByte < 0)
+    d.firstCutByte = static_cast<unsigned char>(bytes[kept]);
 }
 
 // Where a converted unit came from: bytes of the header text itself (then
@@ -464,12 +478,16 @@ void DecodePlainText(Decoder& d, size_t from, size_t to) {
   while (at < bytes.size()) {
     size_t before = d.length;
     size_t start = at;
-    if (utf8 && static_cast<unsigned char>(bytes[at]) >= 0x80) {
-      while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= 0x80) ++at;
-      DecodeUtf8(d, bytes.substr(start, at - start));
-    } else {
-      Put(d, bytes[at++]);
+    // Runs of 8-bit bytes of UTF-8 text are converted, all else is copied.
+    bool converted = utf8 && static_cast<unsigned char>(bytes[at]) >= 0x80;
+    while (at < bytes.size() &&
+           (!utf8 || (static_cast<unsigned char>(bytes[at]) >= 0x80) == converted))
+      ++at;
+    if (!converted) {
+      PutCopied(d, from + start, bytes.substr(start, at - start));
+      continue;
     }
+    DecodeUtf8(d, bytes.substr(start, at - start));
     MarkUnit(d, from + start, from + at, before);
   }
 }
