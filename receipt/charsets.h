@@ -21,7 +21,7 @@ struct PlatformCharset {
 inline constexpr PlatformCharset kUtf8Charset = {65001, "UTF-8"};
 
 struct Charset {
-  std::string_view name;
+  const char* name;
   CharsetFamily family;
   PlatformCharset platform;  // for the Utf8 and Platform families
 };

@@ -1,7 +1,6 @@
 #include "receipt/cp932_form.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 
 #include "text/folded_text.h"
@@ -37,22 +36,30 @@ constexpr uint16_t CodeAt(int ordinal) {
   return static_cast<uint16_t>((ordinal / kTrailBytes) << 8 | (trail >= 0x7F ? trail + 1 : trail));
 }
 
-// Per lead byte: whether a code that it begins is in a run of kOneForm, so
-// that the codes of every other lead byte need no search.
-constexpr std::array<bool, 256> LeadsInRuns() {
-  std::array<bool, 256> leads{};
+// Per lead byte, a bit: whether a code that it begins is in a run of
+// kOneForm, so that the codes of every other lead byte need no search.
+struct LeadBits {
+  uint32_t bits[8];
+};
+
+constexpr LeadBits LeadsInRuns() {
+  LeadBits leads{};
   for (const cp932::CodeRun& run : cp932::kOneForm)
-    for (int ordinal = Ordinal(run.from); ordinal < Ordinal(run.from) + run.count; ++ordinal)
-      leads[CodeAt(ordinal) >> 8] = true;
+    for (int ordinal = Ordinal(run.from); ordinal < Ordinal(run.from) + run.count; ++ordinal) {
+      int lead = CodeAt(ordinal) >> 8;
+      leads.bits[lead / 32] |= uint32_t{1} << (lead % 32);
+    }
   return leads;
 }
 
-constexpr std::array<bool, 256> kLeadsInRuns = LeadsInRuns();
+constexpr LeadBits kLeadsInRuns = LeadsInRuns();
 
 }  // namespace
 
 uint16_t OneFormOf(uint16_t code) {
-  if (!IsTrailByte(code & 0xFF) || !kLeadsInRuns[code >> 8]) return code;
+  int lead = code >> 8;
+  if (!IsTrailByte(code & 0xFF) || (kLeadsInRuns.bits[lead / 32] >> (lead % 32) & 1) == 0)
+    return code;
   const cp932::CodeRun* end = std::end(cp932::kOneForm);
   const cp932::CodeRun* after =
       std::upper_bound(std::begin(cp932::kOneForm), end, code,
