@@ -211,28 +211,6 @@ void DecodeEucJp(Decoder& d, std::string_view bytes) {
   }
 }
 
-// The length of the valid UTF-8 character at `at`, 0 when it is none.
-size_t Utf8CharacterLength(std::string_view bytes, size_t at) {
-  auto byteAt = [&](size_t i) {
-    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
-  };
-  auto continuation = [&](size_t i, unsigned char low = 0x80, unsigned char top = 0xBF) {
-    return byteAt(i) >= low && byteAt(i) <= top;
-  };
-  unsigned char lead = byteAt(at);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(at + 1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    unsigned char low = lead == 0xE0 ? 0xA0 : 0x80, top = lead == 0xED ? 0x9F : 0xBF;
-    return continuation(at + 1, low, top) && continuation(at + 2) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    unsigned char low = lead == 0xF0 ? 0x90 : 0x80, top = lead == 0xF4 ? 0x8F : 0xBF;
-    return continuation(at + 1, low, top) && continuation(at + 2) && continuation(at + 3) ? 4 : 0;
-  }
-  return 0;
-}
-
 // Valid characters go to the platform in runs of whole characters; a byte
 // that begins none, and a character beyond U+FFFF (Shift_JIS has none), each
 // give one placeholder.
@@ -493,6 +471,27 @@ void DecodePlainText(Decoder& d, size_t from, size_t to) {
 }
 
 }  // namespace
+
+size_t Utf8CharacterLength(std::string_view bytes, size_t at) {
+  auto byteAt = [&](size_t i) {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+  };
+  auto continuation = [&](size_t i, unsigned char low = 0x80, unsigned char top = 0xBF) {
+    return byteAt(i) >= low && byteAt(i) <= top;
+  };
+  unsigned char lead = byteAt(at);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return continuation(at + 1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    unsigned char low = lead == 0xE0 ? 0xA0 : 0x80, top = lead == 0xED ? 0x9F : 0xBF;
+    return continuation(at + 1, low, top) && continuation(at + 2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    unsigned char low = lead == 0xF0 ? 0x90 : 0x80, top = lead == 0xF4 ? 0x8F : 0xBF;
+    return continuation(at + 1, low, top) && continuation(at + 2) && continuation(at + 3) ? 4 : 0;
+  }
+  return 0;
+}
 
 bool IsOwnDecodedForm(std::string_view text) {
   // Eight bytes at a time: an 8-bit byte sets its high bit, an escape or an
