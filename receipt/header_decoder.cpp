@@ -494,22 +494,17 @@ size_t Utf8CharacterLength(std::string_view bytes, size_t at) {
 }
 
 bool IsOwnDecodedForm(std::string_view text) {
-  // Eight bytes at a time: an 8-bit byte sets its high bit, an escape or an
-  // equals sign leaves a zero byte after the exclusive or; only where there
-  // is an equals sign need the text be searched for "=?".
+  // Eight bytes at a time: an 8-bit byte sets its high bit, an escape leaves
+  // a zero byte after the exclusive or.
   size_t at = 0;
-  bool equalsSign = false;
-  auto hasZeroByte = [](uint64_t word) { return ((word - kEveryByte) & ~word & kHighBits) != 0; };
   for (uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
     std::memcpy(&word, text.data() + at, sizeof word);
-    if ((word & kHighBits) != 0 || hasZeroByte(word ^ (kEscape * kEveryByte))) return false;
-    equalsSign |= hasZeroByte(word ^ ('=' * kEveryByte));
+    uint64_t escapes = word ^ (kEscape * kEveryByte);
+    if (((word | ((escapes - kEveryByte) & ~escapes)) & kHighBits) != 0) return false;
   }
-  for (; at < text.size(); ++at) {
+  for (; at < text.size(); ++at)
     if (static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == kEscape) return false;
-    equalsSign |= text[at] == '=';
-  }
-  return !equalsSign || text.find("=?") == std::string_view::npos;
+  return text.find("=?") == std::string_view::npos;
 }
 
 size_t DecodeHeaderText(std::string_view text, ToShiftJis convert, char* decoded, size_t capacity,
