@@ -1,6 +1,7 @@
 #include "receipt/header_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "receipt/cp932_form.h"
@@ -268,14 +269,22 @@ struct EncodedWord {
   size_t end;  // just after its "?="
 };
 
-int Base64Value(char byte) {
-  if (byte >= 'A' && byte <= 'Z') return byte - 'A';
-  if (byte >= 'a' && byte <= 'z') return byte - 'a' + 26;
-  if (byte >= '0' && byte <= '9') return byte - '0' + 52;
-  if (byte == '+') return 62;
-  if (byte == '/') return 63;
-  return -1;
+// Per byte: its value as a base64 digit, -1 for none.
+constexpr std::array<int8_t, 256> Base64Values() {
+  std::array<int8_t, 256> values{};
+  for (int byte = 0; byte < 256; ++byte)
+    values[byte] = byte >= 'A' && byte <= 'Z'   ? byte - 'A'
+                   : byte >= 'a' && byte <= 'z' ? byte - 'a' + 26
+                   : byte >= '0' && byte <= '9' ? byte - '0' + 52
+                   : byte == '+'                ? 62
+                   : byte == '/'                ? 63
+                                                : -1;
+  return values;
 }
+
+constexpr std::array<int8_t, 256> kBase64Values = Base64Values();
+
+int Base64Value(char byte) { return kBase64Values[static_cast<unsigned char>(byte)]; }
 
 int HexValue(char byte) {
   if (byte >= '0' && byte <= '9') return byte - '0';
