@@ -91,9 +91,10 @@ void AddRule(RuleNameOrder& order, const DistributionRule* rules, int16_t rule,
   order.longestName = std::max(order.longestName, order.nameLength[name]);
 }
 
-void NoteSearchPairs(RuleNameOrder& order, const DistributionRule& rule, int16_t index) {
-  std::string_view search(rule.searchText, BoundedLength(rule.searchText, sizeof rule.searchText));
-  uint16_t(&pairs)[kSearchPairsNoted] = order.searchPairs[index];
+// The first pairs of neighbouring bytes of a rule's search text as the order
+// compares them, for the filter's quick test of a value.
+void NoteSearchPairs(RuleNameOrder& order, std::string_view search, int16_t rule) {
+  uint16_t(&pairs)[kSearchPairsNoted] = order.searchPairs[rule];
   bool inCharacter = false;
   char before = 0;
   size_t noted = 0;
@@ -108,16 +109,17 @@ void NoteSearchPairs(RuleNameOrder& order, const DistributionRule& rule, int16_t
 }
 
 void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules,
-                const bool* isRule, int32_t count) {
+                const RuleNameIndex& index, int32_t count) {
   order.folded = folded;
   order.names = order.longestName = 0;
   std::fill(std::begin(order.buckets), std::end(order.buckets), kChainEnd);
   std::fill(std::begin(order.prefixes), std::end(order.prefixes), 0);
   int16_t lastRule[kMaxRules];
   for (int16_t rule = 0; rule < count; ++rule) {
-    if (!isRule[rule]) continue;
+    if (!index.isRule[rule]) continue;
     AddRule(order, rules, rule, lastRule);
-    NoteSearchPairs(order, rules[rule], rule);
+    NoteSearchPairs(order, {rules[rule].searchText, static_cast<size_t>(index.searchLength[rule])},
+                    rule);
   }
 }
 
@@ -133,8 +135,8 @@ void IndexRuleNames(const DistributionRule* rules, const bool* unsplittable, int
             ? static_cast<int16_t>(BoundedLength(rules[rule].searchText, kRuleFieldSize))
             : 0;
   }
-  IndexOrder(index.exact, false, rules, index.isRule, count);
-  IndexOrder(index.folded, true, rules, index.isRule, count);
+  IndexOrder(index.exact, false, rules, index, count);
+  IndexOrder(index.folded, true, rules, index, count);
 }
 
 const RuleNameOrder& NameOrderFor(const RuleNameIndex& index, bool caseSensitive) {

@@ -17,7 +17,7 @@ namespace kovinard {
 void IndexRuleNames(const DistributionRule* rules, const bool* unsplittable, int32_t count,
                     RuleNameIndex& index);
 
-// The index whose comparison the filter uses: exact when rules compare
+// The half of the index whose comparison the filter uses: exact when rules compare
 // case-sensitively, else with A to Z lowered.
 const RuleNameOrder& NameOrderFor(const RuleNameIndex& index, bool caseSensitive);
 
