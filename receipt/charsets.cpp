@@ -136,8 +136,11 @@ constexpr Cp932Variant kCp932Variants[] = {
 
 const Charset* CharsetNamed(std::string_view name) {
   name = name.substr(0, name.find('*'));
+  // The first letters tell most names apart without measuring the table's.
   for (const Charset& known : kCharsets)
-    if (EqualIgnoringCase(name, known.name)) return &known;
+    if (!name.empty() && LowerLetter(name[0]) == LowerLetter(known.name[0]) &&
+        EqualIgnoringCase(name, known.name))
+      return &known;
   return nullptr;
 }
 

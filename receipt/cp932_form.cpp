@@ -24,22 +24,42 @@ namespace {
 
 constexpr int kTrailBytes = 188;  // 0x40 to 0x7E and 0x80 to 0xFC
 
-bool IsTrailByte(int trail) { return trail >= 0x40 && trail <= 0xFC && trail != 0x7F; }
+constexpr bool IsTrailByte(int trail) { return trail >= 0x40 && trail <= 0xFC && trail != 0x7F; }
 
-int Ordinal(uint16_t code) {
+constexpr int Ordinal(uint16_t code) {
   int trail = code & 0xFF;
   return (code >> 8) * kTrailBytes + trail - 0x40 - (trail > 0x7F ? 1 : 0);
 }
 
-uint16_t CodeAt(int ordinal) {
+constexpr uint16_t CodeAt(int ordinal) {
   int trail = ordinal % kTrailBytes + 0x40;
   return static_cast<uint16_t>((ordinal / kTrailBytes) << 8 | (trail >= 0x7F ? trail + 1 : trail));
 }
 
+// Per lead byte, a bit: whether a code that it begins is in a run of
+// kOneForm, so that the codes of every other lead byte need no search.
+struct LeadBits {
+  uint32_t bits[8];
+};
+
+constexpr LeadBits LeadsInRuns() {
+  LeadBits leads{};
+  for (const cp932::CodeRun& run : cp932::kOneForm)
+    for (int ordinal = Ordinal(run.from); ordinal < Ordinal(run.from) + run.count; ++ordinal) {
+      int lead = CodeAt(ordinal) >> 8;
+      leads.bits[lead / 32] |= uint32_t{1} << (lead % 32);
+    }
+  return leads;
+}
+
+constexpr LeadBits kLeadsInRuns = LeadsInRuns();
+
 }  // namespace
 
 uint16_t OneFormOf(uint16_t code) {
-  if (!IsTrailByte(code & 0xFF)) return code;
+  int lead = code >> 8;
+  if (!IsTrailByte(code & 0xFF) || (kLeadsInRuns.bits[lead / 32] >> (lead % 32) & 1) == 0)
+    return code;
   const cp932::CodeRun* end = std::end(cp932::kOneForm);
   const cp932::CodeRun* after =
       std::upper_bound(std::begin(cp932::kOneForm), end, code,

@@ -1,5 +1,7 @@
 #include "receipt/header_decoder.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "receipt/cp932_form.h"
@@ -55,6 +57,19 @@ void MarkUnit(Decoder& d, size_t from, size_t to, size_t before) {
   if (d.decodedAt == nullptr) return;
   d.decodedAt[from] = static_cast<uint16_t>(before);
   for (size_t i = from + 1; i < to; ++i) d.decodedAt[i] = static_cast<uint16_t>(d.length);
+}
+
+// Puts bytes that stand for themselves, beginning at byte `from` of the
+// text, as Put and MarkUnit would one by one.
+void PutCopied(Decoder& d, size_t from, std::string_view bytes) {
+  size_t kept = std::min(bytes.size(), d.capacity - d.length);
+  if (d.decodedAt != nullptr)
+    for (size_t i = 0; i < bytes.size(); ++i)
+      d.decodedAt[from + i] = static_cast<uint16_t>(d.length + std::min(i, kept));
+  std::memcpy(d.out + d.length, bytes.data(), kept);
+  d.length += kept;
+  if (kept < bytes.size() && d.firstCutByte < 0)
+    d.firstCutByte = static_cast<unsigned char>(bytes[kept]);
 }
 
 // Where a converted unit came from: bytes of the header text itself (then
@@ -197,28 +212,6 @@ void DecodeEucJp(Decoder& d, std::string_view bytes) {
   }
 }
 
-// The length of the valid UTF-8 character at `at`, 0 when it is none.
-size_t Utf8CharacterLength(std::string_view bytes, size_t at) {
-  auto byteAt = [&](size_t i) {
-    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
-  };
-  auto continuation = [&](size_t i, unsigned char low = 0x80, unsigned char top = 0xBF) {
-    return byteAt(i) >= low && byteAt(i) <= top;
-  };
-  unsigned char lead = byteAt(at);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(at + 1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    unsigned char low = lead == 0xE0 ? 0xA0 : 0x80, top = lead == 0xED ? 0x9F : 0xBF;
-    return continuation(at + 1, low, top) && continuation(at + 2) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    unsigned char low = lead == 0xF0 ? 0x90 : 0x80, top = lead == 0xF4 ? 0x8F : 0xBF;
-    return continuation(at + 1, low, top) && continuation(at + 2) && continuation(at + 3) ? 4 : 0;
-  }
-  return 0;
-}
-
 // Valid characters go to the platform in runs of whole characters; a byte
 // that begins none, and a character beyond U+FFFF (Shift_JIS has none), each
 // give one placeholder.
@@ -276,14 +269,22 @@ struct EncodedWord {
   size_t end;  // just after its "?="
 };
 
-int Base64Value(char byte) {
-  if (byte >= 'A' && byte <= 'Z') return byte - 'A';
-  if (byte >= 'a' && byte <= 'z') return byte - 'a' + 26;
-  if (byte >= '0' && byte <= '9') return byte - '0' + 52;
-  if (byte == '+') return 62;
-  if (byte == '/') return 63;
-  return -1;
+// Per byte: its value as a base64 digit, -1 for none.
+constexpr std::array<int8_t, 256> Base64Values() {
+  std::array<int8_t, 256> values{};
+  for (int byte = 0; byte < 256; ++byte)
+    values[byte] = byte >= 'A' && byte <= 'Z'   ? byte - 'A'
+                   : byte >= 'a' && byte <= 'z' ? byte - 'a' + 26
+                   : byte >= '0' && byte <= '9' ? byte - '0' + 52
+                   : byte == '+'                ? 62
+                   : byte == '/'                ? 63
+                                                : -1;
+  return values;
 }
+
+constexpr std::array<int8_t, 256> kBase64Values = Base64Values();
+
+int Base64Value(char byte) { return kBase64Values[static_cast<unsigned char>(byte)]; }
 
 int HexValue(char byte) {
   if (byte >= '0' && byte <= '9') return byte - '0';
@@ -464,17 +465,42 @@ void DecodePlainText(Decoder& d, size_t from, size_t to) {
   while (at < bytes.size()) {
     size_t before = d.length;
     size_t start = at;
-    if (utf8 && static_cast<unsigned char>(bytes[at]) >= 0x80) {
-      while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= 0x80) ++at;
-      DecodeUtf8(d, bytes.substr(start, at - start));
-    } else {
-      Put(d, bytes[at++]);
+    // Runs of 8-bit bytes of UTF-8 text are converted, all else is copied.
+    bool converted = utf8 && static_cast<unsigned char>(bytes[at]) >= 0x80;
+    while (at < bytes.size() &&
+           (!utf8 || (static_cast<unsigned char>(bytes[at]) >= 0x80) == converted))
+      ++at;
+    if (!converted) {
+      PutCopied(d, from + start, bytes.substr(start, at - start));
+      continue;
     }
+    DecodeUtf8(d, bytes.substr(start, at - start));
     MarkUnit(d, from + start, from + at, before);
   }
 }
 
 }  // namespace
+
+size_t Utf8CharacterLength(std::string_view bytes, size_t at) {
+  auto byteAt = [&](size_t i) {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+  };
+  auto continuation = [&](size_t i, unsigned char low = 0x80, unsigned char top = 0xBF) {
+    return byteAt(i) >= low && byteAt(i) <= top;
+  };
+  unsigned char lead = byteAt(at);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return continuation(at + 1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    unsigned char low = lead == 0xE0 ? 0xA0 : 0x80, top = lead == 0xED ? 0x9F : 0xBF;
+    return continuation(at + 1, low, top) && continuation(at + 2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    unsigned char low = lead == 0xF0 ? 0x90 : 0x80, top = lead == 0xF4 ? 0x8F : 0xBF;
+    return continuation(at + 1, low, top) && continuation(at + 2) && continuation(at + 3) ? 4 : 0;
+  }
+  return 0;
+}
 
 bool IsOwnDecodedForm(std::string_view text) {
   // Eight bytes at a time: an 8-bit byte sets its high bit, an escape leaves

@@ -54,6 +54,10 @@ inline constexpr size_t kMaxDecodedText = 65535;
 size_t DecodeHeaderText(std::string_view text, ToShiftJis convert, char* decoded, size_t capacity,
                         uint16_t* decodedAt = nullptr);
 
+// The length of the valid UTF-8 character (RFC 3629) at byte `at`, 0 when
+// none begins there.
+size_t Utf8CharacterLength(std::string_view bytes, size_t at);
+
 // Whether the text is its own decoded form: no encoded-word can begin in it
 // ("=?"), and it has no escape and no 8-bit byte, so DecodeHeaderText would
 // copy it byte for byte, each value beginning where it began.

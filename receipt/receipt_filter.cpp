@@ -42,13 +42,12 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-std::string_view FieldText(const char (&field)[kRuleFieldSize]) {
-  return {field, BoundedLength(field, sizeof field)};
-}
-
 // Each rule is decided on the first line that begins with its name; the
-// lowest rule not yet decided tells when the verdict is known.
-enum class RuleState : unsigned char { Open, Failed, Matched };
+// lowest rule not yet decided tells when the verdict is known. Failed and
+// Open are the bytes of false and true, so that the index's marks of which
+// entries are rules copy over as they are.
+enum class RuleState : unsigned char { Failed, Open, Matched };
+static_assert(sizeof(bool) == 1);
 
 struct OpenRules {
   const RuleNameOrder* order;
@@ -62,8 +61,7 @@ void OpenIndexedRules(OpenRules& open, const RuleSet& rules) {
   open.order = &NameOrderFor(*rules.names, rules.caseSensitive);
   open.count = std::clamp(rules.count, 0, kMaxRules);
   open.lowestUndecided = 0;
-  for (int32_t i = 0; i < open.count; ++i)
-    open.state[i] = rules.names->isRule[i] ? RuleState::Open : RuleState::Failed;
+  std::memcpy(open.state, rules.names->isRule, static_cast<size_t>(open.count));
 }
 
 // One header: its first line and the continuation lines after it, each
@@ -105,13 +103,10 @@ std::string_view LineOf(const HeaderBlock& block, size_t line) {
   return {block.text + block.lineStart[line], end - block.lineStart[line]};
 }
 
-// The pairs of neighbouring bytes that a value holds, hashed into 4096
-// bits: a search text with a pair that is not among them is not in the value.
+// The pairs of neighbouring bytes that a value holds (PairBit).
 struct BytePairs {
   uint64_t bits[64];
 };
-
-size_t PairBit(unsigned char first, unsigned char second) { return (first << 6 ^ second) & 4095; }
 
 void GatherPairs(BytePairs& pairs, std::string_view value) {
   std::fill(std::begin(pairs.bits), std::end(pairs.bits), 0);
@@ -162,30 +157,21 @@ std::string_view LoweredValue(Judging& judging, size_t at) {
   return {block.lowered + (value.data() - block.decodedText), value.size()};
 }
 
-// Whether the first bytes of the search text, compared as the rules compare
-// (lowered where a byte begins a character, unless case-sensitive), are pairs
-// that the value holds.
-bool MayHold(const BytePairs& pairs, std::string_view search, bool caseSensitive) {
-  constexpr size_t kPairsTried = 4;
-  bool inCharacter = false;
-  unsigned char before = 0;
-  for (size_t at = 0; at < std::min(search.size(), kPairsTried + 1); ++at) {
-    unsigned char byte = static_cast<unsigned char>(search[at]);
-    unsigned char compared =
-        caseSensitive || inCharacter ? byte : static_cast<unsigned char>(LowerLetter(search[at]));
-    inCharacter = !inCharacter && IsShiftJisLeadByte(byte);
-    size_t bit = PairBit(before, compared);
-    if (at > 0 && (pairs.bits[bit / 64] >> (bit % 64) & 1) == 0) return false;
-    before = compared;
-  }
-  return true;
+// Whether the value holds the pairs that the index noted of the rule's
+// search text: when it lacks one, it cannot hold the text.
+bool MayHold(const BytePairs& pairs, const uint16_t (&searchPairs)[kSearchPairsNoted]) {
+  bool holdsAll = true;
+  for (uint16_t bit : searchPairs) holdsAll &= (pairs.bits[bit / 64] >> (bit % 64) & 1) != 0;
+  return holdsAll;
 }
 
 // Whether the value holds the rule's search text, as the rules compare.
-bool ValueHolds(const RuleSet& rules, std::string_view compared, const BytePairs* pairs,
-                int32_t index) {
-  std::string_view search = FieldText(rules.rules[index].searchText);
-  if (pairs != nullptr && !MayHold(*pairs, search, rules.caseSensitive)) return false;
+bool ValueHolds(const RuleSet& rules, const RuleNameOrder& order, std::string_view compared,
+                const BytePairs* pairs, int32_t index) {
+  std::string_view search(rules.rules[index].searchText,
+                          static_cast<size_t>(rules.names->searchLength[index]));
+  if (pairs != nullptr && search.size() > 1 && !MayHold(*pairs, order.searchPairs[index]))
+    return false;
   if (rules.caseSensitive) return Contains(compared, search);
   return FindInLowered(compared, search) != std::string_view::npos;
 }
@@ -213,7 +199,7 @@ void TryNamesBeginning(Judging& judging, size_t line) {
       if (judging.tried != nullptr) judging.tried->tried(judging.tried->context, i, decoded);
       if (rulesTried++ == kRulesBeforePairs) GatherPairs(judging.pairs, compared);
       const BytePairs* pairs = rulesTried > kRulesBeforePairs ? &judging.pairs : nullptr;
-      bool holds = ValueHolds(*judging.rules, compared, pairs, i);
+      bool holds = ValueHolds(*judging.rules, order, compared, pairs, i);
       open.state[i] = holds ? RuleState::Matched : RuleState::Failed;
     }
   }
@@ -227,10 +213,14 @@ bool RulesDecided(OpenRules& open) {
          open.state[open.lowestUndecided] == RuleState::Matched;
 }
 
+// Every rule below the lowest undecided one failed.
 int32_t FirstMatchedRule(const OpenRules& open) {
-  for (int32_t i = 0; i < open.count; ++i)
-    if (open.state[i] == RuleState::Matched) return i;
-  return -1;
+  const RuleState* from = open.state + open.lowestUndecided;
+  const void* matched = std::memchr(from, static_cast<int>(RuleState::Matched),
+                                    static_cast<size_t>(open.count - open.lowestUndecided));
+  return matched == nullptr
+             ? -1
+             : static_cast<int32_t>(static_cast<const RuleState*>(matched) - open.state);
 }
 
 // The bytes an address is made of (RFC 5322 atext, dots and the at sign).

@@ -1,6 +1,6 @@
 // The index of the rules' header names: built once when the rules are
-// loaded, it gives the names that begin a header line at the cost of a binary
-// search, however many names share their first bytes.
+// loaded, it gives the names that begin a header line at the cost of hashing
+// the line's first bytes once, however many names share their first bytes.
 #pragma once
 
 #include <cstddef>
@@ -11,14 +11,21 @@
 
 namespace kovinard {
 
-// Indexes the header names of entries 0 to count - 1 in both orders. An
+// Indexes the header names of entries 0 to count - 1 under both comparisons,
+// and notes the length and the first pairs of bytes of their search texts. An
 // entry marked in `unsplittable` (null: none is) is no rule and is left out.
 void IndexRuleNames(const DistributionRule* rules, const bool* unsplittable, int32_t count,
                     RuleNameIndex& index);
 
-// The order whose comparison the filter uses: exact when rules compare
+// The half of the index whose comparison the filter uses: exact when rules compare
 // case-sensitively, else with A to Z lowered.
 const RuleNameOrder& NameOrderFor(const RuleNameIndex& index, bool caseSensitive);
+
+// Where a pair of neighbouring bytes goes among 4096 bits: a search text
+// with a pair that a value lacks is not in the value.
+inline size_t PairBit(unsigned char first, unsigned char second) {
+  return (first << 6 ^ second) & 4095;
+}
 
 // No two names that begin one line have the same length, and no name is
 // longer than its field.
@@ -26,7 +33,7 @@ inline constexpr size_t kMaxNamesPerLine = kRuleFieldSize + 1;
 
 // Puts the names of `order` that begin `line` (under its comparison) into
 // `names`, shortest first, and returns how many. `rules` are the entries
-// the order was built from.
+// the index was built from.
 size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
                       std::string_view line, int16_t (&names)[kMaxNamesPerLine]);
 

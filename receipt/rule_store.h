@@ -30,31 +30,39 @@ struct DistributionRule {
 
 namespace kovinard {
 
-// The distinct header names of the rules, sorted as one comparison orders
-// them (exact, or with A to Z lowered), each with its rules in table order.
-// Every name that begins a header line is then found by one binary search,
-// whatever the names have in common (receipt/rule_index.h).
-inline constexpr int16_t kChainEnd = -1;  // no shorter name, no next rule
+// The distinct header names of the rules under one comparison (exact, or
+// with A to Z lowered), each with its rules in table order, in a hash table
+// keyed on the bytes as compared. The names that begin a header line are
+// found in one pass over its first bytes, whatever the names have in common
+// (receipt/rule_index.h).
+inline constexpr int16_t kChainEnd = -1;  // no next rule or name
+inline constexpr unsigned kNameBucketBits = 11;
+inline constexpr size_t kNameBuckets = size_t{1} << kNameBucketBits;  // four per rule and more
+inline constexpr size_t kNamePrefixBits = 16384;
+inline constexpr size_t kSearchPairsNoted = 4;
 
 struct RuleNameOrder {
-  bool folded;                     // names compared with A to Z lowered
-  int16_t names;                   // how many distinct names
-  int16_t firstRule[kMaxRules];    // per name, in order: its first rule
-  int16_t nameLength[kMaxRules];   // per name: its length in bytes
-  int16_t shorterName[kMaxRules];  // per name: the longest other name that begins it
-  // Per name: the bytes it shares from the start with the nearest names
-  // below and above it that the binary search has already met when it comes
-  // to this one, so that the search reads each byte of a line about once.
-  int16_t sharedBelow[kMaxRules];
-  int16_t sharedAbove[kMaxRules];
-  int16_t nextRule[kMaxRules];  // per rule: the next rule with the same name
-  // Per byte, compared as the order compares: whether a name can begin a
-  // line that begins with it (every byte, when a name is empty).
-  bool beginsName[256];
+  bool folded;                    // names compared with A to Z lowered
+  int16_t names;                  // how many distinct names
+  int16_t longestName;            // the length of the longest
+  int16_t firstRule[kMaxRules];   // per name: its first rule
+  int16_t nameLength[kMaxRules];  // per name: its length in bytes
+  uint32_t nameHash[kMaxRules];   // per name: the hash of its bytes as compared
+  int16_t nextRule[kMaxRules];    // per rule: the next rule with the same name
+  int16_t buckets[kNameBuckets];  // per bucket: the first name whose hash leads there
+  int16_t nextName[kMaxRules];    // per name: the next in its bucket
+  // Set for the hash of the first bytes of a name, for every length: a line
+  // whose first bytes hash to a clear bit begins no name longer than that.
+  uint64_t prefixes[kNamePrefixBits / 64];
+  // Per rule whose search text has two bytes or more: the bits (PairBit) of
+  // its first pairs of neighbouring bytes as compared, the last repeated
+  // where it has fewer.
+  uint16_t searchPairs[kMaxRules][kSearchPairsNoted];
 };
 
 struct RuleNameIndex {
-  bool isRule[kMaxRules];  // per entry: indexed, and so tried
+  bool isRule[kMaxRules];           // per entry: indexed, and so tried
+  int16_t searchLength[kMaxRules];  // per rule: the length of its search text
   RuleNameOrder exact;
   RuleNameOrder folded;
 };

@@ -1,5 +1,6 @@
 #include "text/folded_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kovinard {
@@ -20,16 +21,21 @@ char FoldNext(char byte, bool& inCharacter) {
 }  // namespace
 
 // Eight bytes at a time while they are all below 0x80, so that none begins a
-// double-byte character.
+// double-byte character; after such eight, the last eight of the text may
+// overlap them, since they lower again alike.
 void LowerAsciiLetters(std::string_view text, char* lowered) {
+  bool afterWord = false;
   for (size_t i = 0; i < text.size(); ++i) {
     uint64_t word;
-    if (i + sizeof word <= text.size()) {
-      std::memcpy(&word, text.data() + i, sizeof word);
+    size_t from = afterWord && i + sizeof word > text.size() ? text.size() - sizeof word : i;
+    afterWord = false;
+    if (from + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + from, sizeof word);
       if ((word & kHighBits) == 0) {
         word = LowerSevenBitWord(word);
-        std::memcpy(lowered + i, &word, sizeof word);
-        i += sizeof word - 1;
+        std::memcpy(lowered + from, &word, sizeof word);
+        i = from + sizeof word - 1;
+        afterWord = true;
         continue;
       }
     }
@@ -43,9 +49,20 @@ void LowerAsciiLetters(std::string_view text, char* lowered) {
 
 bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
+  // Seven-bit bytes each begin a character: eight at a time, the last eight
+  // overlapping the ones before.
+  size_t at = 0;
+  for (uint64_t word, prefixWord; at < prefix.size() && prefix.size() >= sizeof word;) {
+    size_t from = std::min(at, prefix.size() - sizeof word);
+    std::memcpy(&word, text.data() + from, sizeof word);
+    std::memcpy(&prefixWord, prefix.data() + from, sizeof prefixWord);
+    if (((word | prefixWord) & kHighBits) != 0) break;
+    if (LowerSevenBitWord(word) != LowerSevenBitWord(prefixWord)) return false;
+    at = from + sizeof word;
+  }
   // While the bytes so far agree, both texts split into characters alike.
   bool inText = false, inPrefix = false;
-  for (size_t i = 0; i < prefix.size(); ++i)
+  for (size_t i = at; i < prefix.size(); ++i)
     if (FoldNext(text[i], inText) != FoldNext(prefix[i], inPrefix)) return false;
   return true;
 }

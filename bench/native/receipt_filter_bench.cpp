@@ -1,7 +1,8 @@
 // Received mails through the filter, for each rule mix with its 500 rules
 // (none of which takes the mail) and with no rule at all; prints, per mix,
 // how many times longer the first takes (goal: at most 2). The figures are
-// the medians of the repetitions, in processor time.
+// the medians of the repetitions, in processor time, the repetitions of all
+// taken in random turns.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -92,11 +93,12 @@ int main(int argc, char** argv) {
   for (const bench::RuleMix& mix : bench::RuleMixes())
     for (bool withRules : {true, false})
       benchmark::RegisterBenchmark(BenchmarkName(mix, withRules).c_str(), Filter, &mix, withRules);
-  // Medians need repetitions; a --benchmark_repetitions given on the command line comes later and
-  // wins.
+  // Medians need repetitions, taken in random turns so that a busy machine weighs on both figures
+  // of a ratio alike; the same options given on the command line come later and win.
   std::vector<char*> arguments(argv, argv + argc);
   char repetitions[] = "--benchmark_repetitions=9";
-  arguments.insert(arguments.begin() + 1, repetitions);
+  char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, {repetitions, interleaving});
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
   MedianReporter reporter;

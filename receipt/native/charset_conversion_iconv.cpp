@@ -51,25 +51,58 @@ void ConvertAll(iconv_t converter, char* in, size_t inLeft, char*& out, size_t& 
   }
 }
 
+// UTF-8 into UTF-16 as iconv turns it, without its cost: a character beyond
+// U+FFFF becomes a surrogate pair, and each byte that begins no valid
+// character one question mark. Gives at most one unit per byte.
+size_t Utf8ToUtf16(std::string_view text, uint16_t* wide) {
+  size_t count = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t length = Utf8CharacterLength(text, at);
+    if (length == 0) {
+      wide[count++] = kUndecodableByte;
+      ++at;
+      continue;
+    }
+    unsigned char lead = static_cast<unsigned char>(text[at]);
+    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i)
+      code = code << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    if (code >= 0x10000) {
+      wide[count++] = static_cast<uint16_t>(0xD800 + ((code - 0x10000) >> 10));
+      code = 0xDC00 + ((code - 0x10000) & 0x3FF);
+    }
+    wide[count++] = static_cast<uint16_t>(code);
+    at += length;
+  }
+  return count;
+}
+
 }  // namespace
 
 size_t PlatformToShiftJis(const PlatformCharset& from, std::string_view text, char* shiftJis,
                           size_t capacity) {
-  iconv_t toUtf16 = ConverterFrom(from.iconvName);
+  bool utf8 = from.codePage == kUtf8Charset.codePage;
+  iconv_t toUtf16 = utf8 ? nullptr : ConverterFrom(from.iconvName);
   iconv_t toCp932 = ToCp932();
   if (toUtf16 == kNoConverter || toCp932 == kNoConverter) return kUnknownCharset;
   if (text.empty() || text.size() > kMaxConvertedBytes || capacity == 0) return 0;
   uint16_t wide[kMaxConvertedBytes];
-  char* out = reinterpret_cast<char*>(wide);
-  size_t outLeft = sizeof wide;
-  const char wideQuestionMark[] = {kUndecodableByte, '\0'};
-  ConvertAll(toUtf16, const_cast<char*>(text.data()), text.size(), out, outLeft, wideQuestionMark,
-             2, 1);
-  size_t count = FitForCp932(wide, (sizeof wide - outLeft) / 2);
+  size_t count;
+  if (utf8) {
+    count = Utf8ToUtf16(text, wide);
+  } else {
+    char* out = reinterpret_cast<char*>(wide);
+    size_t outLeft = sizeof wide;
+    const char wideQuestionMark[] = {kUndecodableByte, '\0'};
+    ConvertAll(toUtf16, const_cast<char*>(text.data()), text.size(), out, outLeft, wideQuestionMark,
+               2, 1);
+    count = (sizeof wide - outLeft) / 2;
+  }
+  count = FitForCp932(wide, count);
   // Whole, then cut to the capacity, as the Windows conversion is.
   char bytes[2 * kMaxConvertedBytes];
-  out = bytes;
-  outLeft = sizeof bytes;
+  char* out = bytes;
+  size_t outLeft = sizeof bytes;
   ConvertAll(toCp932, reinterpret_cast<char*>(wide), count * 2, out, outLeft, &kUndecodableByte, 1,
              2);
   size_t length = sizeof bytes - outLeft < capacity ? sizeof bytes - outLeft : capacity;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,26 @@ TEST(Charsets, EveryJisX0208RowAndCellAndHalfWidthKatakanaAsThePlatformConvertsI
       test_cp932::JisX0208AndKatakanaDecodedWrong(PlatformEucJp, compared);
   EXPECT_GT(compared, 3 * 6800);
   EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+}
+
+// UTF-8, read without iconv, gives what iconv's own reading of it gives, for
+// valid characters of every length and for bytes that begin none: sequences
+// cut short, overlong forms, surrogates and code points beyond U+10FFFF.
+TEST(Charsets, Utf8IsConvertedAsIconvConvertsIt) {
+  static const kovinard::PlatformCharset kUtf8ThroughIconv = {0, "UTF-8"};
+  const std::string pieces[] = {"a",        "\xC3\xA9",     "\xE4\xBC\x9A", "\xF0\x9F\x98\x80",
+                                "\xE4\xBC", "\xC0\x80",     "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                "\x80",     "\xE3\x80\x9C", "\xFF",         std::string(1, '\0')};
+  std::mt19937 random(3);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (size_t n = 1 + random() % 6; n > 0; --n) text += pieces[random() % std::size(pieces)];
+    char own[64], throughIconv[64];
+    size_t length = kovinard::PlatformToShiftJis(kovinard::kUtf8Charset, text, own, sizeof own);
+    size_t expected =
+        kovinard::PlatformToShiftJis(kUtf8ThroughIconv, text, throughIconv, sizeof throughIconv);
+    ASSERT_EQ(std::string(own, length), std::string(throughIconv, expected)) << Hex(text);
+  }
 }
 
 TEST(Charsets, TheOneFormIsIconvsOwnRoundTripThroughUnicode) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "text/folded_text.h"
@@ -54,6 +55,40 @@ TEST(FoldedText, PrefixAndSearchIgnoreOnlyTheCaseOfSingleByteLetters) {
         << c.text << " / " << c.part;
     EXPECT_EQ(kovinard::FindInLowered(Lowered(c.text), c.part), c.found)
         << c.text << " / " << c.part;
+  }
+}
+
+// A to Z lowered where a byte begins a character, one byte at a time.
+std::string LoweredByteByByte(const std::string& text) {
+  std::string lowered = text;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] >= 'A' && text[at] <= 'Z') lowered[at] = static_cast<char>(text[at] + 0x20);
+    if (kovinard::IsShiftJisLeadByte(static_cast<unsigned char>(text[at]))) ++at;
+  }
+  return lowered;
+}
+
+// Texts long enough to be lowered and compared eight bytes at a time, with
+// letters on either side of double-byte characters: lowering leaves the
+// second byte of a character, and a prefix under the comparison is what
+// lowering both texts makes a prefix.
+TEST(FoldedText, APrefixIgnoringCaseIsAPrefixOfTheLoweredTexts) {
+  const std::string pieces[] = {"X-Spam-",  "x-SPAM-",  "A",    "a",
+                                "\x83\x41", "\x83\x61", "\x83", ":"};
+  std::mt19937 random(7);
+  auto text = [&] {
+    std::string made;
+    for (size_t n = random() % 8; n > 0; --n) made += pieces[random() % std::size(pieces)];
+    return made;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string prefix = text();
+    std::string line = random() % 2 ? prefix + text() : text();
+    std::string loweredLine = Lowered(line), loweredPrefix = Lowered(prefix);
+    ASSERT_EQ(loweredLine, LoweredByteByByte(line)) << line;
+    bool begins =
+        line.size() >= prefix.size() && loweredLine.compare(0, prefix.size(), loweredPrefix) == 0;
+    ASSERT_EQ(kovinard::BeginsWithIgnoringCase(line, prefix), begins) << line << " / " << prefix;
   }
 }
 

@@ -78,6 +78,27 @@ TEST(HeaderDecoder, ATextThatNeedsNoDecodingIsItsOwnDecoding) {
   for (const std::string& text : texts) EXPECT_EQ(Decode(text), text);
 }
 
+// An equals sign, an escape or an 8-bit byte at each place of the eight
+// bytes read at once, and in the bytes after them.
+TEST(HeaderDecoder, ATextIsItsOwnDecodedFormOnlyWithoutWhatDecodingMayChange) {
+  struct Case {
+    std::string inserted;
+    bool own;
+  };
+  const Case cases[] = {{"", true},    {"=", true},     {"=x?", true},
+                        {"=?", false}, {"\x1B", false}, {"\x80", false}};
+  const std::string plain(20, 'a');
+  for (size_t at = 0; at < plain.size(); ++at) {
+    for (const Case& c : cases) {
+      std::string text = plain.substr(0, at) + c.inserted + plain.substr(at);
+      EXPECT_EQ(kovinard::IsOwnDecodedForm(text), c.own) << at << " " << text;
+      if (c.own) {
+        EXPECT_EQ(Decode(text), text);
+      }
+    }
+  }
+}
+
 TEST(HeaderDecoder, OutputIsBoundedByItsCapacity) {
   // Ends in the NEC-selected code of an IBM kanji, whose one form has another first byte.
   const std::string text = "=?UTF-8?B?5Lya6K2w?= abcdef \x1B$B2q5D\x1B(B \xEE\xE0";

@@ -137,22 +137,54 @@ TEST(RuleNameIndex, FindsTheNamesThatBeginALineAsAPlainScanDoes) {
   }
 }
 
+// Up to `most` pieces, chosen at random.
+std::string PiecesText(std::mt19937& random, const std::vector<std::string>& pieces, size_t most) {
+  std::string made;
+  for (size_t n = random() % (most + 1); n > 0; --n) made += pieces[random() % pieces.size()];
+  return made;
+}
+
 TEST(RuleNameIndex, AgreesWithAPlainScanOnGeneratedNames) {
   // Names and lines made of a few pieces, so that they begin each other,
   // differ only in case and hold double-byte characters with letter bytes.
   const std::vector<std::string> pieces = {"X",        "x",        "-", "M", "m",   ":",
                                            "\x83\x41", "\x83\x61", "A", "a", "\x83"};
   std::mt19937 random(19);
-  auto text = [&](size_t most) {
-    std::string made;
-    for (size_t n = random() % (most + 1); n > 0; --n) made += pieces[random() % pieces.size()];
-    return made;
-  };
+  auto text = [&](size_t most) { return PiecesText(random, pieces, most); };
   for (int round = 0; round < 300; ++round) {
     std::vector<std::string> names(1 + random() % 40);
     for (std::string& name : names) name = text(5);
     std::vector<std::string> lines(10);
     for (std::string& line : lines) line = text(7);
+    ExpectSameAsPlainScan(names, lines);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Long names that share most of their bytes, many of them, and lines made
+// from them with their case changed, cut or continued: the names compared
+// eight bytes at a time, and double-byte characters across those eight.
+TEST(RuleNameIndex, AgreesWithAPlainScanOnManyLongNames) {
+  const std::vector<std::string> pieces = {"X-Spam-", "x-SPAM-", "Status", "\x83\x41", "\x83\x61",
+                                           ":",       "-",       "A",      "\x83",     "Level"};
+  std::mt19937 random(23);
+  auto text = [&](size_t most) { return PiecesText(random, pieces, most); };
+  auto flipCase = [&](std::string made) {
+    for (char& byte : made)
+      if (random() % 2 && ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')))
+        byte = static_cast<char>(byte ^ 0x20);
+    return made;
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::string> names(1 + random() % kovinard::kMaxRules);
+    for (std::string& name : names) name = text(8).substr(0, kovinard::kRuleFieldSize - 1);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 30; ++i) {
+      const std::string& name = names[random() % names.size()];
+      lines.push_back(name + text(2));
+      lines.push_back(flipCase(name) + text(2));
+      lines.push_back(name.substr(0, random() % (name.size() + 1)));
+    }
     ExpectSameAsPlainScan(names, lines);
     if (HasFatalFailure()) return;
   }
