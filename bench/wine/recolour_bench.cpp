@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/wine/bench_files.h"
@@ -401,19 +402,25 @@ void MeasureWholeText(int lines, bool candidates) {
               Characters(plain) == characters ? "is" : "is NOT");
 }
 
-// The same edits made by the control alone, uncoloured: what any change of
-// its text costs by the length of the text.
+// The figures of a plain control making the same changes, uncoloured.
+constexpr char kAloneMark[] = "the control alone: one mark put in";
+constexpr char kAlonePaste[] = "the control alone: paste of 10 lines";
+constexpr char kAloneReplacing[] = "the control alone: all lines replaced by the marked text";
+constexpr char kAloneStreaming[] = "the control alone: all lines streamed over as coloured RTF";
+
+// The same edits made by the control alone: what any change of its text
+// costs by the length of the text.
 void MeasureControlsOwnEdits(int lines, const std::string& text, const std::string& pasted) {
   SetFocus(plain);
   SetText(plain, text);
   LONG line = MiddleParagraph(plain, false);
-  Record("the control alone: one mark put in", lines,
+  Record(kAloneMark, lines,
          Median(
              7, [&] { SendMessageA(plain, EM_SETSEL, line, line); },
              [&] { SendMessageA(plain, EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("> ")); }));
   PutOnClipboard(pasted);
   LONG at = MiddleParagraph(plain, true);
-  Record("the control alone: paste of 10 lines", lines,
+  Record(kAlonePaste, lines,
          Median(
              7, [&] { SendMessageA(plain, EM_SETSEL, at, at); },
              [&] { SendMessageA(plain, EM_PASTESPECIAL, CF_TEXT, 0); }));
@@ -489,11 +496,10 @@ void MeasureControlsOwnReplacement(int lines, const std::string& text) {
     SetText(plain, text);
     SendMessageA(plain, EM_SETSEL, 0, -1);
   };
-  Record("the control alone: all lines replaced by the marked text", lines,
-         Median(1, selectAll, [&] {
+  Record(kAloneReplacing, lines, Median(1, selectAll, [&] {
            SendMessageA(plain, EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(marked.c_str()));
          }));
-  Record("the control alone: all lines streamed over as coloured RTF", lines,
+  Record(kAloneStreaming, lines,
          Median(1, selectAll, [&] { StreamIn(plain, rtf, SF_RTF | SFF_SELECTION); }));
 }
 
@@ -504,22 +510,16 @@ void MeasureAllLines(int lines) {
   // Quadratic in the control: at 50,000 lines these would take hours.
   if (lines <= 10000) MeasureControlsOwnReplacement(lines, text);
   SetFocus(sendEditor);
-  Record("Ctrl+Right on all lines", lines,
-         Median(
-             repeats,
-             [&] {
-               SetText(sendEditor, text);
-               SendMessageA(sendEditor, EM_SETSEL, 0, -1);
-             },
-             [&] { PressWithControl(sendEditor, VK_RIGHT); }));
-  Record("Ctrl+Left on all lines", lines,
-         Median(
-             repeats,
-             [&] {
-               SetText(sendEditor, text);
-               SendMessageA(sendEditor, EM_SETSEL, 0, -1);
-             },
-             [&] { PressWithControl(sendEditor, VK_LEFT); }));
+  for (auto [what, key] : {std::pair{"Ctrl+Right on all lines", VK_RIGHT},
+                           std::pair{"Ctrl+Left on all lines", VK_LEFT}})
+    Record(what, lines,
+           Median(
+               repeats,
+               [&] {
+                 SetText(sendEditor, text);
+                 SendMessageA(sendEditor, EM_SETSEL, 0, -1);
+               },
+               [&] { PressWithControl(sendEditor, key); }));
 }
 
 double Figure(const std::string& what, int lines) {
@@ -527,6 +527,11 @@ double Figure(const std::string& what, int lines) {
   if (found == figures.end()) return 0;
   auto at = found->second.at.find(lines);
   return at == found->second.at.end() ? 0 : at->second;
+}
+
+// A ratio that has no goal of its own, printed beside those that have.
+void Compare(const std::string& name, double value) {
+  if (value > 0) std::printf("  %-62s %8.2f\n", name.c_str(), value);
 }
 
 void Ratio(const char* name, double value, double goal) {
@@ -590,11 +595,9 @@ int main(int argc, char** argv) {
   for (const char* what : {"Ctrl+Right on one line", "Ctrl+Left on one line", "paste of 10 lines"})
     Ratio((std::string(what) + ", 10,000 lines / 100 lines").c_str(),
           Figure(what, 10000) / Figure(what, 100), 2);
-  for (const char* what :
-       {"the control alone: one mark put in", "the control alone: paste of 10 lines"})
-    if (Figure(what, 10000) > 0 && Figure(what, 100) > 0)
-      std::printf("  %-62s %8.2f\n", (std::string(what + 19) + ", 10,000 / 100 lines").c_str(),
-                  Figure(what, 10000) / Figure(what, 100));
+  for (const char* what : {kAloneMark, kAlonePaste})
+    if (Figure(what, 100) > 0)
+      Compare(std::string(what) + ", 10,000 / 100 lines", Figure(what, 10000) / Figure(what, 100));
   for (int lines : {1000, 10000})
     Ratio(
         ("host WM_SETTEXT with re-colouring / plain, " + std::to_string(lines) + " lines").c_str(),
@@ -602,15 +605,12 @@ int main(int argc, char** argv) {
         1.5);
   Ratio("Ctrl+Right on all lines / plain WM_SETTEXT, 10,000 lines",
         Figure("Ctrl+Right on all lines", 10000) / Figure("plain WM_SETTEXT", 10000), 3);
-  for (const char* alone : {"the control alone: all lines replaced by the marked text",
-                            "the control alone: all lines streamed over as coloured RTF"})
-    if (Figure(alone, 10000) > 0)
-      std::printf("  %-62s %8.2f\n", (std::string(alone + 19) + " / plain, 10,000").c_str(),
-                  Figure(alone, 10000) / Figure("plain WM_SETTEXT", 10000));
-  if (Figure("the control alone: all lines replaced by the marked text", 10000) > 0)
-    std::printf("  %-62s %8.2f\n", "Ctrl+Right on all lines / the control alone replacing them",
-                Figure("Ctrl+Right on all lines", 10000) /
-                    Figure("the control alone: all lines replaced by the marked text", 10000));
+  for (const char* alone : {kAloneReplacing, kAloneStreaming})
+    Compare(std::string(alone) + " / plain, 10,000",
+            Figure(alone, 10000) / Figure("plain WM_SETTEXT", 10000));
+  if (Figure(kAloneReplacing, 10000) > 0)
+    Compare("Ctrl+Right on all lines / the control alone replacing them, 10,000",
+            Figure("Ctrl+Right on all lines", 10000) / Figure(kAloneReplacing, 10000));
   for (const char* candidate :
        {"candidate: WM_SETTEXT, one colour per run (object model)",
         "candidate: WM_SETTEXT, one colour per run (selection)",
