@@ -21,9 +21,9 @@ struct EditorText;
 // ReadEditorTextAround read it around them, by `replacement`: the
 // paragraphs of `text` from the one that holds `start` up to the unchanged
 // tail (FindUnchangedTail) as the change leaves them, with the colours of
-// the runs of the whole of it, in one RTF
-// stream-in in the host's default format that one undo takes back. 0 when it cannot go that
-// way (longer than the control takes, no memory): nothing is sent.
+// the runs of the whole of it, in one RTF stream-in in the host's default
+// format that one undo takes back. 0 when it cannot go that way (longer than
+// the control takes, no memory): nothing is sent.
 int ReplaceColoured(HWND editor, const EditorText& text, int start, int end,
                     std::u16string_view replacement);
 

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "testhost/standin_host.h"
@@ -57,6 +59,26 @@ inline void RemoveBenchMailbox() {
   const std::string root = standin::Config().mailboxDir;
   for (const char* directory : {"plugins", "main\\inbox", "main\\trash", "main", ""})
     RemoveDirectoryA((root + directory).c_str());
+}
+
+// The plug-in loaded and started in a mailbox of its own, `name`'s, with the
+// default picture; false, told, when it does not start.
+inline bool StartInBenchMailbox(const char* name) {
+  CopyDefaultPicture(MakeBenchMailbox(name));
+  if (standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) &&
+      standin::StartPlugin() == 1)
+    return true;
+  std::printf("%s bench: the plug-in did not start\n", name);
+  return false;
+}
+
+// Unloads the plug-in and takes its mailbox away again with the benchmark's
+// own `files` in it.
+inline void StopAndRemoveBenchMailbox(std::initializer_list<std::string> files = {}) {
+  standin::UnloadPlugin();
+  for (const std::string& file : files) DeleteFileA(file.c_str());
+  DeleteFileA((standin::Config().mailboxDir + "plugins\\Kovinard.bmp").c_str());
+  RemoveBenchMailbox();
 }
 
 }  // namespace bench

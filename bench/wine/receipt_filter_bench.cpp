@@ -76,12 +76,7 @@ bool RulesReachTheFilter(Filter filter, const std::string& mailPath) {
 int main(int argc, char** argv) {
   if (argc > 1) kCalls = std::max(1, atoi(argv[1]));
   if (argc > 2) kRounds = std::max(1, atoi(argv[2]));
-  const std::string picture = bench::CopyDefaultPicture(bench::MakeBenchMailbox("receipt"));
-  if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) ||
-      standin::StartPlugin() != 1) {
-    std::printf("receipt filter bench: the plug-in did not start\n");
-    return 1;
-  }
+  if (!bench::StartInBenchMailbox("receipt filter")) return 1;
   Filter filter = STANDIN_PLUGIN_ENTRY(APCRecFilter);
   folder = standin::CreateFolderWindow();
   const std::string listMail = standin::AddMail("inbox", "list.txt", bench::ListMail());
@@ -111,10 +106,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   standin::CloseAllWindows();
-  standin::UnloadPlugin();
-  for (const std::string& path : {listMail, xMail}) DeleteFileA(path.c_str());
-  DeleteFileA((standin::Config().accountDir + "Account.ini").c_str());
-  DeleteFileA(picture.c_str());
-  bench::RemoveBenchMailbox();
+  bench::StopAndRemoveBenchMailbox({listMail, xMail, standin::Config().accountDir + "Account.ini"});
   return 0;
 }

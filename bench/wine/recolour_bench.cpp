@@ -545,12 +545,7 @@ void Ratio(const char* name, double value, double goal) {
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IONBF, 0);
   QueryPerformanceFrequency(&frequency);
-  std::string plugins = bench::MakeBenchMailbox("recolour");
-  std::string picture = bench::CopyDefaultPicture(plugins);
-  if (!standin::LoadPlugin("Kovinard.dll") || standin::StartPlugin() != 1) {
-    std::printf("recolour_bench: the plug-in did not start\n");
-    return 1;
-  }
+  if (!bench::StartInBenchMailbox("recolour")) return 1;
   // Arguments: the sizes in lines; "--no-candidates" leaves out the other
   // ways of colouring a whole text, the slowest part; "--edits" measures
   // only the edits of one line and the paste; "--all-lines" leaves those out.
@@ -628,8 +623,6 @@ int main(int argc, char** argv) {
   }
   standin::CloseAllWindows();
   if (plain) DestroyWindow(GetParent(plain));
-  standin::UnloadPlugin();
-  DeleteFileA(picture.c_str());
-  bench::RemoveBenchMailbox();
+  bench::StopAndRemoveBenchMailbox();
   return 0;
 }

@@ -45,13 +45,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) counts.push_back(std::max(0, atoi(argv[i])));
   if (counts.empty()) counts = {500, 2000, 10000};
   QueryPerformanceFrequency(&frequency);
-  const std::string picture = bench::CopyDefaultPicture(bench::MakeBenchMailbox("dialog"));
+  if (!bench::StartInBenchMailbox("settings dialog")) return 1;
   std::string accountIni = standin::Config().accountDir + "Account.ini";
-  if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) ||
-      standin::StartPlugin() != 1) {
-    std::printf("settings dialog bench: the plug-in did not start\n");
-    return 1;
-  }
   auto setup = STANDIN_PLUGIN_ENTRY(APCSetup);
   std::printf("median of %d rounds\n%-22s %12s\n", kRounds, "rules in each section", "open s");
   for (int count : counts) {
@@ -73,9 +68,6 @@ int main(int argc, char** argv) {
     std::printf("%-22d %12.3f\n", count, seconds[seconds.size() / 2]);
     std::fflush(stdout);
   }
-  standin::UnloadPlugin();
-  DeleteFileA(accountIni.c_str());
-  DeleteFileA(picture.c_str());
-  bench::RemoveBenchMailbox();
+  bench::StopAndRemoveBenchMailbox({accountIni});
   return 0;
 }

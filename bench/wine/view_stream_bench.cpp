@@ -130,12 +130,7 @@ double Median(const std::vector<Timing>& timings, double Timing::*field) {
 int main(int argc, char** argv) {
   if (argc > 1) kLines = std::max(1, atoi(argv[1]));
   if (argc > 2) kRounds = std::max(1, atoi(argv[2]));
-  const std::string picture = bench::CopyDefaultPicture(bench::MakeBenchMailbox("view"));
-  if (!standin::LoadPlugin((standin::ExeDirectory() + "\\Kovinard.dll").c_str()) ||
-      standin::StartPlugin() != 1) {
-    std::printf("view stream bench: the plug-in did not start\n");
-    return 1;
-  }
+  if (!bench::StartInBenchMailbox("view stream")) return 1;
   const std::string mail = standin::AddMail("inbox", "thread.txt", MailText());
   const std::vector<std::string> hostChunks = standin::MailRtfChunks(standin::MailBody(MailText()));
 
@@ -220,9 +215,6 @@ int main(int argc, char** argv) {
   std::printf("  best rounds, for the floor: %.0f, %.0f, %.0f ms; ratios %.3f and %.3f\n", ba, bb,
               bc, ba / bb, ba / bc);
 
-  standin::UnloadPlugin();
-  DeleteFileA((standin::Config().mailboxDir + "main\\inbox\\thread.txt").c_str());
-  DeleteFileA(picture.c_str());
-  bench::RemoveBenchMailbox();
+  bench::StopAndRemoveBenchMailbox({standin::Config().mailboxDir + "main\\inbox\\thread.txt"});
   return 0;
 }
