@@ -43,11 +43,8 @@ bool Contains(std::string_view text, std::string_view part) {
 }
 
 // Each rule is decided on the first line that begins with its name; the
-// lowest rule not yet decided tells when the verdict is known. Failed and
-// Open are the bytes of false and true, so that the index's marks of which
-// entries are rules copy over as they are.
+// lowest rule not yet decided tells when the verdict is known.
 enum class RuleState : unsigned char { Failed, Open, Matched };
-static_assert(sizeof(bool) == 1);
 
 struct OpenRules {
   const RuleNameOrder* order;
@@ -61,7 +58,8 @@ void OpenIndexedRules(OpenRules& open, const RuleSet& rules) {
   open.order = &NameOrderFor(*rules.names, rules.caseSensitive);
   open.count = std::clamp(rules.count, 0, kMaxRules);
   open.lowestUndecided = 0;
-  std::memcpy(open.state, rules.names->isRule, static_cast<size_t>(open.count));
+  for (int32_t i = 0; i < open.count; ++i)
+    open.state[i] = rules.names->isRule[i] ? RuleState::Open : RuleState::Failed;
 }
 
 // One header: its first line and the continuation lines after it, each

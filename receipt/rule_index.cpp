@@ -149,7 +149,6 @@ size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
   // The line's first bytes, one more each step, hashed as the names were:
   // at each length, the bucket holds the name of that length that begins it.
   size_t longest = std::min(line.size(), static_cast<size_t>(order.longestName));
-  bool folded = order.folded;
   uint32_t hash = kEmptyHash;
   bool inCharacter = false;
   size_t found = 0;
@@ -160,12 +159,7 @@ size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
       if (name != kChainEnd) names[found++] = name;
     }
     if (length == longest) break;
-    char byte = line[length];
-    // A seven-bit byte that begins a character, as most of a header's name.
-    bool sevenBit = static_cast<unsigned char>(byte) < 0x80 && !inCharacter;
-    char compared =
-        sevenBit ? (folded ? LowerLetter(byte) : byte) : ComparedByte(folded, byte, inCharacter);
-    hash = HashStep(hash, compared);
+    hash = HashStep(hash, ComparedByte(order.folded, line[length], inCharacter));
     if (!BeginsAName(order, hash)) break;
   }
   return found;
