@@ -1,6 +1,7 @@
 #include "receipt/rule_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "text/bounded_text.h"
@@ -25,6 +26,30 @@ char ComparedByte(bool folded, char byte, bool& inCharacter) {
   bool beginsCharacter = !inCharacter;
   inCharacter = beginsCharacter && IsShiftJisLeadByte(static_cast<unsigned char>(byte));
   return folded && beginsCharacter ? LowerLetter(byte) : byte;
+}
+
+// The first bytes of a line as an order compares them, lowered as the walk
+// over them reaches them: the first eight alone when they are seven-bit
+// bytes, since most lines begin no name longer than that, then all the rest.
+struct ComparedPrefix {
+  std::string_view bytes;
+  size_t ready;  // how many are lowered; where the lowering stopped, a character begins
+  char lowered[kRuleFieldSize];
+};
+
+void LowerMore(ComparedPrefix& prefix) {
+  uint64_t word;
+  if (prefix.ready == 0 && prefix.bytes.size() > sizeof word) {
+    std::memcpy(&word, prefix.bytes.data(), sizeof word);
+    if ((word & kHighBits) == 0) {
+      word = LowerSevenBitWord(word);
+      std::memcpy(prefix.lowered, &word, sizeof word);
+      prefix.ready = sizeof word;
+      return;
+    }
+  }
+  LowerAsciiLetters(prefix.bytes.substr(prefix.ready), prefix.lowered + prefix.ready);
+  prefix.ready = prefix.bytes.size();
 }
 
 // FNV-1a over the bytes as compared, so that texts equal under the
@@ -148,9 +173,11 @@ size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
   if (order.names == 0) return 0;
   // The line's first bytes, one more each step, hashed as the names were:
   // at each length, the bucket holds the name of that length that begins it.
-  size_t longest = std::min(line.size(), static_cast<size_t>(order.longestName));
+  ComparedPrefix prefix;
+  prefix.bytes = line.substr(0, std::min(line.size(), static_cast<size_t>(order.longestName)));
+  prefix.ready = 0;
+  const char* compared = order.folded ? prefix.lowered : line.data();
   uint32_t hash = kEmptyHash;
-  bool inCharacter = false;
   size_t found = 0;
   for (size_t length = 0;; ++length) {
     // Most buckets are empty.
@@ -158,8 +185,9 @@ size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
       int16_t name = NameFor(order, rules, hash, {line.data(), length});
       if (name != kChainEnd) names[found++] = name;
     }
-    if (length == longest) break;
-    hash = HashStep(hash, ComparedByte(order.folded, line[length], inCharacter));
+    if (length == prefix.bytes.size()) break;
+    if (order.folded && length == prefix.ready) LowerMore(prefix);
+    hash = HashStep(hash, compared[length]);
     if (!BeginsAName(order, hash)) break;
   }
   return found;
