@@ -18,9 +18,16 @@ constexpr unsigned char kCtrlZ = 0x1A;
 
 int RawByte(TextModeReader& reader, bool consume) {
   if (reader.at == reader.end) {
+    if (reader.cutAtCtrlZ) return kEndOfFile;
     reader.at = 0;
     reader.end = reader.read(reader.source, reader.chunk, sizeof reader.chunk);
     if (reader.end == 0) return kEndOfFile;
+    // Found once per chunk, so that the lines need not look for it.
+    if (const void* ctrlZ = std::memchr(reader.chunk, kCtrlZ, reader.end)) {
+      reader.end = static_cast<const unsigned char*>(ctrlZ) - reader.chunk;
+      reader.cutAtCtrlZ = true;
+      if (reader.end == 0) return kEndOfFile;
+    }
   }
   int byte = reader.chunk[reader.at];
   if (consume) ++reader.at;
@@ -30,7 +37,7 @@ int RawByte(TextModeReader& reader, bool consume) {
 int TextByte(TextModeReader& reader) {
   if (reader.finished) return kEndOfFile;
   int byte = RawByte(reader, true);
-  if (byte == kEndOfFile || byte == kCtrlZ) {
+  if (byte == kEndOfFile) {
     reader.finished = true;
     return kEndOfFile;
   }
@@ -101,18 +108,22 @@ std::string_view LineOf(const HeaderBlock& block, size_t line) {
   return {block.text + block.lineStart[line], end - block.lineStart[line]};
 }
 
-// The pairs of neighbouring bytes that a value holds (PairBit).
+// The pairs of neighbouring bytes that a value holds (PairBit): those
+// marked with the number of the latest gathering, so that none need clearing
+// but once in 255 gatherings.
 struct BytePairs {
-  uint64_t bits[64];
+  uint8_t gathering[kPairBits];
+  uint8_t latest;
 };
 
 void GatherPairs(BytePairs& pairs, std::string_view value) {
-  std::fill(std::begin(pairs.bits), std::end(pairs.bits), 0);
-  for (size_t at = 1; at < value.size(); ++at) {
-    size_t bit =
-        PairBit(static_cast<unsigned char>(value[at - 1]), static_cast<unsigned char>(value[at]));
-    pairs.bits[bit / 64] |= uint64_t{1} << (bit % 64);
+  if (++pairs.latest == 0) {
+    std::fill(std::begin(pairs.gathering), std::end(pairs.gathering), 0);
+    pairs.latest = 1;
   }
+  for (size_t at = 1; at < value.size(); ++at)
+    pairs.gathering[PairBit(static_cast<unsigned char>(value[at - 1]),
+                            static_cast<unsigned char>(value[at]))] = pairs.latest;
 }
 
 struct Judging {
@@ -159,7 +170,7 @@ std::string_view LoweredValue(Judging& judging, size_t at) {
 // search text: when it lacks one, it cannot hold the text.
 bool MayHold(const BytePairs& pairs, const uint16_t (&searchPairs)[kSearchPairsNoted]) {
   bool holdsAll = true;
-  for (uint16_t bit : searchPairs) holdsAll &= (pairs.bits[bit / 64] >> (bit % 64) & 1) != 0;
+  for (uint16_t bit : searchPairs) holdsAll &= pairs.gathering[bit] == pairs.latest;
   return holdsAll;
 }
 
@@ -285,7 +296,7 @@ TextModeReader MakeTextModeReader(ByteSource read, void* source) {
   reader.read = read;
   reader.source = source;
   reader.at = reader.end = 0;
-  reader.finished = false;
+  reader.cutAtCtrlZ = reader.finished = false;
   return reader;
 }
 
@@ -296,20 +307,19 @@ size_t ReadMailLine(TextModeReader& reader, char (&line)[kMailLineSize]) {
       reader.finished = true;
       break;
     }
-    // The bytes up to the first that text mode reads otherwise, or that ends the line, copied at
-    // once.
+    // The bytes up to the first line feed or carriage return, copied at once; a Ctrl+Z
+    // already ended the chunk.
     const unsigned char* from = reader.chunk + reader.at;
     size_t room = std::min(kMailLineSize - 1 - length, reader.end - reader.at);
     size_t plain = room;
-    for (int stop : {int{'\n'}, int{'\r'}, int{kCtrlZ}})
+    for (int stop : {int{'\n'}, int{'\r'}})
       if (const void* found = std::memchr(from, stop, plain))
         plain = static_cast<const unsigned char*>(found) - from;
     std::memcpy(line + length, from, plain);
     length += plain;
     reader.at += plain;
     if (plain == room) continue;
-    int byte = TextByte(reader);
-    if (byte == kEndOfFile) break;
+    int byte = TextByte(reader);  // the line feed, or a carriage return on its own
     line[length++] = static_cast<char>(byte);
     if (byte == '\n') break;
   }

@@ -34,7 +34,8 @@ struct TextModeReader {
   void* source;
   unsigned char chunk[4096];
   size_t at;
-  size_t end;
+  size_t end;       // of the chunk, or of its bytes before a Ctrl+Z
+  bool cutAtCtrlZ;  // the chunk held a Ctrl+Z: no bytes follow `end`
   bool finished;
 };
 TextModeReader MakeTextModeReader(ByteSource read, void* source);

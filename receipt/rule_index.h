@@ -23,6 +23,7 @@ const RuleNameOrder& NameOrderFor(const RuleNameIndex& index, bool caseSensitive
 
 // Where a pair of neighbouring bytes goes among 4096 bits: a search text
 // with a pair that a value lacks is not in the value.
+inline constexpr size_t kPairBits = 4096;
 inline size_t PairBit(unsigned char first, unsigned char second) {
   return (first << 6 ^ second) & 4095;
 }

@@ -31,10 +31,11 @@ struct DistributionRule {
 namespace kovinard {
 
 // The distinct header names of the rules under one comparison (exact, or
-// with A to Z lowered), each with its rules in table order, in a hash table
-// keyed on the bytes as compared. The names that begin a header line are
-// found in one pass over its first bytes, whatever the names have in common
-// (receipt/rule_index.h).
+// with A to Z lowered), each with its rules in table order, in two hash
+// tables keyed on the bytes as compared: a name with a colon under the bytes
+// up to and with its first colon (its field), which every line it begins has
+// as its own first field; a name without one, under all its bytes, found in
+// one pass over a line's first bytes (receipt/rule_index.h).
 inline constexpr int16_t kChainEnd = -1;  // no next rule or name
 inline constexpr unsigned kNameBucketBits = 11;
 inline constexpr size_t kNameBuckets = size_t{1} << kNameBucketBits;  // four per rule and more
@@ -42,17 +43,21 @@ inline constexpr size_t kNamePrefixBits = 16384;
 inline constexpr size_t kSearchPairsNoted = 4;
 
 struct RuleNameOrder {
-  bool folded;                    // names compared with A to Z lowered
-  int16_t names;                  // how many distinct names
-  int16_t longestName;            // the length of the longest
-  int16_t firstRule[kMaxRules];   // per name: its first rule
-  int16_t nameLength[kMaxRules];  // per name: its length in bytes
-  uint32_t nameHash[kMaxRules];   // per name: the hash of its bytes as compared
-  int16_t nextRule[kMaxRules];    // per rule: the next rule with the same name
-  int16_t buckets[kNameBuckets];  // per bucket: the first name whose hash leads there
-  int16_t nextName[kMaxRules];    // per name: the next in its bucket
-  // Set for the hash of the first bytes of a name, for every length: a line
-  // whose first bytes hash to a clear bit begins no name longer than that.
+  bool folded;                         // names compared with A to Z lowered
+  int16_t names;                       // how many distinct names
+  int16_t longestBareName;             // the length of the longest name without a colon
+  int16_t longestField;                // the length of the longest field of a name with one
+  int16_t firstRule[kMaxRules];        // per name: its first rule
+  int16_t nameLength[kMaxRules];       // per name: its length in bytes
+  int16_t fieldLength[kMaxRules];      // per name: its field's length, 0 when it has no colon
+  uint32_t nameHash[kMaxRules];        // per name: the hash of its field, else of all its bytes
+  int16_t nextRule[kMaxRules];         // per rule: the next rule with the same name
+  int16_t bareBuckets[kNameBuckets];   // per bucket: the first name without a colon there
+  int16_t fieldBuckets[kNameBuckets];  // per bucket: the first name with a colon there
+  int16_t nextName[kMaxRules];         // per name: the next in its bucket
+  // Set for the hash of the first bytes of a name without a colon, for every
+  // length: a line whose first bytes hash to a clear bit begins no such name
+  // longer than that.
   uint64_t prefixes[kNamePrefixBits / 64];
   // Per rule whose search text has two bytes or more: the bits (PairBit) of
   // its first pairs of neighbouring bytes as compared, the last repeated

@@ -67,6 +67,7 @@ TEST(MailLines, ReadAsTextModeInPiecesOfAtMost1023Bytes) {
       {"\x1A"
        "a\n",
        {}},
+      {"a\r\x1A\n", {"a\r"}},  // the carriage return before a Ctrl+Z stays
       {Bytes("a\0b\n"), {Bytes("a\0b\n")}},
       {long1023 + "\n", {long1023, "\n"}},
       {long1023 + "\r\n", {long1023, "\n"}},
@@ -276,6 +277,17 @@ TEST(RuleMatching, ManyRulesOfOneNameFindWhatOneRuleFinds) {
     for (int i = 0; i < 6; ++i) rules.push_back(Rule("Subject", "q" + std::to_string(i)));
     rules.push_back(Rule("Subject", c.search));
     EXPECT_EQ(Judge(c.mail, rules, c.caseSensitive).rule, c.matches ? 6 : -1) << c.what;
+  }
+  // The pairs of each value are told from those of the values before it,
+  // over more mails than the marks have numbers.
+  std::vector<DistributionRule> rules;
+  for (int i = 0; i < 6; ++i) rules.push_back(Rule("Subject", "q" + std::to_string(i)));
+  rules.push_back(Rule("Subject", "sale"));
+  for (int mail = 0; mail < 600; ++mail) {
+    bool sale = mail % 3 == 0;  // "salt lake" lacks the pair "le"
+    ASSERT_EQ(Judge(sale ? "Subject: big sale\n" : "Subject: salt lake\n", rules, false).rule,
+              sale ? 6 : -1)
+        << "mail " << mail;
   }
 }
 
