@@ -307,19 +307,20 @@ size_t ReadMailLine(TextModeReader& reader, char (&line)[kMailLineSize]) {
       reader.finished = true;
       break;
     }
-    // The bytes up to the first line feed or carriage return, copied at once; a Ctrl+Z
-    // already ended the chunk.
+    // The bytes up to the first line feed, copied at once, but for a carriage
+    // return right before it or before the last byte at hand: text mode reads
+    // that one with what follows. A Ctrl+Z already ended the chunk.
     const unsigned char* from = reader.chunk + reader.at;
     size_t room = std::min(kMailLineSize - 1 - length, reader.end - reader.at);
     size_t plain = room;
-    for (int stop : {int{'\n'}, int{'\r'}})
-      if (const void* found = std::memchr(from, stop, plain))
-        plain = static_cast<const unsigned char*>(found) - from;
+    if (const void* found = std::memchr(from, '\n', room))
+      plain = static_cast<const unsigned char*>(found) - from;
+    if (plain > 0 && from[plain - 1] == '\r') --plain;
     std::memcpy(line + length, from, plain);
     length += plain;
     reader.at += plain;
     if (plain == room) continue;
-    int byte = TextByte(reader);  // the line feed, or a carriage return on its own
+    int byte = TextByte(reader);  // the line feed, or a carriage return without one
     line[length++] = static_cast<char>(byte);
     if (byte == '\n') break;
   }
