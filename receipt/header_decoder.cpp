@@ -454,27 +454,8 @@ bool ReadsAsShiftJisKatakana(const Decoder& d, std::string_view bytes) {
   return false;
 }
 
-// Text that no charset reads otherwise: no 8-bit byte and no escape.
-// Eight bytes at a time: an 8-bit byte sets its high bit, an escape leaves
-// a zero byte after the exclusive or.
-bool IsSevenBitWithoutEscape(std::string_view text) {
-  size_t at = 0;
-  for (uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
-    std::memcpy(&word, text.data() + at, sizeof word);
-    uint64_t escapes = word ^ (kEscape * kEveryByte);
-    if (((word | ((escapes - kEveryByte) & ~escapes)) & kHighBits) != 0) return false;
-  }
-  for (; at < text.size(); ++at)
-    if (static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == kEscape) return false;
-  return true;
-}
-
 void DecodePlainText(Decoder& d, size_t from, size_t to) {
   std::string_view bytes = d.text.substr(from, to - from);
-  if (IsSevenBitWithoutEscape(bytes)) {
-    PutCopied(d, from, bytes);
-    return;
-  }
   if (bytes.find(kEscape) != std::string_view::npos) {
     DecodeJis(d, {bytes, true, from});
     return;
@@ -522,7 +503,17 @@ size_t Utf8CharacterLength(std::string_view bytes, size_t at) {
 }
 
 bool IsOwnDecodedForm(std::string_view text) {
-  return IsSevenBitWithoutEscape(text) && text.find("=?") == std::string_view::npos;
+  // Eight bytes at a time: an 8-bit byte sets its high bit, an escape leaves
+  // a zero byte after the exclusive or.
+  size_t at = 0;
+  for (uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
+    std::memcpy(&word, text.data() + at, sizeof word);
+    uint64_t escapes = word ^ (kEscape * kEveryByte);
+    if (((word | ((escapes - kEveryByte) & ~escapes)) & kHighBits) != 0) return false;
+  }
+  for (; at < text.size(); ++at)
+    if (static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == kEscape) return false;
+  return text.find("=?") == std::string_view::npos;
 }
 
 size_t DecodeHeaderText(std::string_view text, ToShiftJis convert, char* decoded, size_t capacity,

@@ -28,30 +28,6 @@ char ComparedByte(bool folded, char byte, bool& inCharacter) {
   return folded && beginsCharacter ? LowerLetter(byte) : byte;
 }
 
-// The first bytes of a line as an order compares them, lowered as the walk
-// over them reaches them: the first eight alone when they are seven-bit
-// bytes, since most lines begin no name longer than that, then all the rest.
-struct ComparedPrefix {
-  std::string_view bytes;
-  size_t ready;  // how many are lowered; where the lowering stopped, a character begins
-  char lowered[kRuleFieldSize];
-};
-
-void LowerMore(ComparedPrefix& prefix) {
-  uint64_t word;
-  if (prefix.ready == 0 && prefix.bytes.size() > sizeof word) {
-    std::memcpy(&word, prefix.bytes.data(), sizeof word);
-    if ((word & kHighBits) == 0) {
-      word = LowerSevenBitWord(word);
-      std::memcpy(prefix.lowered, &word, sizeof word);
-      prefix.ready = sizeof word;
-      return;
-    }
-  }
-  LowerAsciiLetters(prefix.bytes.substr(prefix.ready), prefix.lowered + prefix.ready);
-  prefix.ready = prefix.bytes.size();
-}
-
 // FNV-1a over the bytes as compared, so that texts equal under the
 // comparison hash alike.
 constexpr uint32_t kEmptyHash = 2166136261u;
@@ -72,27 +48,21 @@ bool BeginsAName(const RuleNameOrder& order, uint32_t hash) {
   return (order.prefixes[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
-// A field's hash: its bytes as compared, eight at a time from its start,
-// the last eight filled up with zero bytes, then its length.
-constexpr uint64_t kFieldMix = 0x9E3779B97F4A7C15ull;
-
-uint64_t MixWord(uint64_t hash, uint64_t word) { return (hash ^ word) * kFieldMix; }
-
-uint64_t MixWords(uint64_t hash, std::string_view compared) {
-  for (size_t at = 0; at < compared.size(); at += sizeof(uint64_t)) {
-    uint64_t word = 0;
-    std::memcpy(&word, compared.data() + at, std::min(sizeof word, compared.size() - at));
-    hash = MixWord(hash, word);
-  }
-  return hash;
-}
-
-uint32_t FinishField(uint64_t hash, size_t length) {
-  return static_cast<uint32_t>(MixWord(hash, length) >> 32);
-}
-
+// A field's hash: its length, then its bytes as compared, four at a time,
+// the last four filled up with zero bytes.
 uint32_t FieldHash(std::string_view compared) {
-  return FinishField(MixWords(0, compared), compared.size());
+  auto mix = [](uint32_t hash, uint32_t word) { return (hash ^ word) * 2654435761u; };
+  uint32_t hash = static_cast<uint32_t>(compared.size());
+  size_t at = 0;
+  for (uint32_t word; at + sizeof word <= compared.size(); at += sizeof word) {
+    std::memcpy(&word, compared.data() + at, sizeof word);
+    hash = mix(hash, word);
+  }
+  if (at == compared.size()) return hash;
+  uint32_t last = 0;
+  for (size_t i = at; i < compared.size(); ++i)
+    last |= uint32_t{static_cast<unsigned char>(compared[i])} << (8 * (i - at));
+  return mix(hash, last);
 }
 
 // `text` as the order compares it; `lowered` (text.size() bytes) holds it when the order folds.
@@ -200,16 +170,14 @@ void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules
   }
 }
 
-// The names without a colon that begin the line, shortest first: its first
+// The names without a colon that begin the line: its first
 // bytes, one more each step, hashed as the names were; at each length, the
 // bucket holds the name of that length that begins it.
 size_t BareNamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
                           std::string_view line, int16_t (&names)[kMaxNamesPerLine]) {
-  ComparedPrefix prefix;
-  prefix.bytes = line.substr(0, static_cast<size_t>(order.longestBareName));
-  prefix.ready = 0;
-  const char* compared = order.folded ? prefix.lowered : line.data();
+  size_t longest = std::min(line.size(), static_cast<size_t>(order.longestBareName));
   uint32_t hash = kEmptyHash;
+  bool inCharacter = false;
   size_t found = 0;
   for (size_t length = 0;; ++length) {
     // Most buckets are empty.
@@ -217,76 +185,30 @@ size_t BareNamesBeginning(const RuleNameOrder& order, const DistributionRule* ru
       int16_t name = NameFor(order, order.bareBuckets, rules, hash, {line.data(), length});
       if (name != kChainEnd) names[found++] = name;
     }
-    if (length == prefix.bytes.size()) break;
-    if (order.folded && length == prefix.ready) LowerMore(prefix);
-    hash = HashStep(hash, compared[length]);
+    if (length == longest) break;
+    hash = HashStep(hash, ComparedByte(order.folded, line[length], inCharacter));
     if (!BeginsAName(order, hash)) break;
   }
   return found;
 }
 
-struct LineField {
-  size_t length;  // up to and with the first colon, 0 for none
-  uint32_t hash;  // as FieldHash gives it
-};
-
-// The line's first field if it ends within `most` bytes: found and hashed
-// eight bytes at a time while they are seven-bit bytes, then byte by byte.
-LineField FirstFieldOf(const RuleNameOrder& order, std::string_view line, size_t most) {
-  uint64_t hash = 0;
-  size_t at = 0;
-  for (uint64_t word; at + sizeof word <= line.size() && at < most; at += sizeof word) {
-    std::memcpy(&word, line.data() + at, sizeof word);
-    if ((word & kHighBits) != 0) break;
-    if (order.folded) word = LowerSevenBitWord(word);
-    // The lowest byte marked is the first colon.
-    uint64_t differences = word ^ (':' * kEveryByte);
-    uint64_t colons = (differences - kEveryByte) & ~differences & kHighBits;
-    if (colons != 0) {
-      size_t bytes = static_cast<size_t>(__builtin_ctzll(colons)) / 8 + 1;
-      if (at + bytes > most) return {0, 0};
-      if (bytes < sizeof word) word &= (uint64_t{1} << (8 * bytes)) - 1;
-      return {at + bytes, FinishField(MixWord(hash, word), at + bytes)};
-    }
-    hash = MixWord(hash, word);
-  }
-  // Here a character begins.
-  uint64_t word = 0;
-  bool inCharacter = false;
-  for (; at < std::min(line.size(), most); ++at) {
-    char compared = ComparedByte(order.folded, line[at], inCharacter);
-    word |= uint64_t{static_cast<unsigned char>(compared)} << (8 * (at % sizeof word));
-    if (compared == ':') return {at + 1, FinishField(MixWord(hash, word), at + 1)};
-    if (at % sizeof word == sizeof word - 1) {
-      hash = MixWord(hash, word);
-      word = 0;
-    }
-  }
-  return {0, 0};
-}
-
-// The names with a colon that begin the line, shortest first, put into
-// `names` after the `before` found there: all of them have the line's first
-// field, so one look in their table finds them.
-size_t FieldNamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
-                           std::string_view line, int16_t (&names)[kMaxNamesPerLine],
-                           size_t before) {
-  LineField field = FirstFieldOf(order, line, static_cast<size_t>(order.longestField));
-  if (field.length == 0) return 0;
-  size_t fieldLength = field.length;
-  uint32_t hash = field.hash;
-  size_t found = 0;
+// Adds to the `found` names in `names` those with a colon that begin the
+// line, and returns how many there are then: all of them have the line's
+// first field, so one look in their table finds them.
+size_t AddFieldNamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
+                              std::string_view line, int16_t (&names)[kMaxNamesPerLine],
+                              size_t found) {
+  size_t fieldLength = FieldLengthOf(line.substr(0, static_cast<size_t>(order.longestField)));
+  if (fieldLength == 0) return found;
+  char lowered[kRuleFieldSize];
+  uint32_t hash = FieldHash(ComparedText(order, line.substr(0, fieldLength), lowered));
   for (int16_t name = order.fieldBuckets[BucketOf(hash)]; name != kChainEnd;
        name = order.nextName[name]) {
     size_t length = static_cast<size_t>(order.nameLength[name]);
-    if (order.nameHash[name] != hash ||
-        static_cast<size_t>(order.fieldLength[name]) != fieldLength || length > line.size() ||
-        !SameName(order.folded, NameText(order, rules, name), line.substr(0, length)))
-      continue;
-    size_t at = before + found++;
-    for (; at > before && order.nameLength[names[at - 1]] > order.nameLength[name]; --at)
-      names[at] = names[at - 1];
-    names[at] = name;
+    if (order.nameHash[name] == hash &&
+        static_cast<size_t>(order.fieldLength[name]) == fieldLength && length <= line.size() &&
+        SameName(order.folded, NameText(order, rules, name), line.substr(0, length)))
+      names[found++] = name;
   }
   return found;
 }
@@ -314,8 +236,8 @@ const RuleNameOrder& NameOrderFor(const RuleNameIndex& index, bool caseSensitive
 size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
                       std::string_view line, int16_t (&names)[kMaxNamesPerLine]) {
   if (order.names == 0) return 0;
-  size_t found = BareNamesBeginning(order, rules, line, names);
-  return found + FieldNamesBeginning(order, rules, line, names, found);
+  return AddFieldNamesBeginning(order, rules, line, names,
+                                BareNamesBeginning(order, rules, line, names));
 }
 
 }  // namespace kovinard

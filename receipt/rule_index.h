@@ -35,7 +35,7 @@ inline size_t PairBit(unsigned char first, unsigned char second) {
 inline constexpr size_t kMaxNamesPerLine = kRuleFieldSize + 1;
 
 // Puts the names of `order` that begin `line` (under its comparison) into
-// `names`, shortest first, and returns how many. `rules` are the entries
+// `names`, and returns how many. `rules` are the entries
 // the index was built from.
 size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
                       std::string_view line, int16_t (&names)[kMaxNamesPerLine]);
