@@ -809,13 +809,18 @@ TEST_F(SendWindowTest, QuoteMarkEditIsOneUndoStep) {
 }
 
 TEST_F(SendWindowTest, MarkEditOfEveryLineOfALongReplyIsTakenBackByOneUndo) {
-  // Quoted and plain blocks by turns, Japanese and ASCII, now and then a
-  // paragraph long enough to wrap (and so to be coloured again after the edit).
+  // Quoted and plain lines, Japanese and ASCII, now and then a paragraph long
+  // enough to wrap, some with wrapped lines that begin with marks (and so are
+  // coloured again after the edit).
   std::string body;
   for (int line = 0; line < 150; ++line) {
     std::string text = line % 3 == 0 ? "> " : "";
-    text += line % 37 == 36 ? "http://www.example.co.jp/" + std::string(120, 'a') + "/"
-                            : "今日は meeting の資料 " + std::to_string(line);
+    if (line % 37 == 36)
+      text += "http://www.example.co.jp/" + std::string(120, 'a') + "/";
+    else if (line % 50 == 25)
+      for (int word = 0; word < 40; ++word) text += " >>x";
+    else
+      text += "今日は meeting の資料 " + std::to_string(line);
     body += text + "\r\n";
   }
   for (WPARAM key : {VK_RIGHT, VK_LEFT}) {
