@@ -503,6 +503,74 @@ void MeasureControlsOwnReplacement(int lines, const std::string& text) {
          Median(1, selectAll, [&] { StreamIn(plain, rtf, SF_RTF | SFF_SELECTION); }));
 }
 
+// A text in the system's code page as the characters that wide messages take.
+std::wstring Wide(const std::string& text) {
+  int size = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(size, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], size);
+  wide.resize(size - 1);
+  return wide;
+}
+
+// The ways the control itself offers to take every line away or replace it,
+// each timed on a fresh plain control holding the reply, every line
+// selected, with whether one EM_UNDO then gives the text back. They show
+// where the control's cost of a change of every line lies: in taking the old
+// lines away, whatever the message.
+void MeasureControlsOwnDeletion(int lines) {
+  FreshControls();
+  std::string text = Reply(lines);
+  std::wstring marked = Wide(Marked(text));
+  SETTEXTEX overSelection = {ST_SELECTION | ST_KEEPUNDO, 1200};
+  SETTEXTEX overAll = {ST_KEEPUNDO, 1200};
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      // As many undo steps as deletions, each message wrapping what it
+      // joined: for the comparison only.
+      {"50 deletions from the end, unpainted",
+       [&] {
+         std::wstring characters = Characters(plain);
+         SendMessageA(plain, WM_SETREDRAW, 0, 0);
+         for (int piece = 49; piece >= 0; --piece) {
+           size_t from = piece ? characters.find(L'\r', characters.size() * piece / 50) + 1 : 0;
+           SendMessageA(plain, EM_SETSEL, static_cast<WPARAM>(from), -1);
+           SendMessageA(plain, EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(""));
+           characters.resize(from);
+         }
+         SendMessageA(plain, WM_SETREDRAW, 1, 0);
+         ShowWindow(plain, SW_SHOW);
+       }},
+      {"all lines deleted as the selection",
+       [&] { SendMessageA(plain, EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("")); }},
+      {"all lines deleted by WM_SETTEXT of nothing", [&] { SetText(plain, ""); }},
+      {"EM_SETTEXTEX over the selection",
+       [&] {
+         SendMessageW(plain, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&overSelection),
+                      reinterpret_cast<LPARAM>(marked.c_str()));
+       }},
+      {"EM_SETTEXTEX of the whole text, undo kept",
+       [&] {
+         SendMessageW(plain, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&overAll),
+                      reinterpret_cast<LPARAM>(marked.c_str()));
+       }},
+  };
+  for (const auto& [what, way] : ways) {
+    std::wstring before;
+    auto freshAndSelected = [&] {
+      // Filling a control that holds a text first takes that text away.
+      DestroyWindow(GetParent(plain));
+      plain = PlainEditor();
+      SetFocus(plain);
+      SetText(plain, text);
+      before = Characters(plain);
+      SendMessageA(plain, EM_SETSEL, 0, -1);
+    };
+    Record(std::string("the control alone: ") + what, lines, Median(1, freshAndSelected, way));
+    SendMessageA(plain, EM_UNDO, 0, 0);
+    std::printf("    one EM_UNDO %s the text back\n",
+                Characters(plain) == before ? "gives" : "does NOT give");
+  }
+}
+
 void MeasureAllLines(int lines) {
   FreshControls();
   std::string text = Reply(lines);
@@ -548,12 +616,15 @@ int main(int argc, char** argv) {
   if (!bench::StartInBenchMailbox("recolour")) return 1;
   // Arguments: the sizes in lines; "--no-candidates" leaves out the other
   // ways of colouring a whole text, the slowest part; "--edits" measures
-  // only the edits of one line and the paste; "--all-lines" leaves those out.
+  // only the edits of one line and the paste; "--all-lines" leaves those out;
+  // "--deletion" measures only the control's own ways of taking every line
+  // away.
   standin::Config().sendEditorCreated = InstallTiming;
   std::vector<int> sizes;
   bool candidates = true;
   bool editsOnly = false;
   bool allLinesOnly = false;
+  bool deletionOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--no-candidates"))
       candidates = false;
@@ -561,12 +632,18 @@ int main(int argc, char** argv) {
       editsOnly = true;
     else if (!strcmp(argv[i], "--all-lines"))
       allLinesOnly = true;
+    else if (!strcmp(argv[i], "--deletion"))
+      deletionOnly = true;
     else
       sizes.push_back(std::atoi(argv[i]));
   }
   if (sizes.empty()) sizes = {100, 1000, 10000, 50000};
   std::printf("Re-colouring a realistic reply in a shown send editor; medians in ms.\n");
   for (int lines : sizes) {
+    if (deletionOnly) {
+      MeasureControlsOwnDeletion(lines);
+      continue;
+    }
     if (!editsOnly) MeasureWholeText(lines, candidates && (lines == 1000 || lines == 10000));
     std::fflush(stdout);
     if (!allLinesOnly) MeasureEdits(lines);

@@ -808,6 +808,36 @@ TEST_F(SendWindowTest, QuoteMarkEditIsOneUndoStep) {
   EXPECT_EQ(EditorText(editor), "one\rtwo\rthree\r");
 }
 
+TEST_F(SendWindowTest, MarkEditOfEveryLineOfALongReplyIsTakenBackByOneUndo) {
+  // Quoted and plain lines, Japanese and ASCII, now and then a paragraph long
+  // enough to wrap, some with wrapped lines that begin with marks (and so are
+  // coloured again after the edit).
+  std::string body;
+  for (int line = 0; line < 150; ++line) {
+    std::string text = line % 3 == 0 ? "> " : "";
+    if (line % 37 == 36)
+      text += "http://www.example.co.jp/" + std::string(120, 'a') + "/";
+    else if (line % 50 == 25)
+      for (int word = 0; word < 40; ++word) text += " >>x";
+    else
+      text += "今日は meeting の資料 " + std::to_string(line);
+    body += text + "\r\n";
+  }
+  for (WPARAM key : {VK_RIGHT, VK_LEFT}) {
+    SCOPED_TRACE(key == VK_RIGHT ? "Ctrl+Right" : "Ctrl+Left");
+    HWND editor = Open(body);
+    SendMessageA(editor, EM_EMPTYUNDOBUFFER, 0, 0);
+    const std::string before = EditorText(editor);
+    ASSERT_GT(SendMessageA(editor, EM_GETLINECOUNT, 0, 0), 151) << "some paragraphs should wrap";
+    Select(editor, 0, -1);
+    PressWithControl(editor, key);
+    ASSERT_NE(EditorText(editor), before);
+    SendMessageA(editor, EM_UNDO, 0, 0);
+    EXPECT_EQ(EditorText(editor), before);
+    standin::CloseAllWindows();
+  }
+}
+
 // A rich-edit control like the send editor, in a window the plug-in never
 // hears of, given the host's default format.
 HWND PlainEditor(int width) {
