@@ -170,9 +170,9 @@ void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules
   }
 }
 
-// The names without a colon that begin the line: its first
-// bytes, one more each step, hashed as the names were; at each length, the
-// bucket holds the name of that length that begins it.
+// The names without a colon that begin the line: its first bytes, one more
+// each step, hashed as the names were; at each length, the bucket holds the
+// name of that length that begins it.
 size_t BareNamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
                           std::string_view line, int16_t (&names)[kMaxNamesPerLine]) {
   size_t longest = std::min(line.size(), static_cast<size_t>(order.longestBareName));
