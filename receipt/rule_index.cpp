@@ -48,28 +48,25 @@ bool BeginsAName(const RuleNameOrder& order, uint32_t hash) {
   return (order.prefixes[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
-// A field's hash: its length, then its bytes as compared, four at a time,
-// the last four filled up with zero bytes.
-uint32_t FieldHash(std::string_view compared) {
-  auto mix = [](uint32_t hash, uint32_t word) { return (hash ^ word) * 2654435761u; };
-  uint32_t hash = static_cast<uint32_t>(compared.size());
-  size_t at = 0;
-  for (uint32_t word; at + sizeof word <= compared.size(); at += sizeof word) {
-    std::memcpy(&word, compared.data() + at, sizeof word);
-    hash = mix(hash, word);
+// A field's hash as the order compares it: its length, then its bytes four
+// at a time, the last four filled up with zero bytes.
+uint32_t FieldHash(const RuleNameOrder& order, std::string_view field) {
+  char lowered[kRuleFieldSize];
+  if (order.folded) {
+    LowerAsciiLetters(field, lowered);
+    field = {lowered, field.size()};
   }
-  if (at == compared.size()) return hash;
+  uint32_t hash = static_cast<uint32_t>(field.size());
+  size_t at = 0;
+  for (uint32_t word; at + sizeof word <= field.size(); at += sizeof word) {
+    std::memcpy(&word, field.data() + at, sizeof word);
+    hash = Spread(hash ^ word);
+  }
+  if (at == field.size()) return hash;
   uint32_t last = 0;
-  for (size_t i = at; i < compared.size(); ++i)
-    last |= uint32_t{static_cast<unsigned char>(compared[i])} << (8 * (i - at));
-  return mix(hash, last);
-}
-
-// `text` as the order compares it; `lowered` (text.size() bytes) holds it when the order folds.
-std::string_view ComparedText(const RuleNameOrder& order, std::string_view text, char* lowered) {
-  if (!order.folded) return text;
-  LowerAsciiLetters(text, lowered);
-  return {lowered, text.size()};
+  for (size_t i = at; i < field.size(); ++i)
+    last |= uint32_t{static_cast<unsigned char>(field[i])} << (8 * (i - at));
+  return Spread(hash ^ last);
 }
 
 // A colon is never the second byte of a double-byte character, nor changed
@@ -114,10 +111,8 @@ void AddRule(RuleNameOrder& order, const DistributionRule* rules, int16_t rule,
              int16_t (&lastRule)[kMaxRules]) {
   std::string_view text = HeaderNameOf(rules[rule]);
   size_t fieldLength = FieldLengthOf(text);
-  char lowered[kRuleFieldSize];
-  uint32_t hash = fieldLength == 0
-                      ? HashBareName(order, text)
-                      : FieldHash(ComparedText(order, text.substr(0, fieldLength), lowered));
+  uint32_t hash =
+      fieldLength == 0 ? HashBareName(order, text) : FieldHash(order, text.substr(0, fieldLength));
   int16_t(&buckets)[kNameBuckets] = fieldLength == 0 ? order.bareBuckets : order.fieldBuckets;
   order.nextRule[rule] = kChainEnd;
   int16_t name = NameFor(order, buckets, rules, hash, text);
@@ -200,8 +195,7 @@ size_t AddFieldNamesBeginning(const RuleNameOrder& order, const DistributionRule
                               size_t found) {
   size_t fieldLength = FieldLengthOf(line.substr(0, static_cast<size_t>(order.longestField)));
   if (fieldLength == 0) return found;
-  char lowered[kRuleFieldSize];
-  uint32_t hash = FieldHash(ComparedText(order, line.substr(0, fieldLength), lowered));
+  uint32_t hash = FieldHash(order, line.substr(0, fieldLength));
   for (int16_t name = order.fieldBuckets[BucketOf(hash)]; name != kChainEnd;
        name = order.nextName[name]) {
     size_t length = static_cast<size_t>(order.nameLength[name]);

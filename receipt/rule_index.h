@@ -23,11 +23,11 @@ void IndexRuleNames(const DistributionRule* rules, const bool* unsplittable, int
 // case-sensitively, else with A to Z lowered.
 const RuleNameOrder& NameOrderFor(const RuleNameIndex& index, bool caseSensitive);
 
-// Where a pair of neighbouring bytes goes among 4096 bits: a search text
-// with a pair that a value lacks is not in the value.
+// Where a pair of neighbouring bytes goes among kPairBits places: a search
+// text with a pair that a value lacks is not in the value.
 inline constexpr size_t kPairBits = 4096;
 inline size_t PairBit(unsigned char first, unsigned char second) {
-  return (first << 6 ^ second) & 4095;
+  return (first << 6 ^ second) & (kPairBits - 1);
 }
 
 // No two names that begin one line have the same length, and no name is
@@ -35,8 +35,8 @@ inline size_t PairBit(unsigned char first, unsigned char second) {
 inline constexpr size_t kMaxNamesPerLine = kRuleFieldSize + 1;
 
 // Puts the names of `order` that begin `line` (under its comparison) into
-// `names`, and returns how many. `rules` are the entries
-// the index was built from.
+// `names`, and returns how many. `rules` are the entries the index was
+// built from.
 size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
                       std::string_view line, int16_t (&names)[kMaxNamesPerLine]);
 
