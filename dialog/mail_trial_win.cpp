@@ -157,10 +157,10 @@ void TryMailInDialog(HWND dialog, HWND pluginList) {
   sink.endLine(sink.context);
   ReportMailTrial(trial, table, {keepCopy, partners}, kRuleReportJapanese, sink);
   sink.endLine(sink.context);
-  std::vector<std::string_view> values;
-  for (size_t row = 0; row + 1 < listed.starts.size(); ++row)
-    values.emplace_back(listed.text.data() + listed.starts[row],
-                        listed.starts[row + 1] - listed.starts[row]);
+  std::vector<std::string_view> values(listed.starts.empty() ? 0 : listed.starts.size() - 1);
+  for (size_t row = 0; row < values.size(); ++row)
+    values[row] = {listed.text.data() + listed.starts[row],
+                   listed.starts[row + 1] - listed.starts[row]};
   std::vector<char> problems;
   ReportSink problemSink = {AppendPiece, EndReportLine, &problems};
   if (ReportRuleProblems({listed.rows, values.data()}, table, caseSensitive, kRuleReportJapanese,

@@ -40,26 +40,21 @@ std::vector<std::string_view> NumberedRuleValues(std::string_view section, int l
   size_t lines = 0;
   for (std::string_view rest = section; !TakeLine(rest).empty();) ++lines;
   // Index n - 1 holds the value of the first line of key n, once seen.
-  std::vector<std::string_view> byNumber;
-  std::vector<unsigned char> seen;  // 1 once key n has been seen
+  std::vector<std::string_view> byNumber(lines);
+  std::vector<char> seen(lines);  // 1 once key n has been seen
   for (std::string_view line = TakeLine(section); !line.empty(); line = TakeLine(section)) {
     if (line.find('=') == std::string_view::npos) continue;
     ProfileEntry entry = ParseProfileLine(line);
     int number = RuleKeyNumber(entry.key);
-    if (number == 0 || (limit >= 0 && number > limit) || static_cast<size_t>(number) > lines)
+    if (number == 0 || (limit >= 0 && number > limit) || static_cast<size_t>(number) > lines ||
+        seen[number - 1])
       continue;
-    if (static_cast<size_t>(number) > byNumber.size()) {
-      byNumber.resize(number);
-      seen.resize(number, 0);
-    }
-    if (seen[number - 1]) continue;
     seen[number - 1] = 1;
     byNumber[number - 1] = entry.value.substr(0, valueLimit);
   }
-  std::vector<std::string_view> values;
-  for (size_t i = 0; i < byNumber.size() && seen[i] && !IsRuleListEnd(byNumber[i]); ++i)
-    values.push_back(byNumber[i]);
-  return values;
+  size_t listed = 0;
+  while (listed < lines && seen[listed] && !IsRuleListEnd(byNumber[listed])) ++listed;
+  return {byNumber.begin(), byNumber.begin() + listed};
 }
 
 }  // namespace kovinard
