@@ -28,12 +28,12 @@ char ComparedByte(bool folded, char byte, bool& inCharacter) {
   return folded && beginsCharacter ? LowerLetter(byte) : byte;
 }
 
-// FNV-1a over the bytes as compared, so that texts equal under the
-// comparison hash alike.
-constexpr uint32_t kEmptyHash = 2166136261u;
-
-uint32_t HashStep(uint32_t hash, char compared) {
-  return (hash ^ static_cast<unsigned char>(compared)) * 16777619u;
+// `text` as the order compares it: lowered into `lowered` when it folds.
+std::string_view ComparedText(const RuleNameOrder& order, std::string_view text,
+                              char (&lowered)[kRuleFieldSize]) {
+  if (!order.folded) return text;
+  LowerAsciiLetters(text, lowered);
+  return {lowered, text.size()};
 }
 
 // The hash spread over all bits, for the bucket and the prefix bit.
@@ -48,25 +48,41 @@ bool BeginsAName(const RuleNameOrder& order, uint32_t hash) {
   return (order.prefixes[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
-// A field's hash as the order compares it: its length, then its bytes four
-// at a time, the last four filled up with zero bytes.
-uint32_t FieldHash(const RuleNameOrder& order, std::string_view field) {
-  char lowered[kRuleFieldSize];
-  if (order.folded) {
-    LowerAsciiLetters(field, lowered);
-    field = {lowered, field.size()};
+// Four bytes as one word, in the machine's order.
+uint32_t WordOf(const char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The hash of compared bytes: four at a time, the last four filled up with
+// zero bytes. Fed one byte at a time, it gives the hash of every prefix on
+// the way.
+class PrefixHash {
+ public:
+  void Add(char compared) {
+    partWord_[length_ % 4] = compared;
+    if (++length_ % 4 != 0) return;
+    words_ = Spread(words_ ^ WordOf(partWord_));
+    std::fill(std::begin(partWord_), std::end(partWord_), 0);
   }
-  uint32_t hash = static_cast<uint32_t>(field.size());
+  uint32_t Value() const { return length_ % 4 == 0 ? words_ : Spread(words_ ^ WordOf(partWord_)); }
+
+ private:
+  uint32_t words_ = 0;               // of the whole words so far
+  char partWord_[4] = {0, 0, 0, 0};  // the bytes after them
+  size_t length_ = 0;
+};
+
+// What PrefixHash gives for `compared`, four bytes a step.
+uint32_t HashOf(std::string_view compared) {
+  uint32_t words = 0;
   size_t at = 0;
-  for (uint32_t word; at + sizeof word <= field.size(); at += sizeof word) {
-    std::memcpy(&word, field.data() + at, sizeof word);
-    hash = Spread(hash ^ word);
-  }
-  if (at == field.size()) return hash;
-  uint32_t last = 0;
-  for (size_t i = at; i < field.size(); ++i)
-    last |= uint32_t{static_cast<unsigned char>(field[i])} << (8 * (i - at));
-  return Spread(hash ^ last);
+  for (; at + 4 <= compared.size(); at += 4) words = Spread(words ^ WordOf(compared.data() + at));
+  if (at == compared.size()) return words;
+  char partWord[4] = {0, 0, 0, 0};
+  std::copy(compared.begin() + at, compared.end(), partWord);
+  return Spread(words ^ WordOf(partWord));
 }
 
 // A colon is never the second byte of a double-byte character, nor changed
@@ -95,15 +111,14 @@ int16_t NameFor(const RuleNameOrder& order, const int16_t (&buckets)[kNameBucket
 }
 
 // The hash of a name without a colon, its prefixes noted on the way.
-uint32_t HashBareName(RuleNameOrder& order, std::string_view text) {
-  uint32_t hash = kEmptyHash;
-  bool inCharacter = false;
-  for (char byte : text) {
-    hash = HashStep(hash, ComparedByte(order.folded, byte, inCharacter));
-    size_t bit = PrefixBitOf(hash);
+uint32_t HashBareName(RuleNameOrder& order, std::string_view compared) {
+  PrefixHash hash;
+  for (char byte : compared) {
+    hash.Add(byte);
+    size_t bit = PrefixBitOf(hash.Value());
     order.prefixes[bit / 64] |= uint64_t{1} << (bit % 64);
   }
-  return hash;
+  return hash.Value();
 }
 
 // Rules of one name are chained in table order behind the name's first rule.
@@ -111,8 +126,10 @@ void AddRule(RuleNameOrder& order, const DistributionRule* rules, int16_t rule,
              int16_t (&lastRule)[kMaxRules]) {
   std::string_view text = HeaderNameOf(rules[rule]);
   size_t fieldLength = FieldLengthOf(text);
+  char lowered[kRuleFieldSize];
+  std::string_view compared = ComparedText(order, text, lowered);
   uint32_t hash =
-      fieldLength == 0 ? HashBareName(order, text) : FieldHash(order, text.substr(0, fieldLength));
+      fieldLength == 0 ? HashBareName(order, compared) : HashOf(compared.substr(0, fieldLength));
   int16_t(&buckets)[kNameBuckets] = fieldLength == 0 ? order.bareBuckets : order.fieldBuckets;
   order.nextRule[rule] = kChainEnd;
   int16_t name = NameFor(order, buckets, rules, hash, text);
@@ -128,8 +145,47 @@ void AddRule(RuleNameOrder& order, const DistributionRule* rules, int16_t rule,
   order.nameLength[name] = static_cast<int16_t>(text.size());
   order.fieldLength[name] = static_cast<int16_t>(fieldLength);
   order.nameHash[name] = hash;
+  order.bareNames += fieldLength == 0 ? 1 : 0;
   int16_t& longest = fieldLength == 0 ? order.longestBareName : order.longestField;
   longest = std::max(longest, static_cast<int16_t>(fieldLength == 0 ? text.size() : fieldLength));
+}
+
+// The names without a colon that begin `line` and are at most `longest`
+// bytes long, shortest first: its first bytes (`compared`, as the order
+// compares them), one more each step, hashed as the names were; at each
+// length, the bucket holds the name of that length that begins it.
+size_t WalkBareNames(const RuleNameOrder& order, const DistributionRule* rules,
+                     std::string_view compared, std::string_view line, size_t longest,
+                     int16_t (&names)[kMaxNamesPerLine]) {
+  PrefixHash hash;
+  size_t found = 0;
+  for (size_t length = 0;; ++length) {
+    // Most buckets are empty.
+    if (order.bareBuckets[BucketOf(hash.Value())] != kChainEnd) {
+      int16_t name = NameFor(order, order.bareBuckets, rules, hash.Value(), line.substr(0, length));
+      if (name != kChainEnd) names[found++] = name;
+    }
+    if (length == longest) break;
+    hash.Add(compared[length]);
+    if (!BeginsAName(order, hash.Value())) break;
+  }
+  return found;
+}
+
+// Each name without a colon is linked to the longest other such name that
+// begins it: once the longest name that begins a line is known, its links
+// give the others.
+void LinkShorterBareNames(RuleNameOrder& order, const DistributionRule* rules) {
+  for (int16_t name = 0; name < order.names; ++name) {
+    order.shorterBareName[name] = kChainEnd;
+    if (order.fieldLength[name] != 0 || order.nameLength[name] == 0) continue;
+    std::string_view text = NameText(order, rules, name);
+    char lowered[kRuleFieldSize];
+    int16_t shorter[kMaxNamesPerLine];
+    size_t found = WalkBareNames(order, rules, ComparedText(order, text, lowered), text,
+                                 text.size() - 1, shorter);
+    if (found > 0) order.shorterBareName[name] = shorter[found - 1];
+  }
 }
 
 // The first pairs of neighbouring bytes of a rule's search text as the order
@@ -152,7 +208,7 @@ void NoteSearchPairs(RuleNameOrder& order, std::string_view search, int16_t rule
 void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules,
                 const RuleNameIndex& index, int32_t count) {
   order.folded = folded;
-  order.names = order.longestBareName = order.longestField = 0;
+  order.names = order.bareNames = order.longestBareName = order.longestField = 0;
   std::fill(std::begin(order.bareBuckets), std::end(order.bareBuckets), kChainEnd);
   std::fill(std::begin(order.fieldBuckets), std::end(order.fieldBuckets), kChainEnd);
   std::fill(std::begin(order.prefixes), std::end(order.prefixes), 0);
@@ -163,44 +219,37 @@ void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules
     NoteSearchPairs(order, {rules[rule].searchText, static_cast<size_t>(index.searchLength[rule])},
                     rule);
   }
+  LinkShorterBareNames(order, rules);
 }
 
-// The names without a colon that begin the line: its first bytes, one more
-// each step, hashed as the names were; at each length, the bucket holds the
-// name of that length that begins it.
+// Puts into `names` the names without a colon that begin the line, and
+// returns how many: none reaches past the end of `compared`, the line's
+// first bytes up to its first colon as compared. When one of the longest
+// length that could begin the line does, its links give the others.
 size_t BareNamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
-                          std::string_view line, int16_t (&names)[kMaxNamesPerLine]) {
-  size_t longest = std::min(line.size(), static_cast<size_t>(order.longestBareName));
-  uint32_t hash = kEmptyHash;
-  bool inCharacter = false;
+                          std::string_view compared, std::string_view line,
+                          int16_t (&names)[kMaxNamesPerLine]) {
+  size_t longest = std::min(compared.size(), static_cast<size_t>(order.longestBareName));
+  int16_t name = NameFor(order, order.bareBuckets, rules, HashOf(compared.substr(0, longest)),
+                         line.substr(0, longest));
+  if (name == kChainEnd) return WalkBareNames(order, rules, compared, line, longest, names);
   size_t found = 0;
-  for (size_t length = 0;; ++length) {
-    // Most buckets are empty.
-    if (order.bareBuckets[BucketOf(hash)] != kChainEnd) {
-      int16_t name = NameFor(order, order.bareBuckets, rules, hash, {line.data(), length});
-      if (name != kChainEnd) names[found++] = name;
-    }
-    if (length == longest) break;
-    hash = HashStep(hash, ComparedByte(order.folded, line[length], inCharacter));
-    if (!BeginsAName(order, hash)) break;
-  }
+  for (; name != kChainEnd; name = order.shorterBareName[name]) names[found++] = name;
   return found;
 }
 
 // Adds to the `found` names in `names` those with a colon that begin the
 // line, and returns how many there are then: all of them have the line's
-// first field, so one look in their table finds them.
+// first field (`field`, as compared), so one look in their table finds them.
 size_t AddFieldNamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
-                              std::string_view line, int16_t (&names)[kMaxNamesPerLine],
-                              size_t found) {
-  size_t fieldLength = FieldLengthOf(line.substr(0, static_cast<size_t>(order.longestField)));
-  if (fieldLength == 0) return found;
-  uint32_t hash = FieldHash(order, line.substr(0, fieldLength));
+                              std::string_view field, std::string_view line,
+                              int16_t (&names)[kMaxNamesPerLine], size_t found) {
+  uint32_t hash = HashOf(field);
   for (int16_t name = order.fieldBuckets[BucketOf(hash)]; name != kChainEnd;
        name = order.nextName[name]) {
     size_t length = static_cast<size_t>(order.nameLength[name]);
     if (order.nameHash[name] == hash &&
-        static_cast<size_t>(order.fieldLength[name]) == fieldLength && length <= line.size() &&
+        static_cast<size_t>(order.fieldLength[name]) == field.size() && length <= line.size() &&
         SameName(order.folded, NameText(order, rules, name), line.substr(0, length)))
       names[found++] = name;
   }
@@ -229,9 +278,22 @@ const RuleNameOrder& NameOrderFor(const RuleNameIndex& index, bool caseSensitive
 
 size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
                       std::string_view line, int16_t (&names)[kMaxNamesPerLine]) {
-  if (order.names == 0) return 0;
-  return AddFieldNamesBeginning(order, rules, line, names,
-                                BareNamesBeginning(order, rules, line, names));
+  // No name reaches past the line's first colon: the bytes up to it, with
+  // it, are compared once.
+  std::string_view reach = line.substr(0, std::max(order.longestField, order.longestBareName));
+  size_t fieldLength = FieldLengthOf(reach);
+  bool hasField = fieldLength > 0 && fieldLength <= static_cast<size_t>(order.longestField);
+  if (!hasField && order.bareNames == 0) return 0;
+  char lowered[kRuleFieldSize];
+  std::string_view compared =
+      ComparedText(order, fieldLength == 0 ? reach : reach.substr(0, fieldLength), lowered);
+  size_t found = order.bareNames == 0
+                     ? 0
+                     : BareNamesBeginning(
+                           order, rules,
+                           compared.substr(0, fieldLength == 0 ? compared.size() : fieldLength - 1),
+                           line, names);
+  return hasField ? AddFieldNamesBeginning(order, rules, compared, line, names, found) : found;
 }
 
 }  // namespace kovinard

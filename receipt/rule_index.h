@@ -1,8 +1,8 @@
 // The index of the rules' header names: built once when the rules are
 // loaded, it gives the names that begin a header line at the cost of hashing
 // the line's first field (up to its first colon) once for the names with a
-// colon, and its first bytes once for those without, however many names
-// share their first bytes.
+// colon, and its bytes before that colon once for those without, however
+// many names share their first bytes.
 #pragma once
 
 #include <cstddef>

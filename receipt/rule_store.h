@@ -34,8 +34,9 @@ namespace kovinard {
 // with A to Z lowered), each with its rules in table order, in two hash
 // tables keyed on the bytes as compared: a name with a colon under the bytes
 // up to and with its first colon (its field), which every line it begins has
-// as its own first field; a name without one, under all its bytes, found in
-// one pass over a line's first bytes (receipt/rule_index.h).
+// as its own first field; a name without one, under all its bytes, found by
+// the line's bytes before its first colon, or else in one pass over them
+// (receipt/rule_index.h).
 inline constexpr int16_t kChainEnd = -1;  // no next rule or name
 inline constexpr unsigned kNameBucketBits = 11;
 inline constexpr size_t kNameBuckets = size_t{1} << kNameBucketBits;  // four per rule and more
@@ -45,7 +46,8 @@ inline constexpr size_t kSearchPairsNoted = 4;
 struct RuleNameOrder {
   bool folded;                         // names compared with A to Z lowered
   int16_t names;                       // how many distinct names
-  int16_t longestBareName;             // the length of the longest name without a colon
+  int16_t bareNames;                   // how many names have no colon
+  int16_t longestBareName;             // the length of the longest of them
   int16_t longestField;                // the length of the longest field of a name with one
   int16_t firstRule[kMaxRules];        // per name: its first rule
   int16_t nameLength[kMaxRules];       // per name: its length in bytes
@@ -55,6 +57,7 @@ struct RuleNameOrder {
   int16_t bareBuckets[kNameBuckets];   // per bucket: the first name without a colon there
   int16_t fieldBuckets[kNameBuckets];  // per bucket: the first name with a colon there
   int16_t nextName[kMaxRules];         // per name: the next in its bucket
+  int16_t shorterBareName[kMaxRules];  // per name without a colon: the longest other that begins it
   // Set for the hash of the first bytes of a name without a colon, for every
   // length: a line whose first bytes hash to a clear bit begins no such name
   // longer than that.
