@@ -307,20 +307,25 @@ size_t ReadMailLine(TextModeReader& reader, char (&line)[kMailLineSize]) {
       reader.finished = true;
       break;
     }
-    // The bytes up to the first line feed, copied at once, but for a carriage
-    // return right before it or before the last byte at hand: text mode reads
-    // that one with what follows. A Ctrl+Z already ended the chunk.
+    // The bytes up to the first line feed, copied at once, a carriage return
+    // right before it dropped; a carriage return that is the last byte at hand
+    // is read with what follows, as text mode reads it. A Ctrl+Z already
+    // ended the chunk.
     const unsigned char* from = reader.chunk + reader.at;
     size_t room = std::min(kMailLineSize - 1 - length, reader.end - reader.at);
-    size_t plain = room;
-    if (const void* found = std::memchr(from, '\n', room))
-      plain = static_cast<const unsigned char*>(found) - from;
-    if (plain > 0 && from[plain - 1] == '\r') --plain;
+    const void* found = std::memchr(from, '\n', room);
+    size_t lineFeed = found ? static_cast<const unsigned char*>(found) - from : room;
+    size_t plain = lineFeed > 0 && from[lineFeed - 1] == '\r' ? lineFeed - 1 : lineFeed;
     std::memcpy(line + length, from, plain);
     length += plain;
+    if (found) {
+      line[length++] = '\n';
+      reader.at += lineFeed + 1;
+      break;
+    }
     reader.at += plain;
     if (plain == room) continue;
-    int byte = TextByte(reader);  // the line feed, or a carriage return without one
+    int byte = TextByte(reader);  // the carriage return, or the line feed after it
     line[length++] = static_cast<char>(byte);
     if (byte == '\n') break;
   }
