@@ -1,7 +1,6 @@
 #include "receipt/rule_index.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 #include "text/bounded_text.h"
@@ -28,14 +27,6 @@ char ComparedByte(bool folded, char byte, bool& inCharacter) {
   return folded && beginsCharacter ? LowerLetter(byte) : byte;
 }
 
-// `text` as the order compares it: lowered into `lowered` when it folds.
-std::string_view ComparedText(const RuleNameOrder& order, std::string_view text,
-                              char (&lowered)[kRuleFieldSize]) {
-  if (!order.folded) return text;
-  LowerAsciiLetters(text, lowered);
-  return {lowered, text.size()};
-}
-
 // The hash spread over all bits, for the bucket and the prefix bit.
 uint32_t Spread(uint32_t hash) { return hash * 2654435761u; }
 
@@ -48,10 +39,10 @@ bool BeginsAName(const RuleNameOrder& order, uint32_t hash) {
   return (order.prefixes[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
-// Four bytes as one word, in the machine's order.
+// Four bytes as one word, the first lowest, as PrefixHash packs them.
 uint32_t WordOf(const char* bytes) {
-  uint32_t word;
-  std::memcpy(&word, bytes, sizeof word);
+  uint32_t word = 0;
+  for (size_t i = 0; i < 4; ++i) word |= uint32_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
   return word;
 }
 
@@ -61,28 +52,37 @@ uint32_t WordOf(const char* bytes) {
 class PrefixHash {
  public:
   void Add(char compared) {
-    partWord_[length_ % 4] = compared;
+    partWord_ |= uint32_t{static_cast<unsigned char>(compared)} << (8 * (length_ % 4));
     if (++length_ % 4 != 0) return;
-    words_ = Spread(words_ ^ WordOf(partWord_));
-    std::fill(std::begin(partWord_), std::end(partWord_), 0);
+    words_ = Spread(words_ ^ partWord_);
+    partWord_ = 0;
   }
-  uint32_t Value() const { return length_ % 4 == 0 ? words_ : Spread(words_ ^ WordOf(partWord_)); }
+  // Four bytes at once, where the bytes so far are whole words.
+  void AddWord(uint32_t compared) {
+    words_ = Spread(words_ ^ compared);
+    length_ += 4;
+  }
+  uint32_t Value() const { return length_ % 4 == 0 ? words_ : Spread(words_ ^ partWord_); }
 
  private:
-  uint32_t words_ = 0;               // of the whole words so far
-  char partWord_[4] = {0, 0, 0, 0};  // the bytes after them
+  uint32_t words_ = 0;     // of the whole words so far
+  uint32_t partWord_ = 0;  // the bytes after them
   size_t length_ = 0;
 };
 
-// What PrefixHash gives for `compared`, four bytes a step.
-uint32_t HashOf(std::string_view compared) {
-  uint32_t words = 0;
+// The hash of `text` as the order compares it: four bytes a step while they
+// are 7-bit, lowered at once when the order folds; then byte by byte.
+uint32_t ComparedHash(bool folded, std::string_view text) {
+  PrefixHash hash;
   size_t at = 0;
-  for (; at + 4 <= compared.size(); at += 4) words = Spread(words ^ WordOf(compared.data() + at));
-  if (at == compared.size()) return words;
-  char partWord[4] = {0, 0, 0, 0};
-  std::copy(compared.begin() + at, compared.end(), partWord);
-  return Spread(words ^ WordOf(partWord));
+  for (; at + 4 <= text.size(); at += 4) {
+    uint32_t word = WordOf(text.data() + at);
+    if ((word & static_cast<uint32_t>(kHighBits)) != 0) break;
+    hash.AddWord(folded ? static_cast<uint32_t>(LowerSevenBitWord(word)) : word);
+  }
+  bool inCharacter = false;
+  for (; at < text.size(); ++at) hash.Add(ComparedByte(folded, text[at], inCharacter));
+  return hash.Value();
 }
 
 // A colon is never the second byte of a double-byte character, nor changed
@@ -111,10 +111,11 @@ int16_t NameFor(const RuleNameOrder& order, const int16_t (&buckets)[kNameBucket
 }
 
 // The hash of a name without a colon, its prefixes noted on the way.
-uint32_t HashBareName(RuleNameOrder& order, std::string_view compared) {
+uint32_t HashBareName(RuleNameOrder& order, std::string_view text) {
   PrefixHash hash;
-  for (char byte : compared) {
-    hash.Add(byte);
+  bool inCharacter = false;
+  for (char byte : text) {
+    hash.Add(ComparedByte(order.folded, byte, inCharacter));
     size_t bit = PrefixBitOf(hash.Value());
     order.prefixes[bit / 64] |= uint64_t{1} << (bit % 64);
   }
@@ -126,10 +127,8 @@ void AddRule(RuleNameOrder& order, const DistributionRule* rules, int16_t rule,
              int16_t (&lastRule)[kMaxRules]) {
   std::string_view text = HeaderNameOf(rules[rule]);
   size_t fieldLength = FieldLengthOf(text);
-  char lowered[kRuleFieldSize];
-  std::string_view compared = ComparedText(order, text, lowered);
-  uint32_t hash =
-      fieldLength == 0 ? HashBareName(order, compared) : HashOf(compared.substr(0, fieldLength));
+  uint32_t hash = fieldLength == 0 ? HashBareName(order, text)
+                                   : ComparedHash(order.folded, text.substr(0, fieldLength));
   int16_t(&buckets)[kNameBuckets] = fieldLength == 0 ? order.bareBuckets : order.fieldBuckets;
   order.nextRule[rule] = kChainEnd;
   int16_t name = NameFor(order, buckets, rules, hash, text);
@@ -151,13 +150,13 @@ void AddRule(RuleNameOrder& order, const DistributionRule* rules, int16_t rule,
 }
 
 // The names without a colon that begin `line` and are at most `longest`
-// bytes long, shortest first: its first bytes (`compared`, as the order
-// compares them), one more each step, hashed as the names were; at each
-// length, the bucket holds the name of that length that begins it.
+// bytes long, shortest first: its first bytes, one more each step, hashed as
+// the names were; at each length, the bucket holds the name of that length
+// that begins it.
 size_t WalkBareNames(const RuleNameOrder& order, const DistributionRule* rules,
-                     std::string_view compared, std::string_view line, size_t longest,
-                     int16_t (&names)[kMaxNamesPerLine]) {
+                     std::string_view line, size_t longest, int16_t (&names)[kMaxNamesPerLine]) {
   PrefixHash hash;
+  bool inCharacter = false;
   size_t found = 0;
   for (size_t length = 0;; ++length) {
     // Most buckets are empty.
@@ -166,7 +165,7 @@ size_t WalkBareNames(const RuleNameOrder& order, const DistributionRule* rules,
       if (name != kChainEnd) names[found++] = name;
     }
     if (length == longest) break;
-    hash.Add(compared[length]);
+    hash.Add(ComparedByte(order.folded, line[length], inCharacter));
     if (!BeginsAName(order, hash.Value())) break;
   }
   return found;
@@ -180,10 +179,8 @@ void LinkShorterBareNames(RuleNameOrder& order, const DistributionRule* rules) {
     order.shorterBareName[name] = kChainEnd;
     if (order.fieldLength[name] != 0 || order.nameLength[name] == 0) continue;
     std::string_view text = NameText(order, rules, name);
-    char lowered[kRuleFieldSize];
     int16_t shorter[kMaxNamesPerLine];
-    size_t found = WalkBareNames(order, rules, ComparedText(order, text, lowered), text,
-                                 text.size() - 1, shorter);
+    size_t found = WalkBareNames(order, rules, text, text.size() - 1, shorter);
     if (found > 0) order.shorterBareName[name] = shorter[found - 1];
   }
 }
@@ -223,16 +220,14 @@ void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules
 }
 
 // Puts into `names` the names without a colon that begin the line, and
-// returns how many: none reaches past the end of `compared`, the line's
-// first bytes up to its first colon as compared. When one of the longest
-// length that could begin the line does, its links give the others.
+// returns how many: none reaches past its bytes before its first colon,
+// `head`. When one of the longest length that could begin the line does,
+// its links give the others.
 size_t BareNamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
-                          std::string_view compared, std::string_view line,
-                          int16_t (&names)[kMaxNamesPerLine]) {
-  size_t longest = std::min(compared.size(), static_cast<size_t>(order.longestBareName));
-  int16_t name = NameFor(order, order.bareBuckets, rules, HashOf(compared.substr(0, longest)),
-                         line.substr(0, longest));
-  if (name == kChainEnd) return WalkBareNames(order, rules, compared, line, longest, names);
+                          std::string_view head, int16_t (&names)[kMaxNamesPerLine]) {
+  head = head.substr(0, static_cast<size_t>(order.longestBareName));
+  int16_t name = NameFor(order, order.bareBuckets, rules, ComparedHash(order.folded, head), head);
+  if (name == kChainEnd) return WalkBareNames(order, rules, head, head.size(), names);
   size_t found = 0;
   for (; name != kChainEnd; name = order.shorterBareName[name]) names[found++] = name;
   return found;
@@ -240,16 +235,17 @@ size_t BareNamesBeginning(const RuleNameOrder& order, const DistributionRule* ru
 
 // Adds to the `found` names in `names` those with a colon that begin the
 // line, and returns how many there are then: all of them have the line's
-// first field (`field`, as compared), so one look in their table finds them.
+// first field, its first `fieldLength` bytes, so one look in their table
+// finds them.
 size_t AddFieldNamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
-                              std::string_view field, std::string_view line,
+                              size_t fieldLength, std::string_view line,
                               int16_t (&names)[kMaxNamesPerLine], size_t found) {
-  uint32_t hash = HashOf(field);
+  uint32_t hash = ComparedHash(order.folded, line.substr(0, fieldLength));
   for (int16_t name = order.fieldBuckets[BucketOf(hash)]; name != kChainEnd;
        name = order.nextName[name]) {
     size_t length = static_cast<size_t>(order.nameLength[name]);
     if (order.nameHash[name] == hash &&
-        static_cast<size_t>(order.fieldLength[name]) == field.size() && length <= line.size() &&
+        static_cast<size_t>(order.fieldLength[name]) == fieldLength && length <= line.size() &&
         SameName(order.folded, NameText(order, rules, name), line.substr(0, length)))
       names[found++] = name;
   }
@@ -278,22 +274,16 @@ const RuleNameOrder& NameOrderFor(const RuleNameIndex& index, bool caseSensitive
 
 size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
                       std::string_view line, int16_t (&names)[kMaxNamesPerLine]) {
-  // No name reaches past the line's first colon: the bytes up to it, with
-  // it, are compared once.
+  // No name reaches past the line's first colon.
   std::string_view reach = line.substr(0, std::max(order.longestField, order.longestBareName));
   size_t fieldLength = FieldLengthOf(reach);
-  bool hasField = fieldLength > 0 && fieldLength <= static_cast<size_t>(order.longestField);
-  if (!hasField && order.bareNames == 0) return 0;
-  char lowered[kRuleFieldSize];
-  std::string_view compared =
-      ComparedText(order, fieldLength == 0 ? reach : reach.substr(0, fieldLength), lowered);
-  size_t found = order.bareNames == 0
-                     ? 0
-                     : BareNamesBeginning(
-                           order, rules,
-                           compared.substr(0, fieldLength == 0 ? compared.size() : fieldLength - 1),
-                           line, names);
-  return hasField ? AddFieldNamesBeginning(order, rules, compared, line, names, found) : found;
+  size_t found =
+      order.bareNames == 0
+          ? 0
+          : BareNamesBeginning(order, rules,
+                               fieldLength == 0 ? reach : reach.substr(0, fieldLength - 1), names);
+  if (fieldLength == 0 || fieldLength > static_cast<size_t>(order.longestField)) return found;
+  return AddFieldNamesBeginning(order, rules, fieldLength, line, names, found);
 }
 
 }  // namespace kovinard
