@@ -39,10 +39,12 @@ bool BeginsAName(const RuleNameOrder& order, uint32_t hash) {
   return (order.prefixes[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
-// Four bytes as one word, the first lowest, as PrefixHash packs them.
-uint32_t WordOf(const char* bytes) {
+// Up to four bytes as one word, the first lowest, as PrefixHash packs them.
+uint32_t WordOf(const char* bytes, size_t count) {
+  auto byte = [&](size_t i) { return uint32_t{static_cast<unsigned char>(bytes[i])}; };
+  if (count == 4) return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
   uint32_t word = 0;
-  for (size_t i = 0; i < 4; ++i) word |= uint32_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  for (size_t i = 0; i < count; ++i) word |= byte(i) << (8 * i);
   return word;
 }
 
@@ -57,10 +59,14 @@ class PrefixHash {
     words_ = Spread(words_ ^ partWord_);
     partWord_ = 0;
   }
-  // Four bytes at once, where the bytes so far are whole words.
-  void AddWord(uint32_t compared) {
-    words_ = Spread(words_ ^ compared);
-    length_ += 4;
+  // Up to four bytes at once, where the bytes so far are whole words; fewer
+  // only as the last.
+  void AddWord(uint32_t compared, size_t count) {
+    length_ += count;
+    if (count < 4)
+      partWord_ = compared;
+    else
+      words_ = Spread(words_ ^ compared);
   }
   uint32_t Value() const { return length_ % 4 == 0 ? words_ : Spread(words_ ^ partWord_); }
 
@@ -75,10 +81,11 @@ class PrefixHash {
 uint32_t ComparedHash(bool folded, std::string_view text) {
   PrefixHash hash;
   size_t at = 0;
-  for (; at + 4 <= text.size(); at += 4) {
-    uint32_t word = WordOf(text.data() + at);
+  for (; at < text.size(); at += 4) {
+    size_t count = std::min(text.size() - at, size_t{4});
+    uint32_t word = WordOf(text.data() + at, count);
     if ((word & static_cast<uint32_t>(kHighBits)) != 0) break;
-    hash.AddWord(folded ? static_cast<uint32_t>(LowerSevenBitWord(word)) : word);
+    hash.AddWord(folded ? static_cast<uint32_t>(LowerSevenBitWord(word)) : word, count);
   }
   bool inCharacter = false;
   for (; at < text.size(); ++at) hash.Add(ComparedByte(folded, text[at], inCharacter));
