@@ -10,7 +10,9 @@ using F = CharsetFamily;
 
 constexpr PlatformCharset kOwn = {0, nullptr};
 
+// Looked up in order: the names Japanese mail carries most come first.
 constexpr Charset kCharsets[] = {
+    {"UTF-8", F::Utf8, kUtf8Charset},
     {"ISO-2022-JP", F::Jis, kOwn},
     {"CSISO2022JP", F::Jis, kOwn},
     {"ISO-2022-JP-1", F::Jis, kOwn},
@@ -35,7 +37,6 @@ constexpr Charset kCharsets[] = {
     {"CP51932", F::EucJp, kOwn},
     {"EUCJP-MS", F::EucJp, kOwn},
     {"CSEUCPKDFMTJAPANESE", F::EucJp, kOwn},
-    {"UTF-8", F::Utf8, kUtf8Charset},
     {"UTF8", F::Utf8, kUtf8Charset},
     {"US-ASCII", F::Ascii, kOwn},
     {"ASCII", F::Ascii, kOwn},

@@ -293,30 +293,16 @@ int HexValue(char byte) {
   return -1;
 }
 
-// Decodes the word's text, handing each byte to `put`; false, before any
-// byte is handed on, when the text is not valid in its encoding.
-template <typename Put>
-bool DecodeWordBytes(const EncodedWord& word, Put put, bool validateOnly) {
+// Whether the word's text is valid in its encoding.
+bool IsValidWordText(const EncodedWord& word) {
   std::string_view text = word.encoded;
   if (word.base64) {
-    size_t data = text.find('=');
-    if (data == std::string_view::npos) data = text.size();
+    size_t data = std::min(text.find('='), text.size());
     for (size_t i = data; i < text.size(); ++i)
       if (text[i] != '=') return false;
     if (data % 4 == 1) return false;
     for (size_t i = 0; i < data; ++i)
       if (Base64Value(text[i]) < 0) return false;
-    if (validateOnly) return true;
-    unsigned bits = 0;
-    int count = 0;
-    for (size_t i = 0; i < data; ++i) {
-      bits = (bits << 6) | static_cast<unsigned>(Base64Value(text[i]));
-      count += 6;
-      if (count >= 8) {
-        count -= 8;
-        put(static_cast<char>((bits >> count) & 0xFF));
-      }
-    }
     return true;
   }
   for (size_t i = 0; i < text.size(); ++i) {
@@ -325,7 +311,27 @@ bool DecodeWordBytes(const EncodedWord& word, Put put, bool validateOnly) {
       return false;
     i += 2;
   }
-  if (validateOnly) return true;
+  return true;
+}
+
+// Decodes the text of a word that IsValidWordText passed, handing each byte
+// to `put`.
+template <typename Put>
+void PutWordBytes(const EncodedWord& word, Put put) {
+  std::string_view text = word.encoded;
+  if (word.base64) {
+    unsigned bits = 0;
+    int count = 0;
+    for (size_t i = 0; i < text.size() && text[i] != '='; ++i) {
+      bits = (bits << 6) | static_cast<unsigned>(Base64Value(text[i]));
+      count += 6;
+      if (count >= 8) {
+        count -= 8;
+        put(static_cast<char>((bits >> count) & 0xFF));
+      }
+    }
+    return;
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '_')
       put(' ');
@@ -335,7 +341,6 @@ bool DecodeWordBytes(const EncodedWord& word, Put put, bool validateOnly) {
     } else
       put(text[i]);
   }
-  return true;
 }
 
 bool IsTokenByte(char byte) { return byte > 0x20 && byte < 0x7F && byte != '?'; }
@@ -366,8 +371,7 @@ bool DecodableWordAt(const Decoder& d, size_t at, EncodedWord& word) {
   word.base64 = encoding == 'B' || encoding == 'b';
   word.encoded = text.substr(textStart, textEnd - textStart);
   word.end = textEnd + 2;
-  return DecodeWordBytes(
-      word, [](char) {}, true);
+  return IsValidWordText(word);
 }
 
 // The bytes of neighbouring words in one charset, converted together.
@@ -389,13 +393,10 @@ void AddWord(Decoder& d, WordBytes& pending, const EncodedWord& word) {
     FlushWordBytes(d, pending);
     pending.charset = word.charset;
   }
-  DecodeWordBytes(
-      word,
-      [&](char byte) {
-        if (pending.length == sizeof pending.bytes) FlushWordBytes(d, pending);
-        pending.bytes[pending.length++] = byte;
-      },
-      false);
+  PutWordBytes(word, [&](char byte) {
+    if (pending.length == sizeof pending.bytes) FlushWordBytes(d, pending);
+    pending.bytes[pending.length++] = byte;
+  });
 }
 
 // Decodes the run of words that begins at `at`, the white space between them
