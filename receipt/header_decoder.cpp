@@ -423,7 +423,11 @@ size_t DecodeWordRun(Decoder& d, size_t at, EncodedWord word) {
 
 bool IsUtf8Text(std::string_view bytes) {
   bool multiByte = false;
-  for (size_t at = 0; at < bytes.size();) {
+  // 7-bit bytes are each their own character.
+  size_t first8Bit = 0;
+  while (first8Bit < bytes.size() && static_cast<unsigned char>(bytes[first8Bit]) < 0x80)
+    ++first8Bit;
+  for (size_t at = first8Bit; at < bytes.size();) {
     size_t length = Utf8CharacterLength(bytes, at);
     if (length == 0) return false;
     multiByte |= length > 1;
@@ -462,15 +466,17 @@ void DecodePlainText(Decoder& d, size_t from, size_t to) {
     return;
   }
   bool utf8 = IsUtf8Text(bytes) && !ReadsAsShiftJisKatakana(d, bytes);
+  if (!utf8) {
+    PutCopied(d, from, bytes);
+    return;
+  }
   size_t at = 0;
   while (at < bytes.size()) {
     size_t before = d.length;
     size_t start = at;
     // Runs of 8-bit bytes of UTF-8 text are converted, all else is copied.
-    bool converted = utf8 && static_cast<unsigned char>(bytes[at]) >= 0x80;
-    while (at < bytes.size() &&
-           (!utf8 || (static_cast<unsigned char>(bytes[at]) >= 0x80) == converted))
-      ++at;
+    bool converted = static_cast<unsigned char>(bytes[at]) >= 0x80;
+    while (at < bytes.size() && (static_cast<unsigned char>(bytes[at]) >= 0x80) == converted) ++at;
     if (!converted) {
       PutCopied(d, from + start, bytes.substr(start, at - start));
       continue;
@@ -524,9 +530,10 @@ size_t DecodeHeaderText(std::string_view text, ToShiftJis convert, char* decoded
   Decoder d = {text, convert, decoded, capacity, 0, decodedAt, -1};
   size_t plainStart = 0;
   size_t at = 0;
-  while (at < text.size()) {
+  // Every encoded-word begins with an equals sign.
+  while ((at = text.find('=', at)) != std::string_view::npos) {
     EncodedWord word;
-    if (text[at] != '=' || !DecodableWordAt(d, at, word)) {
+    if (!DecodableWordAt(d, at, word)) {
       ++at;
       continue;
     }
