@@ -78,7 +78,7 @@ class PrefixHash {
 
 // The hash of `text` as the order compares it: four bytes a step while they
 // are 7-bit, lowered at once when the order folds; then byte by byte.
-uint32_t ComparedHash(bool folded, std::string_view text) {
+PrefixHash ComparedPrefixHash(bool folded, std::string_view text) {
   PrefixHash hash;
   size_t at = 0;
   for (; at < text.size(); at += 4) {
@@ -89,7 +89,11 @@ uint32_t ComparedHash(bool folded, std::string_view text) {
   }
   bool inCharacter = false;
   for (; at < text.size(); ++at) hash.Add(ComparedByte(folded, text[at], inCharacter));
-  return hash.Value();
+  return hash;
+}
+
+uint32_t ComparedHash(bool folded, std::string_view text) {
+  return ComparedPrefixHash(folded, text).Value();
 }
 
 // A colon is never the second byte of a double-byte character, nor changed
@@ -227,13 +231,13 @@ void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules
 }
 
 // Puts into `names` the names without a colon that begin the line, and
-// returns how many: none reaches past its bytes before its first colon,
-// `head`. When one of the longest length that could begin the line does,
-// its links give the others.
+// returns how many: none reaches past `head`, its bytes before its first
+// colon up to the longest such name (`hash` is head's). When one as long as
+// head begins the line, its links give the others.
 size_t BareNamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
-                          std::string_view head, int16_t (&names)[kMaxNamesPerLine]) {
-  head = head.substr(0, static_cast<size_t>(order.longestBareName));
-  int16_t name = NameFor(order, order.bareBuckets, rules, ComparedHash(order.folded, head), head);
+                          std::string_view head, uint32_t hash,
+                          int16_t (&names)[kMaxNamesPerLine]) {
+  int16_t name = NameFor(order, order.bareBuckets, rules, hash, head);
   if (name == kChainEnd) return WalkBareNames(order, rules, head, head.size(), names);
   size_t found = 0;
   for (; name != kChainEnd; name = order.shorterBareName[name]) names[found++] = name;
@@ -245,9 +249,8 @@ size_t BareNamesBeginning(const RuleNameOrder& order, const DistributionRule* ru
 // first field, its first `fieldLength` bytes, so one look in their table
 // finds them.
 size_t AddFieldNamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
-                              size_t fieldLength, std::string_view line,
+                              size_t fieldLength, uint32_t hash, std::string_view line,
                               int16_t (&names)[kMaxNamesPerLine], size_t found) {
-  uint32_t hash = ComparedHash(order.folded, line.substr(0, fieldLength));
   for (int16_t name = order.fieldBuckets[BucketOf(hash)]; name != kChainEnd;
        name = order.nextName[name]) {
     size_t length = static_cast<size_t>(order.nameLength[name]);
@@ -284,13 +287,20 @@ size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
   // No name reaches past the line's first colon.
   std::string_view reach = line.substr(0, std::max(order.longestField, order.longestBareName));
   size_t fieldLength = FieldLengthOf(reach);
+  bool hasField = fieldLength > 0 && fieldLength <= static_cast<size_t>(order.longestField);
+  if (!hasField && order.bareNames == 0) return 0;
+  std::string_view head = fieldLength == 0 ? reach : reach.substr(0, fieldLength - 1);
+  std::string_view bareHead = head.substr(0, static_cast<size_t>(order.longestBareName));
+  // The field's hash goes on from its head's, where the names without a
+  // colon needed all of it.
+  PrefixHash hash = ComparedPrefixHash(order.folded, order.bareNames == 0 ? head : bareHead);
   size_t found =
-      order.bareNames == 0
-          ? 0
-          : BareNamesBeginning(order, rules,
-                               fieldLength == 0 ? reach : reach.substr(0, fieldLength - 1), names);
-  if (fieldLength == 0 || fieldLength > static_cast<size_t>(order.longestField)) return found;
-  return AddFieldNamesBeginning(order, rules, fieldLength, line, names, found);
+      order.bareNames == 0 ? 0 : BareNamesBeginning(order, rules, bareHead, hash.Value(), names);
+  if (!hasField) return found;
+  if (order.bareNames > 0 && bareHead.size() < head.size())
+    hash = ComparedPrefixHash(order.folded, head);
+  hash.Add(':');
+  return AddFieldNamesBeginning(order, rules, fieldLength, hash.Value(), line, names, found);
 }
 
 }  // namespace kovinard
