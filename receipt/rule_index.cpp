@@ -290,15 +290,15 @@ size_t NamesBeginning(const RuleNameOrder& order, const DistributionRule* rules,
   bool hasField = fieldLength > 0 && fieldLength <= static_cast<size_t>(order.longestField);
   if (!hasField && order.bareNames == 0) return 0;
   std::string_view head = fieldLength == 0 ? reach : reach.substr(0, fieldLength - 1);
-  std::string_view bareHead = head.substr(0, static_cast<size_t>(order.longestBareName));
-  // The field's hash goes on from its head's, where the names without a
-  // colon needed all of it.
-  PrefixHash hash = ComparedPrefixHash(order.folded, order.bareNames == 0 ? head : bareHead);
+  // The names without a colon need the head only as far as the longest of
+  // them; the field's hash goes on from the head's.
+  std::string_view bareHead =
+      order.bareNames == 0 ? head : head.substr(0, static_cast<size_t>(order.longestBareName));
+  PrefixHash hash = ComparedPrefixHash(order.folded, bareHead);
   size_t found =
       order.bareNames == 0 ? 0 : BareNamesBeginning(order, rules, bareHead, hash.Value(), names);
   if (!hasField) return found;
-  if (order.bareNames > 0 && bareHead.size() < head.size())
-    hash = ComparedPrefixHash(order.folded, head);
+  if (bareHead.size() < head.size()) hash = ComparedPrefixHash(order.folded, head);
   hash.Add(':');
   return AddFieldNamesBeginning(order, rules, fieldLength, hash.Value(), line, names, found);
 }
