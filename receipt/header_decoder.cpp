@@ -509,7 +509,7 @@ size_t Utf8CharacterLength(std::string_view bytes, size_t at) {
   return 0;
 }
 
-bool IsOwnDecodedForm(std::string_view text) {
+bool IsOwnDecodedForm(std::string_view text, char* lowered) {
   // Eight bytes at a time: an 8-bit byte sets its high bit, an escape leaves
   // a zero byte after the exclusive or.
   size_t at = 0;
@@ -517,9 +517,14 @@ bool IsOwnDecodedForm(std::string_view text) {
     std::memcpy(&word, text.data() + at, sizeof word);
     uint64_t escapes = word ^ (kEscape * kEveryByte);
     if (((word | ((escapes - kEveryByte) & ~escapes)) & kHighBits) != 0) return false;
+    if (lowered == nullptr) continue;
+    word = LowerSevenBitWord(word);
+    std::memcpy(lowered + at, &word, sizeof word);
   }
-  for (; at < text.size(); ++at)
+  for (; at < text.size(); ++at) {
     if (static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == kEscape) return false;
+    if (lowered != nullptr) lowered[at] = LowerLetter(text[at]);
+  }
   return text.find("=?") == std::string_view::npos;
 }
 

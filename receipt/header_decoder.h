@@ -60,7 +60,9 @@ size_t Utf8CharacterLength(std::string_view bytes, size_t at);
 
 // Whether the text is its own decoded form: no encoded-word can begin in it
 // ("=?"), and it has no escape and no 8-bit byte, so DecodeHeaderText would
-// copy it byte for byte, each value beginning where it began.
-bool IsOwnDecodedForm(std::string_view text);
+// copy it byte for byte, each value beginning where it began. With
+// `lowered` (text.size() bytes), such a text is also written there with A to
+// Z lowered, as LowerAsciiLetters would, on the same pass.
+bool IsOwnDecodedForm(std::string_view text, char* lowered = nullptr);
 
 }  // namespace kovinard

@@ -45,10 +45,6 @@ int TextByte(TextModeReader& reader) {
   return byte;
 }
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
 // Each rule is decided on the first line that begins with its name; the
 // lowest rule not yet decided tells when the verdict is known.
 enum class RuleState : unsigned char { Failed, Open, Matched };
@@ -144,7 +140,10 @@ std::string_view DecodedValue(Judging& judging, size_t at) {
   HeaderBlock& block = judging.block;
   if (!block.isDecoded) {
     std::string_view text(block.text, block.length);
-    block.decodedIsText = IsOwnDecodedForm(text);
+    // The lowered form, when the rules need it, on the same pass.
+    bool folded = !judging.rules->caseSensitive;
+    block.decodedIsText = IsOwnDecodedForm(text, folded ? block.lowered : nullptr);
+    block.isLowered = folded && block.decodedIsText;
     block.decodedText = block.decodedIsText ? block.text : block.decoded;
     block.decodedLength = block.decodedIsText
                               ? block.length
@@ -181,8 +180,8 @@ bool ValueHolds(const RuleSet& rules, const RuleNameOrder& order, std::string_vi
                           static_cast<size_t>(rules.names->searchLength[index]));
   if (pairs != nullptr && search.size() > 1 && !MayHold(*pairs, order.searchPairs[index]))
     return false;
-  if (rules.caseSensitive) return Contains(compared, search);
-  return FindInLowered(compared, search) != std::string_view::npos;
+  return FindComparedPart(compared, search, order.searchHead[index], order.folded) !=
+         std::string_view::npos;
 }
 
 // Decides the rules of every name that begins the line and was not met on

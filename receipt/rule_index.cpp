@@ -196,9 +196,11 @@ void LinkShorterBareNames(RuleNameOrder& order, const DistributionRule* rules) {
   }
 }
 
-// The first pairs of neighbouring bytes of a rule's search text as the order
-// compares them, for the filter's quick test of a value.
-void NoteSearchPairs(RuleNameOrder& order, std::string_view search, int16_t rule) {
+// The first bytes and the first pairs of neighbouring bytes of a rule's
+// search text as the order compares them, for the filter's quick tests of a
+// value.
+void NoteSearchStart(RuleNameOrder& order, std::string_view search, int16_t rule) {
+  order.searchHead[rule] = ComparedHead(search, order.folded);
   uint16_t(&pairs)[kSearchPairsNoted] = order.searchPairs[rule];
   bool inCharacter = false;
   char before = 0;
@@ -224,7 +226,7 @@ void IndexOrder(RuleNameOrder& order, bool folded, const DistributionRule* rules
   for (int16_t rule = 0; rule < count; ++rule) {
     if (!index.isRule[rule]) continue;
     AddRule(order, rules, rule, lastRule);
-    NoteSearchPairs(order, {rules[rule].searchText, static_cast<size_t>(index.searchLength[rule])},
+    NoteSearchStart(order, {rules[rule].searchText, static_cast<size_t>(index.searchLength[rule])},
                     rule);
   }
   LinkShorterBareNames(order, rules);

@@ -66,6 +66,8 @@ struct RuleNameOrder {
   // its first pairs of neighbouring bytes as compared, the last repeated
   // where it has fewer.
   uint16_t searchPairs[kMaxRules][kSearchPairsNoted];
+  // Per rule: the first bytes of its search text as compared (ComparedHead).
+  size_t searchHead[kMaxRules];
 };
 
 struct RuleNameIndex {

@@ -18,6 +18,31 @@ char FoldNext(char byte, bool& inCharacter) {
   return LowerLetter(byte);
 }
 
+constexpr SearchWord kEveryWordByte = ~SearchWord{0} / 0xFF;
+
+// 0x80 in each byte of `word` that is zero, and in no other.
+SearchWord ZeroBytes(SearchWord word) {
+  constexpr SearchWord kLowBits = 0x7F * kEveryWordByte;
+  return ~(((word & kLowBits) + kLowBits) | word | kLowBits);
+}
+
+// The bytes of `text` from `at`, as many as a word holds, the first lowest;
+// zero past its end.
+SearchWord WordAt(std::string_view text, size_t at) {
+  SearchWord word = 0;
+  if (text.size() - at >= sizeof word) {
+    std::memcpy(&word, text.data() + at, sizeof word);  // the processors are little-endian
+    return word;
+  }
+  for (size_t i = at; i < text.size(); ++i)
+    word |= SearchWord{static_cast<unsigned char>(text[i])} << (8 * (i - at));
+  return word;
+}
+
+SearchWord LowBytesMask(size_t count) {
+  return count >= sizeof(SearchWord) ? ~SearchWord{0} : (SearchWord{1} << (8 * count)) - 1;
+}
+
 }  // namespace
 
 // Eight bytes at a time while they are all below 0x80, so that none begins a
@@ -80,15 +105,40 @@ bool LoweredBeginsWith(std::string_view lowered, std::string_view part) {
 }
 
 size_t FindInLowered(std::string_view lowered, std::string_view part) {
-  if (part.empty()) return 0;
+  return FindComparedPart(lowered, part, ComparedHead(part, true), true);
+}
+
+SearchWord ComparedHead(std::string_view part, bool folded) {
+  SearchWord head = 0;
   bool inPart = false;
-  char first = FoldNext(part[0], inPart);
-  for (size_t at = 0; at + part.size() <= lowered.size(); ++at) {
-    const void* hit =
-        std::memchr(lowered.data() + at, first, lowered.size() - part.size() + 1 - at);
-    if (hit == nullptr) return std::string_view::npos;
-    at = static_cast<const char*>(hit) - lowered.data();
-    if (LoweredBeginsWith(lowered.substr(at), part)) return at;
+  for (size_t i = 0; i < std::min(part.size(), sizeof head); ++i) {
+    char byte = folded ? FoldNext(part[i], inPart) : part[i];
+    head |= SearchWord{static_cast<unsigned char>(byte)} << (8 * i);
+  }
+  return head;
+}
+
+// A word of starts a step: the bytes equal to the part's first are
+// candidates, and a candidate whose next bytes differ from the head is passed
+// over without a call. Only a part longer than its head is compared further.
+size_t FindComparedPart(std::string_view compared, std::string_view part, SearchWord head,
+                        bool folded) {
+  if (part.empty()) return 0;
+  if (part.size() > compared.size()) return std::string_view::npos;
+  size_t lastStart = compared.size() - part.size();
+  SearchWord headMask = LowBytesMask(part.size());
+  SearchWord firstBytes = (head & 0xFF) * kEveryWordByte;
+  for (size_t at = 0; at <= lastStart; at += sizeof(SearchWord)) {
+    SearchWord candidates =
+        ZeroBytes(WordAt(compared, at) ^ firstBytes) & LowBytesMask(lastStart - at + 1);
+    for (; candidates != 0; candidates &= candidates - 1) {
+      size_t start = at + static_cast<size_t>(__builtin_ctzll(candidates)) / 8;
+      if ((WordAt(compared, start) & headMask) != head) continue;
+      std::string_view rest = compared.substr(start);
+      if (part.size() <= sizeof head ||
+          (folded ? LoweredBeginsWith(rest, part) : rest.substr(0, part.size()) == part))
+        return start;
+    }
   }
   return std::string_view::npos;
 }

@@ -46,4 +46,17 @@ bool LoweredBeginsWith(std::string_view lowered, std::string_view part);
 // at any byte; npos when nowhere. An empty part occurs at 0.
 size_t FindInLowered(std::string_view lowered, std::string_view part);
 
+// A word of the processor's size, for searching a text a word at a time.
+using SearchWord = size_t;
+
+// The first bytes of `part`, as many as a SearchWord holds, as compared
+// (lowered when `folded`), packed with the first byte lowest.
+SearchWord ComparedHead(std::string_view part, bool folded);
+
+// Where `part` first occurs, at any byte, in `compared`: a text lowered with
+// LowerAsciiLetters when `folded`, else as it is. `head` is
+// ComparedHead(part, folded). npos when nowhere; an empty part occurs at 0.
+size_t FindComparedPart(std::string_view compared, std::string_view part, SearchWord head,
+                        bool folded);
+
 }  // namespace kovinard

@@ -92,4 +92,31 @@ TEST(FoldedText, APrefixIgnoringCaseIsAPrefixOfTheLoweredTexts) {
   }
 }
 
+// Parts shorter and longer than the eight bytes compared at once, found at
+// any byte (also a second byte of a character), against a plain search of
+// the texts as compared.
+TEST(FoldedText, ASearchWithTheHeadOfThePartFindsWhatAPlainSearchFinds) {
+  const std::string pieces[] = {"list-",    "LIST-",    "l",    "L",       "-",
+                                "\x83\x4C", "\x83\x6C", "\x83", "12345678"};
+  std::mt19937 random(11);
+  auto text = [&](size_t most) {
+    std::string made;
+    for (size_t n = random() % most; n > 0; --n) made += pieces[random() % std::size(pieces)];
+    return made;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string line = text(12);
+    std::string part =
+        random() % 2 || line.empty() ? text(4) : line.substr(random() % line.size(), random() % 20);
+    for (bool folded : {false, true}) {
+      std::string compared = folded ? Lowered(line) : line;
+      size_t expected = compared.find(folded ? LoweredByteByByte(part) : part);
+      ASSERT_EQ(
+          kovinard::FindComparedPart(compared, part, kovinard::ComparedHead(part, folded), folded),
+          expected)
+          << line << " / " << part << " " << folded;
+    }
+  }
+}
+
 }  // namespace

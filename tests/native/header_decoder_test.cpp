@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "receipt/header_decoder.h"
+#include "text/folded_text.h"
 #include "receipt/charset_conversion.h"
 #include "tests/support/decoder_sweeps.h"
 #include "tests/support/decoding_cases.h"
@@ -79,7 +80,8 @@ TEST(HeaderDecoder, ATextThatNeedsNoDecodingIsItsOwnDecoding) {
 }
 
 // An equals sign, an escape or an 8-bit byte at each place of the eight
-// bytes read at once, and in the bytes after them.
+// bytes read at once, and in the bytes after them; the lowered form written
+// on the way is LowerAsciiLetters' for every length.
 TEST(HeaderDecoder, ATextIsItsOwnDecodedFormOnlyWithoutWhatDecodingMayChange) {
   struct Case {
     std::string inserted;
@@ -87,13 +89,18 @@ TEST(HeaderDecoder, ATextIsItsOwnDecodedFormOnlyWithoutWhatDecodingMayChange) {
   };
   const Case cases[] = {{"", true},    {"=", true},     {"=x?", true},
                         {"=?", false}, {"\x1B", false}, {"\x80", false}};
-  const std::string plain(20, 'a');
+  const std::string plain = "Re: [Z@] ABC-xyz `{AZ";
   for (size_t at = 0; at < plain.size(); ++at) {
     for (const Case& c : cases) {
       std::string text = plain.substr(0, at) + c.inserted + plain.substr(at);
       EXPECT_EQ(kovinard::IsOwnDecodedForm(text), c.own) << at << " " << text;
+      std::string lowered(text.size(), '#');
+      EXPECT_EQ(kovinard::IsOwnDecodedForm(text, lowered.data()), c.own) << at << " " << text;
       if (c.own) {
         EXPECT_EQ(Decode(text), text);
+        std::string expected(text.size(), '#');
+        kovinard::LowerAsciiLetters(text, expected.data());
+        EXPECT_EQ(lowered, expected) << text;
       }
     }
   }
