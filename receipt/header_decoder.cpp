@@ -486,6 +486,21 @@ void DecodePlainText(Decoder& d, size_t from, size_t to) {
   }
 }
 
+// Whether the eight bytes at `at` hold no 8-bit byte and no escape: an 8-bit
+// byte sets its high bit, an escape leaves a zero byte after the exclusive
+// or. Such bytes are also written lowered into `lowered`, when given.
+bool IsSevenBitWordWithoutEscape(std::string_view text, size_t at, char* lowered) {
+  uint64_t word;
+  std::memcpy(&word, text.data() + at, sizeof word);
+  uint64_t escapes = word ^ (kEscape * kEveryByte);
+  if (((word | ((escapes - kEveryByte) & ~escapes)) & kHighBits) != 0) return false;
+  if (lowered != nullptr) {
+    word = LowerSevenBitWord(word);
+    std::memcpy(lowered + at, &word, sizeof word);
+  }
+  return true;
+}
+
 }  // namespace
 
 size_t Utf8CharacterLength(std::string_view bytes, size_t at) {
@@ -510,20 +525,16 @@ size_t Utf8CharacterLength(std::string_view bytes, size_t at) {
 }
 
 bool IsOwnDecodedForm(std::string_view text, char* lowered) {
-  // Eight bytes at a time: an 8-bit byte sets its high bit, an escape leaves
-  // a zero byte after the exclusive or.
-  size_t at = 0;
-  for (uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
-    std::memcpy(&word, text.data() + at, sizeof word);
-    uint64_t escapes = word ^ (kEscape * kEveryByte);
-    if (((word | ((escapes - kEveryByte) & ~escapes)) & kHighBits) != 0) return false;
-    if (lowered == nullptr) continue;
-    word = LowerSevenBitWord(word);
-    std::memcpy(lowered + at, &word, sizeof word);
-  }
-  for (; at < text.size(); ++at) {
-    if (static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == kEscape) return false;
-    if (lowered != nullptr) lowered[at] = LowerLetter(text[at]);
+  if (text.size() >= sizeof(uint64_t)) {
+    // Eight bytes at a time, the last eight overlapping those before.
+    for (size_t at = 0; at < text.size(); at += sizeof(uint64_t))
+      if (!IsSevenBitWordWithoutEscape(text, std::min(at, text.size() - sizeof(uint64_t)), lowered))
+        return false;
+  } else {
+    for (size_t at = 0; at < text.size(); ++at) {
+      if (static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == kEscape) return false;
+      if (lowered != nullptr) lowered[at] = LowerLetter(text[at]);
+    }
   }
   return text.find("=?") == std::string_view::npos;
 }

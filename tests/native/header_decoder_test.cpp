@@ -79,9 +79,9 @@ TEST(HeaderDecoder, ATextThatNeedsNoDecodingIsItsOwnDecoding) {
   for (const std::string& text : texts) EXPECT_EQ(Decode(text), text);
 }
 
-// An equals sign, an escape or an 8-bit byte at each place of the eight
-// bytes read at once, and in the bytes after them; the lowered form written
-// on the way is LowerAsciiLetters' for every length.
+// An equals sign, an escape or an 8-bit byte at each place of texts of every
+// length, shorter and longer than the eight bytes read at once; the lowered
+// form written on the way is LowerAsciiLetters'.
 TEST(HeaderDecoder, ATextIsItsOwnDecodedFormOnlyWithoutWhatDecodingMayChange) {
   struct Case {
     std::string inserted;
@@ -89,18 +89,21 @@ TEST(HeaderDecoder, ATextIsItsOwnDecodedFormOnlyWithoutWhatDecodingMayChange) {
   };
   const Case cases[] = {{"", true},    {"=", true},     {"=x?", true},
                         {"=?", false}, {"\x1B", false}, {"\x80", false}};
-  const std::string plain = "Re: [Z@] ABC-xyz `{AZ";
-  for (size_t at = 0; at < plain.size(); ++at) {
-    for (const Case& c : cases) {
-      std::string text = plain.substr(0, at) + c.inserted + plain.substr(at);
-      EXPECT_EQ(kovinard::IsOwnDecodedForm(text), c.own) << at << " " << text;
-      std::string lowered(text.size(), '#');
-      EXPECT_EQ(kovinard::IsOwnDecodedForm(text, lowered.data()), c.own) << at << " " << text;
-      if (c.own) {
-        EXPECT_EQ(Decode(text), text);
-        std::string expected(text.size(), '#');
-        kovinard::LowerAsciiLetters(text, expected.data());
-        EXPECT_EQ(lowered, expected) << text;
+  const std::string whole = "Re: [Z@] ABC-xyz `{AZ";
+  for (size_t length = 0; length <= whole.size(); ++length) {
+    const std::string plain = whole.substr(0, length);
+    for (size_t at = 0; at <= plain.size(); ++at) {
+      for (const Case& c : cases) {
+        std::string text = plain.substr(0, at) + c.inserted + plain.substr(at);
+        EXPECT_EQ(kovinard::IsOwnDecodedForm(text), c.own) << at << " " << text;
+        std::string lowered(text.size(), '#');
+        EXPECT_EQ(kovinard::IsOwnDecodedForm(text, lowered.data()), c.own) << at << " " << text;
+        if (c.own) {
+          EXPECT_EQ(Decode(text), text);
+          std::string expected(text.size(), '#');
+          kovinard::LowerAsciiLetters(text, expected.data());
+          EXPECT_EQ(lowered, expected) << text;
+        }
       }
     }
   }
