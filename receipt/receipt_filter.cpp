@@ -135,22 +135,27 @@ struct Judging {
   bool fromSeen;
 };
 
+// Decodes the header's text once, when a rule or the partner check first
+// needs it; out of line, so that the values' look-ups stay short.
+[[gnu::noinline]] void DecodeBlock(Judging& judging) {
+  HeaderBlock& block = judging.block;
+  std::string_view text(block.text, block.length);
+  // The lowered form, when the rules need it, on the same pass.
+  bool folded = !judging.rules->caseSensitive;
+  block.decodedIsText = IsOwnDecodedForm(text, folded ? block.lowered : nullptr);
+  block.isLowered = folded && block.decodedIsText;
+  block.decodedText = block.decodedIsText ? block.text : block.decoded;
+  block.decodedLength = block.decodedIsText
+                            ? block.length
+                            : DecodeHeaderText(text, judging.convert, block.decoded,
+                                               sizeof block.decoded, block.decodedAt);
+  block.isDecoded = true;
+}
+
 // The decoded value that begins at byte `at` of the header's text.
 std::string_view DecodedValue(Judging& judging, size_t at) {
   HeaderBlock& block = judging.block;
-  if (!block.isDecoded) {
-    std::string_view text(block.text, block.length);
-    // The lowered form, when the rules need it, on the same pass.
-    bool folded = !judging.rules->caseSensitive;
-    block.decodedIsText = IsOwnDecodedForm(text, folded ? block.lowered : nullptr);
-    block.isLowered = folded && block.decodedIsText;
-    block.decodedText = block.decodedIsText ? block.text : block.decoded;
-    block.decodedLength = block.decodedIsText
-                              ? block.length
-                              : DecodeHeaderText(text, judging.convert, block.decoded,
-                                                 sizeof block.decoded, block.decodedAt);
-    block.isDecoded = true;
-  }
+  if (!block.isDecoded) DecodeBlock(judging);
   size_t start = block.decodedIsText ? at : block.decodedAt[at];
   return {block.decodedText + start, block.decodedLength - start};
 }
