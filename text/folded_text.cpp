@@ -118,9 +118,10 @@ SearchWord ComparedHead(std::string_view part, bool folded) {
   return head;
 }
 
-// A word of starts a step: the bytes equal to the part's first are
-// candidates, and a candidate whose next bytes differ from the head is passed
-// over without a call. Only a part longer than its head is compared further.
+// As many starting places a step as a word has bytes: the bytes equal to
+// the part's first are candidates, and a candidate whose next bytes differ
+// from the head is passed over without a call. Only a part longer than its
+// head is compared further.
 size_t FindComparedPart(std::string_view compared, std::string_view part, SearchWord head,
                         bool folded) {
   if (part.empty()) return 0;
