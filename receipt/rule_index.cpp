@@ -39,18 +39,9 @@ bool BeginsAName(const RuleNameOrder& order, uint32_t hash) {
   return (order.prefixes[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
-// Up to four bytes as one word, the first lowest, as PrefixHash packs them.
-uint32_t WordOf(const char* bytes, size_t count) {
-  auto byte = [&](size_t i) { return uint32_t{static_cast<unsigned char>(bytes[i])}; };
-  if (count == 4) return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-  uint32_t word = 0;
-  for (size_t i = 0; i < count; ++i) word |= byte(i) << (8 * i);
-  return word;
-}
-
-// The hash of compared bytes: four at a time, the last four filled up with
-// zero bytes. Fed one byte at a time, it gives the hash of every prefix on
-// the way.
+// The hash of compared bytes: four at a time, packed as WordAt packs them,
+// the last four filled up with zero bytes. Fed one byte at a time, it gives the hash of every
+// prefix on the way.
 class PrefixHash {
  public:
   void Add(char compared) {
@@ -83,7 +74,7 @@ PrefixHash ComparedPrefixHash(bool folded, std::string_view text) {
   size_t at = 0;
   for (; at < text.size(); at += 4) {
     size_t count = std::min(text.size() - at, size_t{4});
-    uint32_t word = WordOf(text.data() + at, count);
+    uint32_t word = WordAt<uint32_t>(text, at);
     if ((word & static_cast<uint32_t>(kHighBits)) != 0) break;
     hash.AddWord(folded ? static_cast<uint32_t>(LowerSevenBitWord(word)) : word, count);
   }

@@ -26,19 +26,6 @@ SearchWord ZeroBytes(SearchWord word) {
   return ~(((word & kLowBits) + kLowBits) | word | kLowBits);
 }
 
-// The bytes of `text` from `at`, as many as a word holds, the first lowest;
-// zero past its end.
-SearchWord WordAt(std::string_view text, size_t at) {
-  SearchWord word = 0;
-  if (text.size() - at >= sizeof word) {
-    std::memcpy(&word, text.data() + at, sizeof word);  // the processors are little-endian
-    return word;
-  }
-  for (size_t i = at; i < text.size(); ++i)
-    word |= SearchWord{static_cast<unsigned char>(text[i])} << (8 * (i - at));
-  return word;
-}
-
 SearchWord LowBytesMask(size_t count) {
   return count >= sizeof(SearchWord) ? ~SearchWord{0} : (SearchWord{1} << (8 * count)) - 1;
 }
@@ -131,10 +118,10 @@ size_t FindComparedPart(std::string_view compared, std::string_view part, Search
   SearchWord firstBytes = (head & 0xFF) * kEveryWordByte;
   for (size_t at = 0; at <= lastStart; at += sizeof(SearchWord)) {
     SearchWord candidates =
-        ZeroBytes(WordAt(compared, at) ^ firstBytes) & LowBytesMask(lastStart - at + 1);
+        ZeroBytes(WordAt<SearchWord>(compared, at) ^ firstBytes) & LowBytesMask(lastStart - at + 1);
     for (; candidates != 0; candidates &= candidates - 1) {
       size_t start = at + static_cast<size_t>(__builtin_ctzll(candidates)) / 8;
-      if ((WordAt(compared, start) & headMask) != head) continue;
+      if ((WordAt<SearchWord>(compared, start) & headMask) != head) continue;
       std::string_view rest = compared.substr(start);
       if (part.size() <= sizeof head ||
           (folded ? LoweredBeginsWith(rest, part) : rest.substr(0, part.size()) == part))

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kovinard {
@@ -45,6 +46,20 @@ bool LoweredBeginsWith(std::string_view lowered, std::string_view part);
 // Where `part` lowered first occurs in a text lowered with LowerAsciiLetters,
 // at any byte; npos when nowhere. An empty part occurs at 0.
 size_t FindInLowered(std::string_view lowered, std::string_view part);
+
+// The bytes of `text` from `at`, as many as a Word holds, the first lowest;
+// zero past its end.
+template <typename Word>
+Word WordAt(std::string_view text, size_t at) {
+  Word word = 0;
+  if (text.size() - at >= sizeof word) {
+    std::memcpy(&word, text.data() + at, sizeof word);  // the processors are little-endian
+    return word;
+  }
+  for (size_t i = at; i < text.size(); ++i)
+    word |= Word{static_cast<unsigned char>(text[i])} << (8 * (i - at));
+  return word;
+}
 
 // A word of the processor's size, for searching a text a word at a time.
 using SearchWord = size_t;
