@@ -12,6 +12,7 @@
 #include <tom.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -316,7 +317,13 @@ void InstallTiming(HWND editor) {
       SetWindowLongA(editor, GWL_WNDPROC, reinterpret_cast<LONG>(TimingProc)));
 }
 
-void PrintMessageTimes(const char* what, double total) {
+// Runs `operation` once and prints its time split by the messages that
+// reached the control.
+void PrintMessageTimes(const char* what, const std::function<void()>& operation) {
+  byMessage.clear();
+  double start = Now();
+  operation();
+  double total = (Now() - start) * 1e3;
   std::printf("    %s, inside the control by message (of %.1f ms):", what, total);
   double inside = 0;
   for (const auto& [message, entry] : byMessage) {
@@ -367,6 +374,8 @@ void MeasureWholeText(int lines, bool candidates) {
   Record("host WM_SETTEXT through the plug-in", lines,
          Median(
              repeats, [&] { SetText(sendEditor, ""); }, [&] { SetText(sendEditor, text); }));
+  SetText(sendEditor, "");
+  PrintMessageTimes("host WM_SETTEXT through the plug-in", [&] { SetText(sendEditor, text); });
   if (!candidates) return;
   SetFocus(plain);
   SetText(plain, text);
@@ -446,10 +455,7 @@ void MeasureEdits(int lines) {
     left.push_back((Now() - start) * 1e3);
   }
   SendMessageA(sendEditor, EM_SETSEL, plainLine + 2, plainLine + 2);
-  byMessage.clear();
-  double start = Now();
-  PressWithControl(sendEditor, VK_RIGHT);
-  PrintMessageTimes("Ctrl+Right on one line", (Now() - start) * 1e3);
+  PrintMessageTimes("Ctrl+Right on one line", [&] { PressWithControl(sendEditor, VK_RIGHT); });
   SendMessageA(sendEditor, EM_SETSEL, plainLine + 2, plainLine + 2);
   PressWithControl(sendEditor, VK_LEFT);
   std::sort(right.begin(), right.end());
@@ -465,10 +471,8 @@ void MeasureEdits(int lines) {
              repeats, [&] { SendMessageA(sendEditor, EM_SETSEL, at, at); },
              [&] { SendMessageA(sendEditor, EM_PASTESPECIAL, CF_TEXT, 0); }));
   SendMessageA(sendEditor, EM_SETSEL, at, at);
-  byMessage.clear();
-  start = Now();
-  SendMessageA(sendEditor, EM_PASTESPECIAL, CF_TEXT, 0);
-  PrintMessageTimes("paste of 10 lines", (Now() - start) * 1e3);
+  PrintMessageTimes("paste of 10 lines",
+                    [&] { SendMessageA(sendEditor, EM_PASTESPECIAL, CF_TEXT, 0); });
   MeasureControlsOwnEdits(lines, text, pasted);
 }
 
@@ -597,13 +601,16 @@ double Figure(const std::string& what, int lines) {
   return at == found->second.at.end() ? 0 : at->second;
 }
 
+// A ratio both of whose figures this run measured.
+bool Measured(double ratio) { return std::isfinite(ratio) && ratio > 0; }
+
 // A ratio that has no goal of its own, printed beside those that have.
 void Compare(const std::string& name, double value) {
-  if (value > 0) std::printf("  %-62s %8.2f\n", name.c_str(), value);
+  if (Measured(value)) std::printf("  %-62s %8.2f\n", name.c_str(), value);
 }
 
 void Ratio(const char* name, double value, double goal) {
-  if (value != value) return;  // a figure not measured in this run
+  if (!Measured(value)) return;
   std::printf("  %-62s %8.2f   (goal: at most %.1f) %s\n", name, value, goal,
               value <= goal ? "" : "  <-- above the goal");
 }
@@ -617,13 +624,15 @@ int main(int argc, char** argv) {
   // Arguments: the sizes in lines; "--no-candidates" leaves out the other
   // ways of colouring a whole text, the slowest part; "--edits" measures
   // only the edits of one line and the paste; "--all-lines" leaves those out;
-  // "--deletion" measures only the control's own ways of taking every line
-  // away.
+  // "--whole-text" measures only the host's WM_SETTEXT and the other ways of
+  // giving a whole text its colours; "--deletion" measures only the
+  // control's own ways of taking every line away.
   standin::Config().sendEditorCreated = InstallTiming;
   std::vector<int> sizes;
   bool candidates = true;
   bool editsOnly = false;
   bool allLinesOnly = false;
+  bool wholeTextOnly = false;
   bool deletionOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--no-candidates"))
@@ -632,6 +641,8 @@ int main(int argc, char** argv) {
       editsOnly = true;
     else if (!strcmp(argv[i], "--all-lines"))
       allLinesOnly = true;
+    else if (!strcmp(argv[i], "--whole-text"))
+      wholeTextOnly = true;
     else if (!strcmp(argv[i], "--deletion"))
       deletionOnly = true;
     else
@@ -646,6 +657,7 @@ int main(int argc, char** argv) {
     }
     if (!editsOnly) MeasureWholeText(lines, candidates && (lines == 1000 || lines == 10000));
     std::fflush(stdout);
+    if (wholeTextOnly) continue;
     if (!allLinesOnly) MeasureEdits(lines);
     if (lines >= 1000 && !editsOnly) MeasureAllLines(lines);
   }
