@@ -40,8 +40,8 @@ bool BeginsAName(const RuleNameOrder& order, uint32_t hash) {
 }
 
 // The hash of compared bytes: four at a time, packed as WordAt packs them,
-// the last four filled up with zero bytes. Fed one byte at a time, it gives the hash of every
-// prefix on the way.
+// the last four filled up with zero bytes. Fed one byte at a time, it gives
+// the hash of every prefix on the way.
 class PrefixHash {
  public:
   void Add(char compared) {

@@ -47,8 +47,8 @@ bool LoweredBeginsWith(std::string_view lowered, std::string_view part);
 // at any byte; npos when nowhere. An empty part occurs at 0.
 size_t FindInLowered(std::string_view lowered, std::string_view part);
 
-// The bytes of `text` from `at`, as many as a Word holds, the first lowest;
-// zero past its end.
+// The bytes of `text` from `at` (at most its size), as many as a Word holds,
+// the first lowest; zero past its end.
 template <typename Word>
 Word WordAt(std::string_view text, size_t at) {
   Word word = 0;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "receipt/header_decoder.h"
-#include "text/folded_text.h"
 #include "receipt/charset_conversion.h"
 #include "tests/support/decoder_sweeps.h"
 #include "tests/support/decoding_cases.h"
+#include "text/folded_text.h"
 
 namespace {
 
